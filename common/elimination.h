@@ -1,0 +1,79 @@
+// The Josephus permutation on a linked circle.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace cirvel {
+
+// The parameters of one problem: n objects, skip m - 1, select f first.
+struct Problem {
+  std::int16_t n = 1000;
+  std::int16_t m = 2;
+  std::int16_t f = 1;
+};
+
+// The two permutation arrays, indexed 1..Capacity (index 0 unused).
+// ObjectAt[k] is the object removed by the k-th selection; SelectedAt[i] the
+// selection that removed object i; while Eliminate runs, SelectedAt holds
+// the circle's successor links.
+template <std::size_t Capacity>
+struct Permutation {
+  static constexpr std::int16_t N = static_cast<std::int16_t>(Capacity);
+  std::array<std::int16_t, Capacity + 1> ObjectAt{};
+  std::array<std::int16_t, Capacity + 1> SelectedAt{};
+  std::int16_t FixedCount = 0;
+};
+
+constexpr std::size_t TextCapacity = 16000;
+constexpr std::size_t GraphicsCapacity = 15000;
+using TextPermutation = Permutation<TextCapacity>;
+using GraphicsPermutation = Permutation<GraphicsCapacity>;
+
+struct NoPoll {
+  void operator()() const {}
+};
+
+// Eliminate: the selection order of n objects, skipping (m - 1) mod left
+// objects before each selection but the first and the last.
+// Cost: at most n(n - 1)/2 link steps, whatever m is; nothing allocated.
+// `after_selection` runs after every selection (the programs' Esc poll).
+// Requires 1 <= n <= capacity, m >= 1, f >= 1.
+template <class AfterSelection>
+void Eliminate(int n, int m, int f, std::int16_t* ObjectAt, std::int16_t* SelectedAt,
+               AfterSelection&& after_selection) {
+  for (int i = 1; i < n; ++i) SelectedAt[i] = static_cast<std::int16_t>(i + 1);
+  SelectedAt[n] = 1;
+  // The cursor stands just before the object selected first.
+  int p = ((f % n) + n - 2) % n + 1;
+  int left = n;
+  int y = 0;
+  for (int k = 1; k <= n; ++k, --left) {
+    if (k > 1 && k < n) {
+      for (int s = (m - 1) % left; s > 0; --s) p = SelectedAt[p];
+    }
+    int x = SelectedAt[p];
+    ObjectAt[k] = static_cast<std::int16_t>(x);
+    y = SelectedAt[x];
+    SelectedAt[x] = static_cast<std::int16_t>(k);
+    SelectedAt[p] = static_cast<std::int16_t>(y);
+    after_selection();
+  }
+  // The last object was linked to itself, so the cursor's link overwrote
+  // its selection number: restore it.
+  SelectedAt[y] = static_cast<std::int16_t>(n);
+}
+
+inline void Eliminate(int n, int m, int f, std::int16_t* ObjectAt, std::int16_t* SelectedAt) {
+  Eliminate(n, m, f, ObjectAt, SelectedAt, NoPoll{});
+}
+
+// The number of k in 1..n with ObjectAt[k] = k.
+inline std::int16_t CountFixed(int n, const std::int16_t* ObjectAt) {
+  int count = 0;
+  for (int k = 1; k <= n; ++k) count += ObjectAt[k] == k;
+  return static_cast<std::int16_t>(count);
+}
+
+}  // namespace cirvel

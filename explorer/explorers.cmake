@@ -1,0 +1,1 @@
+# Cirvel4 and Cirvel5.

@@ -1,0 +1,1 @@
+# The graphics device layer (library graphics).

@@ -1,0 +1,148 @@
+#include "elimination.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "program_elimination.h"
+#include "scripted_console.h"
+
+namespace cirvel {
+namespace {
+
+struct Result {
+  std::vector<int> object_at, selected_at;
+};
+
+Result Eliminated(int n, int m, int f) {
+  static TextPermutation p;
+  Eliminate(n, m, f, p.ObjectAt.data(), p.SelectedAt.data());
+  Result r;
+  for (int k = 1; k <= n; ++k) {
+    r.object_at.push_back(p.ObjectAt[k]);
+    r.selected_at.push_back(p.SelectedAt[k]);
+  }
+  return r;
+}
+
+using V = std::vector<int>;
+
+TEST(Eliminate, WorkedExampleTenTwoOne) {
+  Result r = Eliminated(10, 2, 1);
+  EXPECT_EQ(r.object_at, (V{1, 3, 5, 7, 9, 2, 6, 10, 8, 4}));
+  EXPECT_EQ(r.selected_at, (V{1, 6, 2, 10, 3, 7, 4, 9, 5, 8}));
+}
+
+struct OrderCase {
+  int n, m, f;
+  V object_at;
+};
+
+class EliminateOrders : public ::testing::TestWithParam<OrderCase> {};
+
+TEST_P(EliminateOrders, SelectsInTheExpectedOrder) {
+  const OrderCase& c = GetParam();
+  EXPECT_EQ(Eliminated(c.n, c.m, c.f).object_at, c.object_at) << c.n << " " << c.m << " " << c.f;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EdgeCases, EliminateOrders,
+    ::testing::Values(OrderCase{1, 1, 1, {1}}, OrderCase{1, 32767, 32767, {1}},
+                      OrderCase{2, 5, 1, {1, 2}}, OrderCase{2, 32767, 2, {2, 1}},
+                      OrderCase{2, 2, 3, {1, 2}}, OrderCase{3, 4, 1, {1, 3, 2}},
+                      OrderCase{3, 1, 1, {1, 2, 3}}, OrderCase{5, 1, 3, {3, 4, 5, 1, 2}},
+                      OrderCase{7, 3, 9, {2, 5, 1, 6, 4, 7, 3}},
+                      OrderCase{5, 9, 5, {5, 1, 4, 2, 3}}));
+
+TEST(Eliminate, FirstObjectWrapsAroundTheCircle) {
+  for (int n : {1, 2, 7, 100}) {
+    for (int m : {1, 2, 3, 50}) {
+      EXPECT_EQ(Eliminated(n, m, n + 1).object_at, Eliminated(n, m, 1).object_at);
+      EXPECT_EQ(Eliminated(n, m, 2 * n).object_at, Eliminated(n, m, n).object_at);
+    }
+  }
+}
+
+TEST(Eliminate, MatchesASimulationOfTheCircleAndIsItsOwnInverse) {
+  for (int n = 1; n <= 100; ++n) {
+    for (int m : {1, 2, 3, 7, 99, 100, 101, 32767}) {
+      for (int f : {1, 2, n, n + 3, 32767}) {
+        // The circle simulated as a list of the objects left.
+        std::vector<int> left;
+        for (int i = 1; i <= n; ++i) left.push_back(i);
+        V expected;
+        std::size_t at = static_cast<std::size_t>((f - 1) % n);
+        while (!left.empty()) {
+          expected.push_back(left[at]);
+          left.erase(left.begin() + static_cast<long>(at));
+          if (!left.empty()) at = (at + static_cast<std::size_t>(m - 1)) % left.size();
+        }
+        Result r = Eliminated(n, m, f);
+        ASSERT_EQ(r.object_at, expected) << n << " " << m << " " << f;
+        for (int k = 1; k <= n; ++k)
+          ASSERT_EQ(r.selected_at[r.object_at[k - 1] - 1], k) << n << " " << m << " " << f;
+      }
+    }
+  }
+}
+
+TEST(Eliminate, LeavesEntriesAboveNUntouched) {
+  static TextPermutation p;
+  p.ObjectAt[6] = -7;
+  p.SelectedAt[6] = -9;
+  Eliminate(5, 2, 1, p.ObjectAt.data(), p.SelectedAt.data());
+  EXPECT_EQ(p.ObjectAt[6], -7);
+  EXPECT_EQ(p.SelectedAt[6], -9);
+}
+
+TEST(Eliminate, LargestCircleStaysInsideItsArrays) {
+  static TextPermutation p;
+  Eliminate(16000, 32767, 32767, p.ObjectAt.data(), p.SelectedAt.data());
+  EXPECT_EQ(p.SelectedAt[p.ObjectAt[16000]], 16000);
+  static GraphicsPermutation g;
+  Eliminate(15000, 7500, 15000, g.ObjectAt.data(), g.SelectedAt.data());
+  EXPECT_EQ(g.SelectedAt[g.ObjectAt[15000]], 15000);
+}
+
+// Each program's choice of polling and fixed counting.
+struct Quitted {};
+
+class ProgramElimination : public ::testing::Test {
+ protected:
+  test::ScriptedConsole console;
+  Dialogue dialogue{console, [] { throw Quitted{}; }};
+  GraphicsPermutation permutation;
+};
+
+TEST_F(ProgramElimination, PollsAfterEverySelectionAndQuitsOnEsc) {
+  console.ArriveAfterPolls(3, "\x1b");
+  EXPECT_THROW(Eliminate(Problem{10, 2, 1}, permutation, ReportElimination, dialogue), Quitted);
+  // Seen after the fourth selection; PollEscape then reads it and looks once more.
+  EXPECT_EQ(console.KeyWaitingCalls(), 4 + 2);
+  EXPECT_EQ(permutation.ObjectAt[4], 7);
+  EXPECT_EQ(permutation.ObjectAt[5], 0) << "no selection after the poll that saw Esc";
+}
+
+TEST_F(ProgramElimination, OtherKeysDuringTheEliminationAreConsumed) {
+  console.ArriveAfterPolls(2, "ab");
+  Eliminate(Problem{10, 2, 1}, permutation, ReportElimination, dialogue);
+  EXPECT_EQ(console.KeyWaitingCalls(), 10 + 3) << "one poll a selection, and PollEscape's three";
+  EXPECT_FALSE(console.KeyWaiting());
+  EXPECT_EQ(dialogue.LastKey, 'b');
+}
+
+TEST_F(ProgramElimination, SearchDoesNotPollAndExplorerCountsFixedElements) {
+  console.TypeAhead("\x1b");
+  Eliminate(Problem{5, 2, 1}, permutation, SearchElimination, dialogue);
+  EXPECT_EQ(console.KeyWaitingCalls(), 0);
+  EXPECT_EQ(permutation.FixedCount, 0);
+  test::ScriptedConsole quiet;
+  Dialogue explorer{quiet, [] { throw Quitted{}; }};
+  Eliminate(Problem{5, 2, 1}, permutation, ExplorerElimination, explorer);
+  EXPECT_EQ(permutation.FixedCount, 2);
+  Eliminate(Problem{7, 1, 1}, permutation, ExplorerElimination, explorer);
+  EXPECT_EQ(permutation.FixedCount, 7);
+}
+
+}  // namespace
+}  // namespace cirvel

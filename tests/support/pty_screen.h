@@ -1,0 +1,56 @@
+// Runs a program on a pseudo-terminal and reads its screen back through a
+// real terminal emulator (libvterm), the way a user would see it.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cirvel::test {
+
+class PtyScreen {
+ public:
+  // Starts argv[0] (a path) on a new pseudo-terminal of the given size, with
+  // TERM=xterm-256color and the extra "NAME=value" entries of `environment`.
+  PtyScreen(std::vector<std::string> argv, int rows = 25, int columns = 80,
+            std::vector<std::string> environment = {});
+  ~PtyScreen();  // ends the program if it still runs
+  PtyScreen(const PtyScreen&) = delete;
+  PtyScreen& operator=(const PtyScreen&) = delete;
+
+  // Bytes as a terminal sends them for typed keys ("\x1b[A" for Up).
+  void Send(std::string_view bytes);
+  // Feeds the program's output to the emulator until the screen shows
+  // `text` somewhere; false after `timeout_ms`.
+  bool WaitForText(std::string_view text, int timeout_ms = 10000);
+  // Feeds output until nothing arrives for `quiet_ms`.
+  void Settle(int quiet_ms = 100);
+
+  // Rows are 0-based; trailing blanks removed.
+  std::string Row(int row) const;
+  std::string ScreenText() const;  // every row, joined by "\n"
+  struct Cell {
+    std::string text;  // UTF-8, " " for an empty cell
+    int foreground = -1;  // ANSI colour index 0..15, -1 for the default
+    int background = -1;
+  };
+  Cell CellAt(int row, int column) const;
+  bool AlternateScreen() const;
+  bool CursorVisible() const;
+
+  // Waits for the program to end: its exit code, 128 + the signal that
+  // ended it, or -1 after `timeout_ms`.
+  int WaitExit(int timeout_ms = 10000);
+  void Signal(int signal_number);
+  // The pseudo-terminal's modes as the program left them: canonical input
+  // and echo on.
+  bool TerminalCooked() const;
+  // Every byte the program wrote, for diagnostics.
+  const std::string& Output() const;
+
+ private:
+  struct Impl;
+  Impl* impl_;
+};
+
+}  // namespace cirvel::test

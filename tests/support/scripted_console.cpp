@@ -1,0 +1,87 @@
+#include "scripted_console.h"
+
+#include <string>
+
+namespace cirvel::test {
+
+std::string Extended(std::uint8_t scan_code) {
+  std::string keys(1, '\0');
+  keys.push_back(static_cast<char>(scan_code));
+  return keys;
+}
+
+void ScriptedConsole::Append(KeyQueue& queue, std::string_view keys) {
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    auto c = static_cast<std::uint8_t>(keys[i]);
+    if (c == Key::Extended && i + 1 < keys.size()) {
+      queue.PushExtended(static_cast<std::uint8_t>(keys[++i]));
+    } else {
+      queue.PushChar(c);
+    }
+  }
+}
+
+void ScriptedConsole::TypeAhead(std::string_view keys) { Append(typed_, keys); }
+void ScriptedConsole::Script(std::string_view keys) { Append(scripted_, keys); }
+void ScriptedConsole::ArriveAfterPolls(long polls, std::string_view keys) {
+  arrivals_.push_back({key_waiting_calls_ + polls + 1, std::string(keys)});
+}
+
+void ScriptedConsole::Pump() {
+  for (std::size_t i = 0; i < arrivals_.size();) {
+    if (arrivals_[i].at_poll <= key_waiting_calls_) {
+      Append(typed_, arrivals_[i].keys);
+      arrivals_.erase(arrivals_.begin() + static_cast<long>(i));
+    } else {
+      ++i;
+    }
+  }
+  if (second_source_) second_source_->Pump(typed_);
+}
+
+bool ScriptedConsole::KeyWaiting() {
+  ++key_waiting_calls_;
+  Pump();
+  return !typed_.Empty();
+}
+
+std::uint8_t ScriptedConsole::NextKey() {
+  Pump();
+  if (!typed_.Empty()) return typed_.Pop();
+  ++waits_;
+  if (before_wait_) before_wait_();
+  if (scripted_.Empty()) throw ScriptExhausted();
+  // The key is typed now; the scan code of an extended key joins the keys
+  // typed, so that KeyWaiting sees it as the rest of that key.
+  if (scripted_.NextIsExtended()) {
+    std::uint8_t zero = scripted_.Pop();
+    typed_.PushExtended(scripted_.Pop());
+    typed_.Pop();
+    return zero;
+  }
+  std::uint8_t c = scripted_.Pop();
+  return c;
+}
+
+bool ScriptedConsole::ScanCodePending() { return typed_.NextIsScanCode(); }
+
+void ScriptedConsole::ClearScreen() {
+  transcript_.push_back('\f');
+  row_ = 1;
+}
+
+void ScriptedConsole::EndLine() {
+  transcript_.push_back('\n');
+  ++row_;
+}
+
+void ScriptedConsole::MoveCursor(int column, int row) {
+  if (column == 1 && row == row_) {
+    transcript_.push_back('\r');
+    return;
+  }
+  transcript_ += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+  row_ = row;
+}
+
+}  // namespace cirvel::test
