@@ -1,1 +1,1 @@
-# Benchmarks of this area are added here.
+cirvel_benchmark(bench_elimination ${CMAKE_CURRENT_SOURCE_DIR}/elimination_bench.cpp)

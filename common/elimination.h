@@ -46,14 +46,18 @@ void Eliminate(int n, int m, int f, std::int16_t* ObjectAt, std::int16_t* Select
   for (int i = 1; i < n; ++i) SelectedAt[i] = static_cast<std::int16_t>(i + 1);
   SelectedAt[n] = 1;
   // The cursor stands just before the object selected first.
-  int p = ((f % n) + n - 2) % n + 1;
+  // A pointer-sized cursor lets each link step be a single sign-extending load.
+  std::ptrdiff_t p = ((f % n) + n - 2) % n + 1;
   int left = n;
-  int y = 0;
+  std::ptrdiff_t y = 0;
   for (int k = 1; k <= n; ++k, --left) {
     if (k > 1 && k < n) {
-      for (int s = (m - 1) % left; s > 0; --s) p = SelectedAt[p];
+      int s = (m - 1) % left;
+      // Four links a round keep the loop's own work off the chain of loads.
+      for (; s >= 4; s -= 4) p = SelectedAt[SelectedAt[SelectedAt[SelectedAt[p]]]];
+      for (; s > 0; --s) p = SelectedAt[p];
     }
-    int x = SelectedAt[p];
+    std::ptrdiff_t x = SelectedAt[p];
     ObjectAt[k] = static_cast<std::int16_t>(x);
     y = SelectedAt[x];
     SelectedAt[x] = static_cast<std::int16_t>(k);
