@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 #include "program_elimination.h"
@@ -36,6 +37,9 @@ TEST(Eliminate, WorkedExampleTenTwoOne) {
 struct OrderCase {
   int n, m, f;
   V object_at;
+  friend void PrintTo(const OrderCase& c, std::ostream* os) {
+    *os << "n=" << c.n << " m=" << c.m << " f=" << c.f;
+  }
 };
 
 class EliminateOrders : public ::testing::TestWithParam<OrderCase> {};

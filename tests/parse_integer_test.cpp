@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace cirvel {
@@ -11,6 +12,7 @@ struct ParseCase {
   std::string text;
   std::int32_t value;
   int bad;
+  friend void PrintTo(const ParseCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 };
 
 class ParseIntegerCases : public ::testing::TestWithParam<ParseCase> {};
