@@ -1,1 +1,6 @@
-# Tests of this area are added here.
+cirvel_test(search_tests
+  ${CMAKE_CURRENT_SOURCE_DIR}/search_record_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/search_sweep_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/search_engine_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/search_program_test.cpp
+  LIBS search_engine)

@@ -1,0 +1,100 @@
+#include "search.h"
+
+#include "search_program.h"
+
+namespace cirvel {
+
+bool StepToNextTriple(Problem& triple) {
+  int next_f = triple.f + 1;
+  if (next_f <= triple.n) {
+    triple.f = static_cast<std::int16_t>(next_f);
+    return true;
+  }
+  triple.f = 1;
+  int next_m = triple.m + 1;
+  if (next_m <= triple.n + 2) {
+    triple.m = static_cast<std::int16_t>(next_m);
+    return true;
+  }
+  // A start m of 1 belongs to the first n only.
+  triple.m = 2;
+  triple.n = static_cast<std::int16_t>(triple.n + 1);
+  return triple.n <= LargestSearchN;
+}
+
+namespace {
+
+void WriteTripleLead(Console& console, const Problem& triple) {
+  console.WriteText("n = ");
+  console.WriteNumber(triple.n);
+  console.WriteText(",  m = ");
+  console.WriteNumber(triple.m);
+  console.WriteText(",  f = ");
+  console.WriteNumber(triple.f);
+}
+
+}  // namespace
+
+void WriteProgressLine(Console& console, const Problem& triple) {
+  WriteTripleLead(console, triple);
+  console.WriteText("  ");
+  console.MoveCursor(1, console.CursorRow());
+}
+
+void WriteRecordLine(Console& console, const Problem& triple, const RecordFacts& facts) {
+  WriteTripleLead(console, triple);
+  if (triple.f > triple.n) {
+    console.WriteText(" => ");
+    console.WriteNumber((triple.f - 1) % triple.n + 1);
+  }
+  console.WriteText(":  ");
+  console.WriteNumber(facts.LastObject);
+  console.WriteText(" last!  ");
+  console.WriteNumber(facts.FixedCount);
+  console.WriteText(" fixed");
+  if (facts.FixedCount > 0) {
+    console.WriteText(":  ");
+    int listed = facts.FixedCount < ListedFixedLimit ? facts.FixedCount : ListedFixedLimit;
+    for (int i = 0; i < listed; ++i) {
+      if (i > 0) console.WriteText(", ");
+      console.WriteNumber(facts.FirstFixed[i]);
+    }
+  }
+  if (facts.FixedCount > ListedFixedLimit) console.WriteText(", ... ");
+  console.WriteChar('.');
+  console.EndLine();
+}
+
+void OfferRecord(Console& console, const Problem& triple, const RecordFacts& facts,
+                 SearchState& state) {
+  state.FixedCount = facts.FixedCount;
+  if (state.FixedCount < state.BestFixedCount) return;
+  state.BestFixedCount = state.FixedCount;
+  WriteRecordLine(console, triple, facts);
+}
+
+void PrintRecord(Console& console, const Problem& triple, const std::int16_t* ObjectAt,
+                 SearchState& state) {
+  std::int16_t first_fixed[ListedFixedLimit];
+  int count = 0;
+  for (int i = 1; i <= triple.n; ++i) {
+    if (ObjectAt[i] != i) continue;
+    if (count < ListedFixedLimit) first_fixed[count] = static_cast<std::int16_t>(i);
+    ++count;
+  }
+  RecordFacts facts;
+  facts.FixedCount = static_cast<std::int16_t>(count);
+  facts.LastObject = ObjectAt[triple.n];
+  facts.FirstFixed = first_fixed;
+  OfferRecord(console, triple, facts, state);
+}
+
+Problem InputStartTriple(Dialogue& dialogue) {
+  Problem triple;
+  triple.n = dialogue.InputInteger(Texts::PromptN, 1, LargestSearchN, SearchDefaults.n);
+  triple.m = dialogue.InputInteger(Texts::PromptM, 1, 32767, SearchDefaults.m);
+  triple.f = dialogue.InputInteger(Texts::PromptF, 1, 32767, SearchDefaults.f);
+  return triple;
+}
+
+}  // namespace cirvel

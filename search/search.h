@@ -1,0 +1,88 @@
+// Cirvel3's sweep over parameter triples: the order of the triples, the
+// record and progress lines, and the loop that runs one engine over them.
+//
+// An engine computes the permutation of each triple (Eliminate) and hands
+// its fixed elements to the record printer (Record). Two engines exist: one
+// elimination per triple (search_each_triple.h), the reference, and one
+// elimination per (n, m) turned round the circle for every f
+// (search_rotation.h), the one the program runs.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "dialogue.h"
+#include "elimination.h"
+
+namespace cirvel {
+
+namespace Texts {
+constexpr std::string_view SearchTitle = "Cirvel3 - The Flavius Josephus Permutation Problem";
+constexpr std::string_view SearchMethod =
+    "    This program searches for permutations with many fixed elements.";
+}  // namespace Texts
+
+// The sweep stops before n would pass the text programs' capacity.
+constexpr std::int16_t LargestSearchN = TextPermutation::N;
+// A record line lists at most this many fixed elements.
+constexpr int ListedFixedLimit = 100;
+// Every f that is a multiple of this shows the progress line.
+constexpr int ProgressInterval = 100;
+
+struct SearchState {
+  std::int16_t FixedCount = 0;      // of the current triple
+  std::int16_t BestFixedCount = 0;  // the largest FixedCount since the search started
+};
+
+// What a record line tells about one triple.
+struct RecordFacts {
+  std::int16_t FixedCount = 0;
+  std::int16_t LastObject = 0;
+  // The first min(FixedCount, 100) fixed elements, in increasing order.
+  const std::int16_t* FirstFixed = nullptr;
+};
+
+// Moves to the triple after `triple`: f fastest over 1..n, then m over
+// 2..n + 2, then n up to 16000. Returns false when `triple` was the last one
+// (n is then 16001). The stepped values are compared before they are
+// stored, so a start value of 32767 never wraps.
+bool StepToNextTriple(Problem& triple);
+
+// "n = 1000,  m = 2,  f = 100  ", then back to column 1 of the same row.
+void WriteProgressLine(Console& console, const Problem& triple);
+
+// "n = 10,  m = 3,  f = 12 => 2:  3 last!  2 fixed:  7, 9." and a line end.
+void WriteRecordLine(Console& console, const Problem& triple, const RecordFacts& facts);
+
+// Stores the triple's FixedCount; when it reaches the best so far, raises
+// the best and writes the record line.
+void OfferRecord(Console& console, const Problem& triple, const RecordFacts& facts,
+                 SearchState& state);
+
+// The record printer over a whole permutation: counts and lists the fixed
+// elements of ObjectAt[1..n] and offers the record.
+void PrintRecord(Console& console, const Problem& triple, const std::int16_t* ObjectAt,
+                 SearchState& state);
+
+// One triple of the sweep: its permutation, the progress line on every
+// hundredth f, the Esc poll, the record.
+template <class Engine>
+void SearchTriple(Engine& engine, const Problem& triple, SearchState& state,
+                  Dialogue& dialogue) {
+  Console& console = dialogue.console();
+  engine.Eliminate(triple);
+  if (triple.f % ProgressInterval == 0) WriteProgressLine(console, triple);
+  if (console.KeyWaiting()) dialogue.PollEscape();
+  engine.Record(triple, state, console);
+}
+
+// The sweep from `triple` to the end, or until Esc ends the program.
+// `triple` is left where the sweep ended.
+template <class Engine>
+void Search(Engine& engine, Problem& triple, SearchState& state, Dialogue& dialogue) {
+  do {
+    SearchTriple(engine, triple, state, dialogue);
+  } while (StepToNextTriple(triple));
+}
+
+}  // namespace cirvel

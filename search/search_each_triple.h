@@ -1,0 +1,22 @@
+// The reference engine: a full linked-circle elimination for every triple,
+// up to n(n - 1)/2 link steps each. The elimination does not poll; the sweep
+// polls once per triple.
+#pragma once
+
+#include "search.h"
+
+namespace cirvel {
+
+struct EachTripleEngine {
+  TextPermutation& permutation;
+
+  void Eliminate(const Problem& triple) {
+    cirvel::Eliminate(triple.n, triple.m, triple.f, permutation.ObjectAt.data(),
+                      permutation.SelectedAt.data());
+  }
+  void Record(const Problem& triple, SearchState& state, Console& console) {
+    PrintRecord(console, triple, permutation.ObjectAt.data(), state);
+  }
+};
+
+}  // namespace cirvel

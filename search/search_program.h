@@ -1,0 +1,25 @@
+// Cirvel3's main loop: pause, prompts for the start triple, the sweep.
+#pragma once
+
+#include "search.h"
+
+namespace cirvel {
+
+// The prompts' defaults, offered afresh before every search.
+constexpr Problem SearchDefaults{1000, 2, 1};
+
+// Asks for the start triple, each value with its own bounds and default.
+Problem InputStartTriple(Dialogue& dialogue);
+
+// Runs until the quit action ends the program.
+template <class Engine>
+void RunSearchLoop(Engine& engine, Problem& triple, SearchState& state, Dialogue& dialogue) {
+  for (;;) {
+    dialogue.PauseOrQuit();
+    triple = InputStartTriple(dialogue);
+    state.BestFixedCount = 0;
+    Search(engine, triple, state, dialogue);
+  }
+}
+
+}  // namespace cirvel

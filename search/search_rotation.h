@@ -1,0 +1,61 @@
+// The fast engine: one elimination per (n, m) serves all n values of f.
+//
+// Rotation: the selection order that starts at object f is the order that
+// starts at object 1 turned round the circle by f - 1 places, since every
+// skip counts only the objects left and not their numbers. So
+//   ObjectAt_f[k] = ((ObjectAt_1[k] + f - 2) mod n) + 1,
+// and k is a fixed element for f exactly when k - ObjectAt_1[k] = f - 1
+// (mod n). Grouping the k by that shift gives every f's fixed elements, in
+// increasing order, at once.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "search.h"
+
+namespace cirvel {
+
+// EliminateByRank: the same ObjectAt[1..n] as Eliminate(n, m, f), found as
+// order statistics among the objects left instead of by walking links.
+// Cost O(n log n) for any m, and one division per selection.
+// A Fenwick tree over the objects holds 1 for each one still present; the
+// object of 0-based rank r is found by binary lifting (Fenwick, "A new data
+// structure for cumulative frequency tables", 1994), and every node the
+// descent does not pass covers that object, so it is removed in the same
+// descent. `tree` has room for indices 1..n.
+void EliminateByRank(int n, int m, int f, std::int16_t* ObjectAt, std::int32_t* tree);
+
+// Everything every f of one (n, m) needs for its record line.
+struct RotationTable {
+  static constexpr std::size_t Capacity = TextCapacity;
+
+  std::int16_t n = 0, m = 0;  // 0: no (n, m) computed yet
+  std::int16_t LastFromFirst = 0;  // the object selected last when f = 1
+  std::array<std::int16_t, Capacity + 1> ObjectAtFromFirst{};
+  std::array<std::int32_t, Capacity + 1> tree{};
+  // The k with shift r = (k - ObjectAt_1[k]) mod n are
+  // FixedByShift[ShiftStart[r] .. ShiftStart[r + 1] - 1], in increasing order.
+  std::array<std::int32_t, Capacity + 1> ShiftStart{};
+  std::array<std::int16_t, Capacity> FixedByShift{};
+};
+
+// Fills `table` for (n, m). O(n log n); nothing allocated.
+void BuildRotationTable(RotationTable& table, std::int16_t n, std::int16_t m);
+
+// The fixed count, the first fixed elements and the last object of the
+// triple (table.n, table.m, f), for any f >= 1. O(1).
+RecordFacts RotatedFacts(const RotationTable& table, int f);
+
+struct RotationEngine {
+  RotationTable& table;
+
+  void Eliminate(const Problem& triple) {
+    if (triple.n != table.n || triple.m != table.m) BuildRotationTable(table, triple.n, triple.m);
+  }
+  void Record(const Problem& triple, SearchState& state, Console& console) {
+    OfferRecord(console, triple, RotatedFacts(table, triple.f), state);
+  }
+};
+
+}  // namespace cirvel
