@@ -1,0 +1,145 @@
+#include "report.h"
+
+#include <string_view>
+
+#include "text_block.h"
+
+namespace cirvel {
+
+void PrintOrderTables(Console& console, const Problem& problem,
+                      const TextPermutation& permutation) {
+  const int n = problem.n;
+  TextBlock out(console);
+  // A list has no line ends inside: the console wraps it over as many rows
+  // as it needs.
+  out.Text("Execution order, when object i was selected:");
+  out.EndLine();
+  for (int i = 1; i <= n; ++i) {
+    out.Number(permutation.SelectedAt[i]);
+    out.Char(' ');
+  }
+  out.EndLine();
+  out.EndLine();
+  out.Text("Order of execution, object # selected on k'th selection:");
+  out.EndLine();
+  for (int k = 1; k <= n; ++k) {
+    out.Number(permutation.ObjectAt[k]);
+    out.Char(' ');
+  }
+  out.EndLine();
+  out.EndLine();
+}
+
+void PrintCycles(Console& console, const Problem& problem, TextPermutation& permutation) {
+  const int n = problem.n;
+  std::int16_t* const SelectedAt = permutation.SelectedAt.data();
+  TextBlock out(console);
+  out.Text("The resulting permutation expressed in cyclic notation:");
+  out.EndLine();
+  // x is the element written next and y the one written before it, so
+  // SelectedAt[y] = x; zeroing SelectedAt[y] as x is written leaves a 0 at
+  // the end of every cycle already written.
+  int x = 1;
+  int y = permutation.ObjectAt[1];
+  // Entries only ever become 0, so the search for the next unwritten
+  // element can go on from where the last one stopped.
+  int search = 1;
+  for (;;) {
+    out.Char('(');
+    for (;;) {
+      out.Number(x);
+      SelectedAt[y] = 0;
+      y = x;
+      x = SelectedAt[y];
+      if (x == 0) break;
+      out.Text(", ");
+    }
+    out.Char(')');
+    while (search <= n && SelectedAt[search] == 0) ++search;
+    if (search > n) break;
+    // The cycle is found through its smallest element but written from
+    // that element's image, so it ends with the element itself.
+    x = SelectedAt[search];
+    y = search;
+  }
+  out.EndLine();
+  out.EndLine();
+}
+
+void PrintFixedSummary(Dialogue& dialogue, const Problem& problem,
+                       TextPermutation& permutation) {
+  const int n = problem.n;
+  const std::int16_t* const ObjectAt = permutation.ObjectAt.data();
+  Console& console = dialogue.console();
+
+  constexpr int ListedInCountLine = 5;
+  std::int16_t first_fixed[ListedInCountLine] = {};
+  int fixed = 0;
+  for (int i = 1; i <= n; ++i) {
+    if (ObjectAt[i] != i) continue;
+    if (fixed < ListedInCountLine) first_fixed[fixed] = static_cast<std::int16_t>(i);
+    ++fixed;
+  }
+  permutation.FixedCount = static_cast<std::int16_t>(fixed);
+  const std::string_view suffix = fixed == 1 ? "" : "s";
+  const std::string_view verb = fixed == 1 ? "is" : "are";
+
+  TextBlock out(console);
+  out.Text("The fixed element");
+  out.Text(suffix);
+  out.Text(" in this Josephus permutation ");
+  out.Text(verb);
+  out.Text(":");
+  out.EndLine();
+  for (int i = 1; i <= n; ++i) {
+    if (ObjectAt[i] != i) continue;
+    out.Number(i);
+    out.Char(' ');
+    if (console.KeyWaiting()) {
+      // Esc ends the program here, and the element just listed must be on
+      // the screen when it does.
+      out.Flush();
+      dialogue.PollEscape();
+    }
+  }
+  if (fixed == 0) out.Text("None!");
+  out.EndLine();
+  out.EndLine();
+
+  out.Text("n = ");
+  out.Number(n);
+  out.Text(",  m = ");
+  out.Number(problem.m);
+  out.Text(",  f = ");
+  out.Number(problem.f);
+  if (problem.f > n) {
+    // The object actually selected first.
+    out.Text(" => ");
+    out.Number((problem.f - 1) % n + 1);
+  }
+  out.Text(":  Object ");
+  out.Number(ObjectAt[n]);
+  out.Text(" was selected last!");
+  out.EndLine();
+
+  out.Text("There ");
+  out.Text(verb);
+  out.Char(' ');
+  out.Number(fixed);
+  out.Text(" fixed element");
+  out.Text(suffix);
+  if (fixed > 0) {
+    out.Text(":  ");
+    const int listed = fixed < ListedInCountLine ? fixed : ListedInCountLine;
+    for (int j = 0; j < listed; ++j) {
+      if (j > 0) out.Text(", ");
+      out.Number(first_fixed[j]);
+    }
+  }
+  if (fixed > ListedInCountLine) out.Text(", ... ");
+  out.Char('.');
+  out.EndLine();
+  out.EndLine();
+}
+
+}  // namespace cirvel

@@ -1,0 +1,30 @@
+// The permutation report of the two report programs: the permutation in
+// both directions, in cyclic notation, and a summary of its fixed elements
+// and of the object selected last.
+//
+// On entry ObjectAt[1..n] and SelectedAt[1..n] are inverse permutations of
+// 1..n, as an elimination leaves them. The report shows the mapping of
+// object i to its new position SelectedAt[i].
+#pragma once
+
+#include "console.h"
+#include "dialogue.h"
+#include "elimination.h"
+
+namespace cirvel {
+
+// Two titled lists of n numbers: SelectedAt[1..n], then ObjectAt[1..n].
+void PrintOrderTables(Console& console, const Problem& problem,
+                      const TextPermutation& permutation);
+
+// The cyclic notation of i -> SelectedAt[i]. Consumes SelectedAt: on return
+// SelectedAt[1..n] are all 0, so it must come after PrintOrderTables.
+void PrintCycles(Console& console, const Problem& problem, TextPermutation& permutation);
+
+// Lists every fixed element, polling for Esc after each; then the
+// parameter line with the object selected last, and the count line with
+// the first five fixed elements. Sets FixedCount; reads only ObjectAt.
+void PrintFixedSummary(Dialogue& dialogue, const Problem& problem,
+                       TextPermutation& permutation);
+
+}  // namespace cirvel

@@ -1,0 +1,75 @@
+// Text gathered into blocks before it goes to the console, so that a list
+// of thousands of numbers costs a handful of console writes, not one per
+// number. Line ends still go through Console::EndLine, which knows how the
+// device ends a line.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+
+#include "console.h"
+
+namespace cirvel {
+
+// Writes `value` in its shortest decimal form ending just before `end`;
+// returns where it starts. Needs 11 characters of room for any int.
+inline char* FormatDecimal(long value, char* end) {
+  unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value)
+                                      : static_cast<unsigned long>(value);
+  char* p = end;
+  do {
+    *--p = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) *--p = '-';
+  return p;
+}
+
+class TextBlock {
+ public:
+  static constexpr std::size_t Capacity = 4096;
+
+  explicit TextBlock(Console& console) : console_(console) {}
+  TextBlock(const TextBlock&) = delete;
+  TextBlock& operator=(const TextBlock&) = delete;
+
+  void Text(std::string_view text) {
+    if (text.size() > Capacity - used_) {
+      Flush();
+      if (text.size() > Capacity) {
+        console_.WriteText(text);
+        return;
+      }
+    }
+    std::memcpy(buffer_ + used_, text.data(), text.size());
+    used_ += text.size();
+  }
+  void Char(char c) {
+    if (used_ == Capacity) Flush();
+    buffer_[used_++] = c;
+  }
+  void Number(long value) {
+    char digits[24];
+    char* end = digits + sizeof digits;
+    char* start = FormatDecimal(value, end);
+    Text(std::string_view(start, static_cast<std::size_t>(end - start)));
+  }
+  void EndLine() {
+    Flush();
+    console_.EndLine();
+  }
+  // Hands everything gathered so far to the console.
+  void Flush() {
+    if (used_ == 0) return;
+    console_.WriteText(std::string_view(buffer_, used_));
+    used_ = 0;
+  }
+
+ private:
+  Console& console_;
+  std::size_t used_ = 0;
+  char buffer_[Capacity];
+};
+
+}  // namespace cirvel

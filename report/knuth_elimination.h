@@ -1,0 +1,118 @@
+// The Josephus permutation by Knuth's equation: every selection is found on
+// its own, from the last selection back to the first, instead of by walking
+// a circle.
+#pragma once
+
+#include <cstdint>
+
+#include "console.h"
+#include "dialogue.h"
+#include "elimination.h"
+
+namespace cirvel {
+
+// One step of Knuth's equation in the arithmetic the program has always
+// used: D - n, times m, minus the single-precision constant 1.0, divided by
+// m - 1, truncated toward zero and kept a double. Every operand is an
+// integer below 2^44, exact in a double, and the quotient is positive and
+// lies at least 1/(m - 1) below the next integer, so the truncation is the
+// exact floor; converting through 64 bits truncates as Int does.
+inline double KnuthStep(double D, double n, double m, double m_minus_one) {
+  constexpr float One = 1.0f;
+  const double quotient = (m * (D - n) - One) / m_minus_one;
+  return static_cast<double>(static_cast<std::int64_t>(quotient));
+}
+
+// KnuthEliminate: ObjectAt and SelectedAt exactly as Eliminate leaves them.
+// In the classic problem (count from object 1, remove every m-th) the k-th
+// removal is count number k·m; while D > n it counts an object counted
+// before, at count floor((m(D - n) - 1)/(m - 1)) (Knuth, The Art of
+// Computer Programming, Vol. 1, page 181). Selecting f first instead moves
+// every selection f - m places around the circle.
+// Cost: n(m - 1) equation steps in all, one double division each. The
+// selections are independent, so Lanes of them run side by side and the
+// divisions overlap; `selected(k, i)` still runs in order k = n down to 1,
+// each time after ObjectAt[k] = i and SelectedAt[i] = k are stored.
+// Requires 1 <= n <= 16000, 1 <= m <= 32767, 1 <= f <= 32767.
+template <class Selected>
+void KnuthEliminate(int n, int m, int f, std::int16_t* ObjectAt, std::int16_t* SelectedAt,
+                    Selected&& selected) {
+  constexpr int Lanes = 8;
+  const double real_n = n;
+  const double real_m = m;
+  const double m_minus_one = m - 1;
+  // The 16-bit remainders; t = x + shift lies in 2 - n .. 2n - 1.
+  const std::int32_t shift = f % n - m % n;
+  // A lane with no selection holds this value, which the equation maps
+  // onto itself ((m(mn + 1 - n) - 1)/(m - 1) = mn + 1) and which stays
+  // above n; it only ever meets the equation when m >= 2.
+  const double idle = real_m * real_n + 1;
+
+  // ObjectAt[k] = 0 marks a selection not yet computed.
+  for (int k = 1; k <= n; ++k) ObjectAt[k] = 0;
+
+  auto finish = [&](int k, double D) {
+    const auto x = static_cast<std::int32_t>(D);  // D is integral, so exact
+    const std::int32_t t = x + shift;
+    std::int32_t i = t % n;  // the sign of t, as truncating division gives
+    if (i < 1) i += n;
+    ObjectAt[k] = static_cast<std::int16_t>(i);
+    SelectedAt[i] = static_cast<std::int16_t>(k);
+  };
+
+  int next_start = n;    // the next selection to give a lane
+  int next_written = n;  // the next selection to hand to `selected`
+  double D[Lanes];
+  int lane_k[Lanes];
+  // Gives lane w the next selection that needs equation steps, finishing
+  // at once those whose count k·m already lies within the circle.
+  auto start = [&](int w) {
+    while (next_start >= 1) {
+      const int k = next_start--;
+      // k·m reaches 16000 · 32767: it needs 32 bits before it becomes a real.
+      const double count = static_cast<double>(static_cast<std::int32_t>(k) * m);
+      if (count > real_n) {
+        D[w] = count;
+        lane_k[w] = k;
+        return true;
+      }
+      finish(k, count);
+    }
+    D[w] = idle;
+    lane_k[w] = 0;
+    return false;
+  };
+  auto hand_over = [&] {
+    while (next_written >= 1 && ObjectAt[next_written] != 0) {
+      selected(next_written, static_cast<int>(ObjectAt[next_written]));
+      --next_written;
+    }
+  };
+
+  int busy = 0;
+  for (int w = 0; w < Lanes; ++w) busy += start(w);
+  hand_over();
+  while (busy > 0) {
+    bool any_done = false;
+    for (int w = 0; w < Lanes; ++w) {
+      D[w] = KnuthStep(D[w], real_n, real_m, m_minus_one);
+      any_done |= D[w] <= real_n;
+    }
+    if (!any_done) continue;
+    for (int w = 0; w < Lanes; ++w) {
+      if (D[w] > real_n) continue;
+      finish(lane_k[w], D[w]);
+      if (!start(w)) --busy;
+    }
+    hand_over();
+  }
+}
+
+// "k, i = " k " " i and a line end.
+void WriteTraceLine(Console& console, int k, int i);
+
+// KnuthEliminate as Cirvel2 runs it: a trace line for every selection,
+// then an Esc poll if a key is waiting.
+void KnuthEliminate(const Problem& problem, TextPermutation& permutation, Dialogue& dialogue);
+
+}  // namespace cirvel

@@ -1,0 +1,48 @@
+#include "report_program.h"
+
+#include "knuth_elimination.h"
+#include "program_elimination.h"
+#include "report.h"
+
+namespace cirvel {
+
+void StartReportProgram(const ReportProgram& program, Dialogue& dialogue,
+                        ReportSettings& settings) {
+  dialogue.ShowStartUp(program.title, program.method_line);
+  dialogue.PauseOrQuit();
+  settings.MaxDetail = dialogue.InputInteger(Texts::PromptMaxDetail, 0, TextPermutation::N, 200);
+}
+
+void RunReportPass(const ReportProgram& program, Dialogue& dialogue, ReportSettings& settings,
+                   TextPermutation& permutation) {
+  Console& console = dialogue.console();
+  Problem& problem = settings.problem;
+  problem.n = dialogue.InputInteger(Texts::PromptN, 1, TextPermutation::N, 1000);
+  problem.m = dialogue.InputInteger(Texts::PromptM, 1, 32767, 2);
+  problem.f = dialogue.InputInteger(Texts::PromptF, 1, 32767, 1);
+  const bool detailed = problem.n <= settings.MaxDetail;
+  if (program.engine == ReportEngine::LinkedCircle) {
+    Eliminate(problem, permutation, ReportElimination, dialogue);
+    if (detailed) {
+      console.EndLine();
+      console.EndLine();
+    }
+  } else {
+    KnuthEliminate(problem, permutation, dialogue);
+    console.EndLine();
+  }
+  if (detailed) {
+    PrintOrderTables(console, problem, permutation);
+    PrintCycles(console, problem, permutation);
+  }
+  PrintFixedSummary(dialogue, problem, permutation);
+  dialogue.PauseOrQuit();
+}
+
+void RunReportProgram(const ReportProgram& program, Dialogue& dialogue, ReportSettings& settings,
+                      TextPermutation& permutation) {
+  StartReportProgram(program, dialogue, settings);
+  for (;;) RunReportPass(program, dialogue, settings, permutation);
+}
+
+}  // namespace cirvel

@@ -1,0 +1,52 @@
+// The dialogue shared by Cirvel1 and Cirvel2: start-up, the limit for the
+// detailed output, then prompts, elimination and report until Esc.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "dialogue.h"
+#include "elimination.h"
+
+namespace cirvel {
+
+enum class ReportEngine {
+  LinkedCircle,   // Eliminate, silent while it runs
+  KnuthEquation,  // KnuthEliminate, a trace line per selection
+};
+
+struct ReportProgram {
+  std::string_view title;
+  std::string_view method_line;
+  ReportEngine engine;
+};
+
+constexpr ReportProgram Cirvel1Program{
+    "Cirvel1 - The Flavius Josephus Permutation Problem",
+    "    This program uses the mod function to speed up the solution.",
+    ReportEngine::LinkedCircle};
+constexpr ReportProgram Cirvel2Program{
+    "Cirvel2 - The Flavius Josephus Permutation Problem",
+    "    This program uses Knuth's equation, The Art of C.P., Vol. 1, Page 181.",
+    ReportEngine::KnuthEquation};
+
+// What a report program keeps for the whole run besides its arrays.
+struct ReportSettings {
+  std::int16_t MaxDetail = 200;  // largest n that gets tables and cycles
+  Problem problem;
+};
+
+// Banner, problem, method line, a pause and the one prompt for MaxDetail.
+void StartReportProgram(const ReportProgram& program, Dialogue& dialogue,
+                        ReportSettings& settings);
+
+// One pass of the main loop: prompts for n, m and f, the elimination, the
+// report and a pause.
+void RunReportPass(const ReportProgram& program, Dialogue& dialogue, ReportSettings& settings,
+                   TextPermutation& permutation);
+
+// Start-up, then passes until the quit action ends the process.
+[[noreturn]] void RunReportProgram(const ReportProgram& program, Dialogue& dialogue,
+                                   ReportSettings& settings, TextPermutation& permutation);
+
+}  // namespace cirvel

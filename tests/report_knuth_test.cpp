@@ -1,0 +1,162 @@
+#include "knuth_elimination.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "elimination.h"
+#include "scripted_console.h"
+
+namespace cirvel {
+namespace {
+
+using test::ScriptedConsole;
+
+struct Quitted {};
+
+// Fills `knuth` by the equation and `circle` by the linked circle and
+// reports the first difference.
+::testing::AssertionResult SameAsLinkedCircle(int n, int m, int f) {
+  static TextPermutation knuth, circle;
+  std::vector<int> order;
+  KnuthEliminate(n, m, f, knuth.ObjectAt.data(), knuth.SelectedAt.data(),
+                 [&](int k, int) { order.push_back(k); });
+  Eliminate(n, m, f, circle.ObjectAt.data(), circle.SelectedAt.data());
+  for (int k = 1; k <= n; ++k) {
+    if (knuth.ObjectAt[k] != circle.ObjectAt[k] || knuth.SelectedAt[k] != circle.SelectedAt[k]) {
+      return ::testing::AssertionFailure()
+             << "n=" << n << " m=" << m << " f=" << f << " differs at " << k << ": ObjectAt "
+             << knuth.ObjectAt[k] << " vs " << circle.ObjectAt[k] << ", SelectedAt "
+             << knuth.SelectedAt[k] << " vs " << circle.SelectedAt[k];
+    }
+  }
+  for (int j = 0; j < n; ++j) {
+    if (order[static_cast<std::size_t>(j)] != n - j) {
+      return ::testing::AssertionFailure() << "n=" << n << " m=" << m << " f=" << f
+                                           << ": selections handed over out of order";
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST(KnuthEliminate, EqualsLinkedCircleForEverySmallTriple) {
+  for (int n = 1; n <= 64; ++n)
+    for (int m = 1; m <= 70; ++m)
+      for (int f = 1; f <= 70; ++f) ASSERT_TRUE(SameAsLinkedCircle(n, m, f));
+}
+
+TEST(KnuthEliminate, EqualsLinkedCircleForLargeTriples) {
+  struct Triple {
+    int n, m, f;
+  };
+  const Triple triples[] = {
+      {16000, 2, 1},     {16000, 3, 16000},  {16000, 1, 32767}, {15999, 1000, 32767},
+      {12345, 777, 31000}, {1000, 32767, 5000}, {4096, 4097, 4096}, {16000, 16001, 16001},
+      {9973, 32766, 2},  {65, 71, 12000},
+  };
+  for (const Triple& t : triples) ASSERT_TRUE(SameAsLinkedCircle(t.n, t.m, t.f));
+}
+
+TEST(KnuthEliminate, EqualsLinkedCircleForTheLargestTriples) {
+#ifdef CIRVEL_SANITIZED
+  GTEST_SKIP() << "about 5 * 10^8 equation steps: too slow under the sanitizers";
+#else
+  ASSERT_TRUE(SameAsLinkedCircle(16000, 32767, 1));
+  ASSERT_TRUE(SameAsLinkedCircle(16000, 32767, 32767));
+#endif
+}
+
+// The equation's running value for one selection, start to end.
+std::vector<double> EquationValues(int n, int m, int k) {
+  std::vector<double> values{static_cast<double>(k * m)};
+  while (values.back() > n) values.push_back(KnuthStep(values.back(), n, m, m - 1));
+  return values;
+}
+
+TEST(KnuthStep, WalksBackOverTheCountsOfTheWorkedExample) {
+  using V = std::vector<double>;
+  EXPECT_EQ(EquationValues(10, 2, 10), (V{20, 19, 17, 13, 5}));
+  EXPECT_EQ(EquationValues(10, 2, 9), (V{18, 15, 9}));
+  EXPECT_EQ(EquationValues(10, 2, 8), (V{16, 11, 1}));
+  EXPECT_EQ(EquationValues(10, 2, 5), (V{10}));
+  EXPECT_EQ(EquationValues(1, 3, 1), (V{3, 2, 1}));
+}
+
+TEST(KnuthStep, TruncatesTheQuotientAtTheLargestValues) {
+  // m(D - n) - 1 = 32767 * 511983999 - 1 is one short of a multiple of
+  // 32766 plus 32765, so the quotient lies just below an integer.
+  const double n = 16000, m = 32767;
+  const double D = 16000.0 * 32767.0;
+  const double expected =
+      static_cast<double>((32767LL * (16000LL * 32767LL - 16000LL) - 1LL) / 32766LL);
+  EXPECT_EQ(KnuthStep(D, n, m, m - 1), expected);
+  EXPECT_EQ(KnuthStep(m * n + 1, n, m, m - 1), m * n + 1);
+}
+
+class KnuthTrace : public ::testing::Test {
+ protected:
+  std::string Trace(int n, int m, int f) {
+    console.ClearTranscript();
+    KnuthEliminate(Problem{static_cast<std::int16_t>(n), static_cast<std::int16_t>(m),
+                           static_cast<std::int16_t>(f)},
+                   permutation, dialogue);
+    return console.Transcript();
+  }
+  std::vector<int> Objects(int n) const {
+    return std::vector<int>(permutation.ObjectAt.begin() + 1, permutation.ObjectAt.begin() + n + 1);
+  }
+
+  ScriptedConsole console;
+  Dialogue dialogue{console, [] { throw Quitted{}; }};
+  TextPermutation permutation;
+};
+
+TEST_F(KnuthTrace, WritesOneLinePerSelectionFromTheLastToTheFirst) {
+  using V = std::vector<int>;
+  EXPECT_EQ(Trace(10, 2, 1),
+            "k, i = 10 4\nk, i = 9 8\nk, i = 8 10\nk, i = 7 6\nk, i = 6 2\n"
+            "k, i = 5 9\nk, i = 4 7\nk, i = 3 5\nk, i = 2 3\nk, i = 1 1\n");
+  EXPECT_EQ(Objects(10), (V{1, 3, 5, 7, 9, 2, 6, 10, 8, 4}));
+  EXPECT_EQ(Trace(7, 3, 9),
+            "k, i = 7 3\nk, i = 6 7\nk, i = 5 4\nk, i = 4 6\nk, i = 3 1\nk, i = 2 5\n"
+            "k, i = 1 2\n");
+  EXPECT_EQ(Objects(7), (V{2, 5, 1, 6, 4, 7, 3}));
+  EXPECT_EQ(Trace(5, 1, 3),
+            "k, i = 5 2\nk, i = 4 1\nk, i = 3 5\nk, i = 2 4\nk, i = 1 3\n");
+  EXPECT_EQ(Trace(1, 3, 1), "k, i = 1 1\n");
+  EXPECT_EQ(Trace(1, 32767, 32767), "k, i = 1 1\n");
+}
+
+TEST_F(KnuthTrace, NegativeShiftIsBroughtBackIntoTheCircle) {
+  // f mod n = 0 and m mod n = 4: t is -2, -3 and -1 for k = 5, 4 and 3.
+  EXPECT_EQ(Trace(5, 9, 5), "k, i = 5 3\nk, i = 4 2\nk, i = 3 4\nk, i = 2 1\nk, i = 1 5\n");
+  EXPECT_EQ(Objects(5), (std::vector<int>{5, 1, 4, 2, 3}));
+  EXPECT_EQ(permutation.SelectedAt[3], 5);
+}
+
+TEST_F(KnuthTrace, PollsOnceAfterEachSelection) {
+  Trace(300, 41, 7);
+  EXPECT_EQ(console.KeyWaitingCalls(), 300);
+}
+
+TEST_F(KnuthTrace, EscQuitsAfterTheSelectionJustWritten) {
+  // Esc is typed while the third selection is computed.
+  console.ArriveAfterPolls(2, "\x1b");
+  EXPECT_THROW(Trace(1000, 5, 1), Quitted);
+  EXPECT_EQ(console.Transcript(), "k, i = 1000 " + std::to_string(permutation.ObjectAt[1000]) +
+                                      "\nk, i = 999 " +
+                                      std::to_string(permutation.ObjectAt[999]) +
+                                      "\nk, i = 998 " +
+                                      std::to_string(permutation.ObjectAt[998]) + "\n");
+}
+
+TEST_F(KnuthTrace, OtherKeysDuringTheTraceAreConsumed) {
+  console.ArriveAfterPolls(2, "a\x1b" "b");
+  Trace(20, 3, 1);
+  EXPECT_EQ(dialogue.LastKey, 'b');
+  EXPECT_FALSE(console.KeyWaiting());
+}
+
+}  // namespace
+}  // namespace cirvel

@@ -1,0 +1,197 @@
+#include "report_program.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "scripted_console.h"
+
+namespace cirvel {
+namespace {
+
+using test::Extended;
+using test::Halted;
+using test::ScriptedConsole;
+using test::ScriptExhausted;
+
+// A whole session of a report program, in process, until its script runs
+// out or it quits.
+class ReportSession : public ::testing::Test {
+ protected:
+  // Returns the exit code, or -1 when the program was left waiting for a key.
+  int Run(const ReportProgram& program, std::string_view keys) {
+    console.Script(keys);
+    try {
+      RunReportProgram(program, dialogue, settings, permutation);
+    } catch (const Halted& halted) {
+      return halted.code;
+    } catch (const ScriptExhausted&) {
+      return -1;
+    }
+  }
+  std::size_t Count(std::string_view text) const {
+    std::size_t count = 0;
+    const std::string& t = console.Transcript();
+    for (std::size_t at = t.find(text); at != std::string::npos; at = t.find(text, at + 1))
+      ++count;
+    return count;
+  }
+  bool Shows(std::string_view text) const {
+    return console.Transcript().find(text) != std::string::npos;
+  }
+  // The transcript from `text` on.
+  std::string From(std::string_view text) const {
+    const std::size_t at = console.Transcript().find(text);
+    return at == std::string::npos ? std::string() : console.Transcript().substr(at);
+  }
+
+  ScriptedConsole console;
+  Dialogue dialogue{console, [this] { console.HaltProgram(0); }};
+  ReportSettings settings;
+  TextPermutation permutation;
+};
+
+const std::string Defaults = "x\r\r\r\r";  // a key at the pause, then four empty lines
+
+TEST_F(ReportSession, StartsWithBannerProblemAndMethodLineThenPauses) {
+  EXPECT_EQ(Run(Cirvel1Program, ""), -1);
+  const std::string& t = console.Transcript();
+  EXPECT_NE(t.find("Cirvel1 - The Flavius Josephus Permutation Problem\n"), std::string::npos);
+  EXPECT_NE(t.find("    can be larger than n.\n\n"
+                   "    This program uses the mod function to speed up the solution.\n\n"
+                   "Type any key to continue, or Esc to quit ... "),
+            std::string::npos);
+  EXPECT_EQ(t.substr(t.size() - 45), "Type any key to continue, or Esc to quit ... ");
+}
+
+TEST_F(ReportSession, Cirvel2HasItsOwnTitleAndMethodLine) {
+  Run(Cirvel2Program, "");
+  EXPECT_TRUE(Shows("Cirvel2 - The Flavius Josephus Permutation Problem\n"));
+  EXPECT_TRUE(Shows("\n    This program uses Knuth's equation, The Art of C.P., Vol. 1, Page 181.\n\n"
+                    "Type any key"));
+}
+
+TEST_F(ReportSession, EscAtTheFirstPauseQuitsWithCodeZero) {
+  EXPECT_EQ(Run(Cirvel1Program, "\x1b"), 0);
+  EXPECT_FALSE(Shows("Input max n"));
+  EXPECT_EQ(Run(Cirvel2Program, "\x1b"), 0);
+}
+
+TEST_F(ReportSession, DefaultsGiveOnlyTheSummaryForAThousandObjects) {
+  for (const ReportProgram* program : {&Cirvel1Program, &Cirvel2Program}) {
+    console.ClearTranscript();
+    EXPECT_EQ(Run(*program, Defaults), -1);
+    EXPECT_EQ(settings.MaxDetail, 200);
+    EXPECT_EQ(settings.problem.n, 1000);
+    EXPECT_EQ(settings.problem.m, 2);
+    EXPECT_EQ(settings.problem.f, 1);
+    EXPECT_FALSE(Shows("Execution order"));
+    EXPECT_FALSE(Shows("cyclic notation"));
+    // Every second object goes, from 1 on: 1000 = 512 + 488 leaves 2 * 488.
+    EXPECT_TRUE(Shows("\nn = 1000,  m = 2,  f = 1:  Object 976 was selected last!\n"
+                      "There is 1 fixed element:  1.\n\nType any key"));
+  }
+}
+
+TEST_F(ReportSession, AsksForMaxDetailOnlyOnce) {
+  EXPECT_EQ(Run(Cirvel1Program, "x5\r7\r3\r1\rx\r\r\rx"), -1);
+  EXPECT_EQ(Count("Input max n for detailed output"), 1u);
+  EXPECT_EQ(Count("Input n, the total number of objects"), 3u);
+  EXPECT_EQ(Count("Execution order, when object i was selected:"), 0u);
+  EXPECT_EQ(settings.MaxDetail, 5);
+}
+
+TEST_F(ReportSession, Cirvel1WritesTwoEmptyLinesBeforeTheDetailedReport) {
+  EXPECT_EQ(Run(Cirvel1Program, "x10\r10\r2\r1\rx"), -1);
+  EXPECT_EQ(From("Input f, object number to select first\n"),
+            "Input f, object number to select first\n"
+            "  [1, 32767] (ENTER => 1): 1\n"
+            "Input = 1\n"
+            "\n"
+            "\n"
+            "\n"
+            "Execution order, when object i was selected:\n"
+            "1 6 2 10 3 7 4 9 5 8 \n"
+            "\n"
+            "Order of execution, object # selected on k'th selection:\n"
+            "1 3 5 7 9 2 6 10 8 4 \n"
+            "\n"
+            "The resulting permutation expressed in cyclic notation:\n"
+            "(1)(6, 7, 4, 10, 8, 9, 5, 3, 2)\n"
+            "\n"
+            "The fixed element in this Josephus permutation is:\n"
+            "1 \n"
+            "\n"
+            "n = 10,  m = 2,  f = 1:  Object 4 was selected last!\n"
+            "There is 1 fixed element:  1.\n"
+            "\n"
+            "Type any key to continue, or Esc to quit ... \n"
+            "\n"
+            "Input n, the total number of objects\n"
+            "  [1, 16000] (ENTER => 1000): ");
+}
+
+TEST_F(ReportSession, Cirvel2WritesTheTraceAndOneEmptyLineBeforeTheReport) {
+  EXPECT_EQ(Run(Cirvel2Program, "x0\r5\r9\r5\rx"), -1);
+  EXPECT_EQ(From("Input = 5\n\nk, i"),
+            "Input = 5\n"
+            "\n"
+            "k, i = 5 3\n"
+            "k, i = 4 2\n"
+            "k, i = 3 4\n"
+            "k, i = 2 1\n"
+            "k, i = 1 5\n"
+            "\n"
+            "The fixed elements in this Josephus permutation are:\n"
+            "None!\n"
+            "\n"
+            "n = 5,  m = 9,  f = 5:  Object 3 was selected last!\n"
+            "There are 0 fixed elements.\n"
+            "\n"
+            "Type any key to continue, or Esc to quit ... \n"
+            "\n"
+            "Input n, the total number of objects\n"
+            "  [1, 16000] (ENTER => 1000): ");
+}
+
+TEST_F(ReportSession, MaxDetailBoundsTheDetailedReportInclusively) {
+  // MaxDetail 0 never shows the details; n equal to MaxDetail does.
+  Run(Cirvel1Program, "x0\r1\r\r\rx");
+  EXPECT_FALSE(Shows("Execution order"));
+  EXPECT_TRUE(Shows("n = 1,  m = 2,  f = 1:  Object 1 was selected last!"));
+  console.ClearTranscript();
+  settings = ReportSettings{};
+  Run(Cirvel2Program, "x7\r7\r3\r9\rx8\r3\r9\r");
+  EXPECT_EQ(Count("Execution order"), 1u);
+  EXPECT_EQ(Count("k, i = "), 15u);
+  EXPECT_TRUE(Shows("k, i = 1 2\n\nExecution order"));
+}
+
+TEST_F(ReportSession, BothProgramsPrintTheSameReport) {
+  for (const char* triple : {"12\r3\r20\r", "40\r40\r1\r", "200\r7\r32767\r", "1\r1\r1\r"}) {
+    const std::string keys = std::string("x200\r") + triple + "x";
+    console.ClearTranscript();
+    Run(Cirvel1Program, keys);
+    const std::string circle = From("Execution order");
+    console.ClearTranscript();
+    Run(Cirvel2Program, keys);
+    const std::string knuth = From("Execution order");
+    EXPECT_FALSE(circle.empty());
+    EXPECT_EQ(circle, knuth) << triple;
+  }
+}
+
+TEST_F(ReportSession, ExtendedKeyAtThePauseContinuesWithoutTypingIntoThePrompt) {
+  EXPECT_EQ(Run(Cirvel1Program, "x\r3\r\r\r" + Extended(Key::Up) + "4\r\r\r"), -1);
+  EXPECT_EQ(settings.problem.n, 4);
+  EXPECT_TRUE(Shows("  [1, 16000] (ENTER => 1000): 4\nInput = 4\n"));
+}
+
+TEST_F(ReportSession, EscAtALaterPauseQuitsWithCodeZero) {
+  EXPECT_EQ(Run(Cirvel2Program, "x\r3\r\r\r\x1b"), 0);
+  EXPECT_TRUE(Shows("n = 3,  m = 2,  f = 1:  Object 2 was selected last!\n"
+                    "There is 1 fixed element:  1.\n\nType any key to continue, or Esc to quit ... "));
+}
+
+}  // namespace
+}  // namespace cirvel
