@@ -1,1 +1,1 @@
-# Benchmarks of this area are added here.
+cirvel_benchmark(bench_search ${CMAKE_CURRENT_SOURCE_DIR}/search_bench.cpp LIBS search_engine)

@@ -1,0 +1,124 @@
+// Cirvel3's sweep: triples per second of the per-triple engine from the
+// start triples a user types, and the whole of one n by both engines. The
+// per-triple engine cannot finish a whole n here, so it runs a fixed sample
+// of triples spread over every m of that n and is scaled up.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <functional>
+
+#include "search.h"
+#include "search_each_triple.h"
+#include "search_rotation.h"
+
+namespace {
+
+// A console that takes everything and never has a key: the sweep's own
+// cost, with the once-per-triple KeyWaiting reduced to its virtual call.
+class DiscardingConsole : public cirvel::Console {
+ public:
+  void SetBackground(int) override {}
+  void SetForeground(int) override {}
+  void ClearScreen() override {}
+  bool KeyWaiting() override { return false; }
+  std::uint8_t NextKey() override { return cirvel::Key::Esc; }
+  void MoveCursor(int, int) override {}
+  int CursorRow() override { return 1; }
+  void WriteText(std::string_view text) override { benchmark::DoNotOptimize(text.data()); }
+  void EndLine() override {}
+  void Flush() override {}
+  [[noreturn]] void HaltProgram(int) override { std::terminate(); }
+  void SetSecondKeySource(cirvel::KeySource*) override {}
+  void SetBeforeWait(std::function<void()>) override {}
+
+ protected:
+  bool ScanCodePending() override { return false; }
+  void EraseLastChar() override {}
+};
+
+struct Bench {
+  DiscardingConsole console;
+  cirvel::Dialogue dialogue{console, [] { std::terminate(); }};
+  cirvel::TextPermutation permutation;
+  cirvel::RotationTable table;
+};
+
+Bench bench;
+
+// The first `triples` triples of a search from (n, 2, 1), one full
+// elimination each.
+void BM_EachTripleFromStart(benchmark::State& state) {
+  const auto n = static_cast<std::int16_t>(state.range(0));
+  const long triples = state.range(1);
+  cirvel::EachTripleEngine engine{bench.permutation};
+  for (auto _ : state) {
+    cirvel::Problem triple{n, 2, 1};
+    cirvel::SearchState search;
+    for (long t = 0; t < triples; ++t) {
+      cirvel::SearchTriple(engine, triple, search, bench.dialogue);
+      cirvel::StepToNextTriple(triple);
+    }
+    benchmark::DoNotOptimize(search.BestFixedCount);
+  }
+  state.counters["triples_per_second"] = benchmark::Counter(
+      static_cast<double>(triples) * static_cast<double>(state.iterations()),
+      benchmark::Counter::kIsRate);
+}
+// From (200, 2, 1): the whole of n = 200. From (1000, 2, 1): its first
+// twenty values of m.
+BENCHMARK(BM_EachTripleFromStart)
+    ->Args({200, 200 * 201})
+    ->Args({1000, 20 * 1000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The whole of n: m = 2 .. n + 2, f = 1 .. n, by the rotation engine.
+void BM_WholeNByRotation(benchmark::State& state) {
+  const auto n = static_cast<std::int16_t>(state.range(0));
+  cirvel::RotationEngine engine{bench.table};
+  for (auto _ : state) {
+    bench.table.n = 0;
+    cirvel::Problem triple{n, 2, 1};
+    cirvel::SearchState search;
+    do {
+      cirvel::SearchTriple(engine, triple, search, bench.dialogue);
+    } while (cirvel::StepToNextTriple(triple) && triple.n == n);
+    benchmark::DoNotOptimize(search.BestFixedCount);
+  }
+  const double triples = static_cast<double>(n) * (n + 1);
+  state.counters["triples_per_second"] = benchmark::Counter(
+      triples * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_WholeNByRotation)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// The per-triple engine over a sample of the same n: 24 values of m spread
+// evenly over 2 .. n + 2, each with 4 values of f spread over 1 .. n. A
+// triple's cost depends on m, hardly on f. seconds_per_whole_n scales the
+// sample up to the n(n + 1) triples of the whole n.
+void BM_WholeNByEachTripleSampled(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  constexpr int SampledM = 24;
+  constexpr int SampledF = 4;
+  cirvel::EachTripleEngine engine{bench.permutation};
+  for (auto _ : state) {
+    cirvel::SearchState search;
+    for (int i = 0; i < SampledM; ++i) {
+      for (int j = 0; j < SampledF; ++j) {
+        cirvel::Problem triple{static_cast<std::int16_t>(n),
+                               static_cast<std::int16_t>(2 + i * n / (SampledM - 1)),
+                               static_cast<std::int16_t>(1 + j * (n - 1) / (SampledF - 1))};
+        cirvel::SearchTriple(engine, triple, search, bench.dialogue);
+      }
+    }
+    benchmark::DoNotOptimize(search.BestFixedCount);
+  }
+  const double sample = SampledM * SampledF;
+  state.counters["triples_per_second"] = benchmark::Counter(
+      sample * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["seconds_per_whole_n"] = benchmark::Counter(
+      sample * static_cast<double>(state.iterations()) / (static_cast<double>(n) * (n + 1)),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_WholeNByEachTripleSampled)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
