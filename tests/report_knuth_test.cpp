@@ -40,10 +40,24 @@ struct Quitted {};
   return ::testing::AssertionSuccess();
 }
 
+// Equation steps a run takes.
+long Steps(int n, int m) { return static_cast<long>(n) * (m - 1); }
+
+#ifdef CIRVEL_SANITIZED
+// The sanitizers look for faults in memory and arithmetic, which f does not
+// change; every f runs in the normal build.
+constexpr int FStride = 7;
+constexpr long MostSteps = 20'000'000;
+#else
+constexpr int FStride = 1;
+constexpr long MostSteps = 600'000'000;
+#endif
+
 TEST(KnuthEliminate, EqualsLinkedCircleForEverySmallTriple) {
   for (int n = 1; n <= 64; ++n)
     for (int m = 1; m <= 70; ++m)
-      for (int f = 1; f <= 70; ++f) ASSERT_TRUE(SameAsLinkedCircle(n, m, f));
+      for (int f = 1; f <= 70; f += (f < 3 || f + 1 == n) ? 1 : FStride)
+        ASSERT_TRUE(SameAsLinkedCircle(n, m, f));
 }
 
 TEST(KnuthEliminate, EqualsLinkedCircleForLargeTriples) {
@@ -55,16 +69,19 @@ TEST(KnuthEliminate, EqualsLinkedCircleForLargeTriples) {
       {12345, 777, 31000}, {1000, 32767, 5000}, {4096, 4097, 4096}, {16000, 16001, 16001},
       {9973, 32766, 2},  {65, 71, 12000},
   };
-  for (const Triple& t : triples) ASSERT_TRUE(SameAsLinkedCircle(t.n, t.m, t.f));
+  int run = 0;
+  for (const Triple& t : triples) {
+    if (Steps(t.n, t.m) > MostSteps) continue;
+    ASSERT_TRUE(SameAsLinkedCircle(t.n, t.m, t.f));
+    ++run;
+  }
+  EXPECT_GE(run, 6);
 }
 
 TEST(KnuthEliminate, EqualsLinkedCircleForTheLargestTriples) {
-#ifdef CIRVEL_SANITIZED
-  GTEST_SKIP() << "about 5 * 10^8 equation steps: too slow under the sanitizers";
-#else
+  if (Steps(16000, 32767) > MostSteps) GTEST_SKIP() << "5 * 10^8 equation steps, too slow here";
   ASSERT_TRUE(SameAsLinkedCircle(16000, 32767, 1));
   ASSERT_TRUE(SameAsLinkedCircle(16000, 32767, 32767));
-#endif
 }
 
 // The equation's running value for one selection, start to end.
