@@ -1,0 +1,184 @@
+#include "key_decoder.h"
+
+namespace cirvel {
+
+namespace {
+
+constexpr std::uint8_t EscByte = 0x1b;
+// Longer sequences are not keys; they are swallowed up to their final byte.
+constexpr std::size_t MaxSequenceLength = 32;
+constexpr int NoScanCode = -1;
+
+// ESC O x and ESC [ x, where x is a letter: cursor keys, Home, End and F1-F4.
+int ScanCodeOfLetter(std::uint8_t letter) {
+  switch (letter) {
+    case 'A': case 'a': return Key::Up;      // rxvt sends a..d for Ctrl+arrows
+    case 'B': case 'b': return Key::Down;
+    case 'C': case 'c': return Key::Right;
+    case 'D': case 'd': return Key::Left;
+    case 'H': return Key::Home;
+    case 'F': return Key::End;
+    case 'P': return Key::F1;
+    case 'Q': return Key::F1 + 1;
+    case 'R': return Key::F1 + 2;
+    case 'S': return Key::F1 + 3;
+    default: return NoScanCode;
+  }
+}
+
+// ESC [ n ~ (and rxvt's ^ $ @ for Ctrl, Shift and both): the VT220 key numbers.
+int ScanCodeOfVtNumber(int number) {
+  switch (number) {
+    case 1: case 7: return Key::Home;  // 7 and 8 are rxvt's Home and End
+    case 2: return Key::Ins;
+    case 3: return Key::Del;
+    case 4: case 8: return Key::End;
+    case 5: return Key::PgUp;
+    case 6: return Key::PgDn;
+    case 11: case 12: case 13: case 14: case 15: return Key::F1 + (number - 11);
+    case 17: case 18: case 19: case 20: case 21: return Key::F1 + 5 + (number - 17);
+    case 23: return Key::F11;
+    case 24: return Key::F12;
+    default: return NoScanCode;
+  }
+}
+
+bool IsParameterByte(std::uint8_t b) { return b >= 0x30 && b <= 0x3f; }
+bool IsIntermediateByte(std::uint8_t b) { return b >= 0x20 && b <= 0x2f; }
+bool IsFinalByte(std::uint8_t b) { return b >= 0x40 && b <= 0x7e; }
+
+void PushScanCode(int scan_code, KeyQueue& keys) {
+  if (scan_code != NoScanCode) keys.PushExtended(static_cast<std::uint8_t>(scan_code));
+}
+
+}  // namespace
+
+void KeyDecoder::Feed(std::string_view bytes, KeyQueue& keys) {
+  for (char c : bytes) Feed(static_cast<std::uint8_t>(c), keys);
+}
+
+void KeyDecoder::Feed(std::uint8_t byte, KeyQueue& keys) {
+  switch (state_) {
+    case State::Ground:
+      break;
+    case State::Escape:
+      if (byte == '[') {
+        state_ = State::Csi;
+        first_parameter_ = 0;
+        first_parameter_given_ = false;
+        in_first_parameter_ = true;
+        parameters_odd_ = false;
+        sequence_length_ = 2;
+        return;
+      }
+      if (byte == 'O') {
+        state_ = State::Ss3;
+        return;
+      }
+      // Esc and then an ordinary key (Alt+key, or Esc typed quickly before it).
+      state_ = State::Ground;
+      keys.PushChar(Key::Esc);
+      break;
+    case State::Ss3:
+      state_ = State::Ground;
+      PushScanCode(ScanCodeOfLetter(byte), keys);
+      return;
+    case State::CsiBracket:
+      // The Linux console's F1-F5.
+      state_ = State::Ground;
+      if (byte >= 'A' && byte <= 'E') keys.PushExtended(static_cast<std::uint8_t>(Key::F1 + (byte - 'A')));
+      return;
+    case State::Csi:
+      ++sequence_length_;
+      if (byte == '[' && sequence_length_ == 3) {
+        state_ = State::CsiBracket;
+        return;
+      }
+      if (IsParameterByte(byte)) {
+        if (byte >= '0' && byte <= '9') {
+          if (in_first_parameter_ && first_parameter_ < 1000) {
+            first_parameter_ = first_parameter_ * 10 + (byte - '0');
+            first_parameter_given_ = true;
+          }
+        } else if (byte == ';' || byte == ':') {
+          in_first_parameter_ = false;
+        } else {
+          parameters_odd_ = true;
+        }
+        return;
+      }
+      // rxvt ends Shift+key with '$', which is otherwise an intermediate byte.
+      if (byte == '$' && !parameters_odd_ && first_parameter_given_) {
+        state_ = State::Ground;
+        if (sequence_length_ <= MaxSequenceLength) FinishCsi(byte, keys);
+        return;
+      }
+      if (IsIntermediateByte(byte)) {
+        parameters_odd_ = true;
+        return;
+      }
+      if (IsFinalByte(byte)) {
+        state_ = State::Ground;
+        if (sequence_length_ <= MaxSequenceLength) FinishCsi(byte, keys);
+        return;
+      }
+      // A control byte cannot be part of a key sequence: the sequence so far
+      // is dropped and the byte counts on its own.
+      state_ = State::Ground;
+      break;
+  }
+
+  // Ground state: one ordinary byte.
+  bool was_after_carriage_return = after_carriage_return_;
+  after_carriage_return_ = false;
+  switch (byte) {
+    case EscByte:
+      state_ = State::Escape;
+      return;
+    case '\r':
+      after_carriage_return_ = true;
+      keys.PushChar(Key::Enter);
+      return;
+    case '\n':
+      // Files written on DOS end their lines with CR LF: one Enter.
+      if (!was_after_carriage_return) keys.PushChar(Key::Enter);
+      return;
+    case 0x7f:
+      keys.PushChar(Key::Backspace);
+      return;
+    case 0:
+      // A NUL byte (Ctrl+Space) would pass for the start of an extended key.
+      return;
+    default:
+      keys.PushChar(byte);
+      return;
+  }
+}
+
+void KeyDecoder::FinishCsi(std::uint8_t final_byte, KeyQueue& keys) {
+  if (parameters_odd_) return;  // private sequences, such as late terminal reports
+  switch (final_byte) {
+    case '~': case '^': case '$': case '@':
+      if (first_parameter_given_) PushScanCode(ScanCodeOfVtNumber(first_parameter_), keys);
+      return;
+    case 'R':
+      // A cursor position report answers ESC [ 6 n with ESC [ row ; col R;
+      // only row 1 could also be F3 with a modifier.
+      if (first_parameter_given_ && first_parameter_ != 1) return;
+      PushScanCode(ScanCodeOfLetter(final_byte), keys);
+      return;
+    case 'a': case 'b': case 'c': case 'd':
+      return;  // lower case after CSI is not a key (ESC [ c is an attribute report)
+    default:
+      PushScanCode(ScanCodeOfLetter(final_byte), keys);
+      return;
+  }
+}
+
+void KeyDecoder::FlushPendingAfterTimeout(KeyQueue& keys) {
+  if (state_ == State::Escape) keys.PushChar(Key::Esc);
+  state_ = State::Ground;
+  after_carriage_return_ = false;
+}
+
+}  // namespace cirvel

@@ -1,0 +1,544 @@
+#include "terminal_console.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace cirvel {
+
+// ---- what the signal handlers need to give the terminal back ----------------
+//
+// A signal may arrive at any moment, even while a long table is printed and
+// nothing polls; the handlers reach the terminal through this record only,
+// with async-signal-safe calls.
+
+namespace {
+
+struct TerminalModes {
+  int input_fd = -1;
+  int output_fd = -1;
+  bool raw = false;             // input_fd is a terminal we put in raw mode
+  bool output_terminal = false;
+  termios cooked{};
+  termios raw_modes{};
+  volatile sig_atomic_t background = 0;
+  volatile sig_atomic_t foreground = 7;
+  volatile sig_atomic_t colours_set = 0;
+  volatile sig_atomic_t window_changed = 0;
+};
+
+TerminalModes Modes;
+TerminalConsole* ActiveConsole = nullptr;
+
+constexpr long long Millisecond = 1000000;
+// A lone Esc and the start of a key sequence look alike until this long has
+// passed without another byte.
+constexpr long long EscapeWait = 40 * Millisecond;
+// Text waits at most this long in the buffer during long output.
+constexpr long long OutputDelay = 50 * Millisecond;
+// How often KeyWaiting asks the terminal itself.
+constexpr long long InputCheckInterval = 1 * Millisecond;
+// How long a wait sleeps between looks at a second key source.
+constexpr int SecondSourceWaitMs = 5;
+
+// CAN first: it cancels any sequence a signal interrupted half written.
+constexpr char ResetAttributes[] = "\x18\x1b[0m\x1b[?25h";
+
+void WriteSafely(int fd, const char* bytes, std::size_t length) {
+  while (length > 0) {
+    ssize_t n = ::write(fd, bytes, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes += n;
+    length -= static_cast<std::size_t>(n);
+  }
+}
+
+// PC colour numbers count blue as 1 and red as 4; ANSI the other way round.
+int AnsiColour(int pc_colour) {
+  return ((pc_colour & 1) << 2) | (pc_colour & 2) | ((pc_colour & 4) >> 2);
+}
+
+// SGR for the colours, written by hand so that a signal handler can use it.
+std::size_t FormatColours(int background, int foreground, char* out) {
+  int bg = (background >= 8 ? 100 : 40) + AnsiColour(background & 7);
+  int fg = (foreground >= 8 ? 90 : 30) + AnsiColour(foreground & 7);
+  std::size_t i = 0;
+  out[i++] = '\x1b';
+  out[i++] = '[';
+  if (bg >= 100) out[i++] = '1';
+  out[i++] = static_cast<char>('0' + (bg / 10) % 10);
+  out[i++] = static_cast<char>('0' + bg % 10);
+  out[i++] = ';';
+  out[i++] = static_cast<char>('0' + fg / 10);
+  out[i++] = static_cast<char>('0' + fg % 10);
+  out[i++] = 'm';
+  return i;
+}
+
+void GiveBackTerminal() {
+  if (Modes.output_terminal) WriteSafely(Modes.output_fd, ResetAttributes, sizeof ResetAttributes - 1);
+  if (Modes.raw) tcsetattr(Modes.input_fd, TCSADRAIN, &Modes.cooked);
+}
+
+void SetHandler(int signal_number, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal_number, &action, nullptr);
+}
+
+void Unblock(int signal_number) {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal_number);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+// Ctrl-C, Ctrl-\, SIGTERM and SIGHUP: the terminal back, then the signal's
+// own ending, so the shell sees how the program ended.
+void OnEndingSignal(int signal_number) {
+  GiveBackTerminal();
+  SetHandler(signal_number, SIG_DFL);
+  Unblock(signal_number);
+  raise(signal_number);
+  _exit(128 + signal_number);
+}
+
+// Ctrl-Z: cooked mode while stopped, raw mode and our colours again after fg.
+void OnSuspend(int) {
+  int saved_errno = errno;
+  GiveBackTerminal();
+  SetHandler(SIGTSTP, SIG_DFL);
+  Unblock(SIGTSTP);
+  raise(SIGTSTP);
+  // Stopped here until continued.
+  SetHandler(SIGTSTP, OnSuspend);
+  // A job continued in the background must not touch the terminal's modes.
+  if (Modes.raw && tcgetpgrp(Modes.input_fd) == getpgrp()) {
+    tcsetattr(Modes.input_fd, TCSADRAIN, &Modes.raw_modes);
+    if (Modes.output_terminal && Modes.colours_set) {
+      char sgr[16];
+      std::size_t length = FormatColours(Modes.background, Modes.foreground, sgr);
+      WriteSafely(Modes.output_fd, sgr, length);
+    }
+  }
+  errno = saved_errno;
+}
+
+void OnWindowChange(int) { Modes.window_changed = 1; }
+
+void RestoreAtExit() {
+  if (ActiveConsole != nullptr) ActiveConsole->Restore();
+}
+
+bool IsTerminal(int fd) { return ::isatty(fd) == 1; }
+
+}  // namespace
+
+// ---- set-up and giving back ---------------------------------------------------
+
+TerminalConsole::TerminalConsole(int input_fd, int output_fd)
+    : input_fd_(input_fd), output_fd_(output_fd) {
+  input_is_terminal_ = IsTerminal(input_fd_);
+  output_is_terminal_ = IsTerminal(output_fd_);
+  Modes = {};
+  Modes.input_fd = input_fd_;
+  Modes.output_fd = output_fd_;
+  Modes.output_terminal = output_is_terminal_;
+  if (input_is_terminal_ && tcgetattr(input_fd_, &Modes.cooked) == 0) {
+    termios raw = Modes.cooked;
+    // Keys arrive one by one, unechoed, CR as CR; the signal keys stay, so
+    // Ctrl-C works while nothing reads the keyboard.
+    raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+    raw.c_lflag |= ISIG;
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    Modes.raw_modes = raw;
+    Modes.raw = tcsetattr(input_fd_, TCSANOW, &raw) == 0;
+  }
+  // A failed write is reported as such, not a silent death by SIGPIPE.
+  SetHandler(SIGPIPE, SIG_IGN);
+  if (Modes.raw || output_is_terminal_) {
+    for (int signal_number : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) SetHandler(signal_number, OnEndingSignal);
+    SetHandler(SIGTSTP, OnSuspend);
+    SetHandler(SIGWINCH, OnWindowChange);
+  }
+  Size size = WindowSize();
+  if (size.rows > 0 && size.columns > 0) {
+    rows_ = size.rows;
+    columns_ = size.columns;
+  }
+  if (ActiveConsole == nullptr) {
+    static bool registered = false;
+    if (!registered) std::atexit(RestoreAtExit);
+    registered = true;
+  }
+  ActiveConsole = this;
+}
+
+TerminalConsole::~TerminalConsole() {
+  Restore();
+  if (ActiveConsole == this) ActiveConsole = nullptr;
+  if (Modes.raw || output_is_terminal_) {
+    for (int signal_number : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGWINCH})
+      SetHandler(signal_number, SIG_DFL);
+  }
+  Modes = {};
+}
+
+void TerminalConsole::Restore() {
+  if (restored_) return;
+  restored_ = true;
+  if (!failed_) Flush();
+  if (output_is_terminal_) WriteSafely(output_fd_, ResetAttributes + 1, sizeof ResetAttributes - 2);
+  if (Modes.raw) tcsetattr(input_fd_, TCSADRAIN, &Modes.cooked);
+}
+
+void TerminalConsole::HaltProgram(int code) {
+  Restore();
+  std::exit(code);
+}
+
+void TerminalConsole::Fail(const char* what, int error_number) {
+  failed_ = true;
+  output_length_ = 0;
+  bool mid_line = output_is_terminal_ && column_ > 1;
+  Restore();
+  if (mid_line) WriteSafely(output_fd_, "\r\n", 2);
+  if (error_number != 0)
+    std::fprintf(stderr, "%s: %s: %s\n", program_invocation_short_name, what, std::strerror(error_number));
+  else
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, what);
+  std::exit(1);
+}
+
+// ---- clocks -----------------------------------------------------------------
+
+TerminalConsole::Nanoseconds TerminalConsole::CoarseNow() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return static_cast<Nanoseconds>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+TerminalConsole::Nanoseconds TerminalConsole::PreciseNow() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<Nanoseconds>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+// ---- output -----------------------------------------------------------------
+
+void TerminalConsole::WriteAll(const char* bytes, std::size_t length) {
+  while (length > 0) {
+    ssize_t n = ::write(output_fd_, bytes, length);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) {
+        pollfd wait_for_room{output_fd_, POLLOUT, 0};
+        ::poll(&wait_for_room, 1, 100);
+        continue;
+      }
+      Fail("console write failed", errno);
+    }
+    if (n == 0) Fail("console write failed: nothing was written", 0);
+    bytes += n;
+    length -= static_cast<std::size_t>(n);
+  }
+}
+
+void TerminalConsole::Flush() {
+  if (output_length_ == 0 || failed_) return;
+  std::size_t length = output_length_;
+  output_length_ = 0;
+  WriteAll(output_, length);
+}
+
+void TerminalConsole::Append(std::string_view bytes) {
+  if (failed_) return;
+  if (output_length_ + bytes.size() > OutputCapacity) {
+    Flush();
+    if (bytes.size() > OutputCapacity) {
+      WriteAll(bytes.data(), bytes.size());
+      return;
+    }
+  }
+  Nanoseconds now = CoarseNow();
+  if (output_length_ == 0) output_since_ = now;
+  std::memcpy(output_ + output_length_, bytes.data(), bytes.size());
+  output_length_ += bytes.size();
+  if (now - output_since_ >= OutputDelay) Flush();
+}
+
+void TerminalConsole::WriteColours() {
+  Modes.background = background_;
+  Modes.foreground = foreground_;
+  Modes.colours_set = 1;
+  if (!output_is_terminal_) return;
+  char sgr[16];
+  Append(std::string_view(sgr, FormatColours(background_, foreground_, sgr)));
+}
+
+void TerminalConsole::SetBackground(int colour) {
+  background_ = colour & 15;
+  WriteColours();
+}
+
+void TerminalConsole::SetForeground(int colour) {
+  foreground_ = colour & 15;
+  WriteColours();
+}
+
+void TerminalConsole::ClearScreen() {
+  if (output_is_terminal_) {
+    // Erasing paints with the current background, so the whole screen turns it.
+    Append("\x1b[H\x1b[2J");
+  } else if (column_ > 1) {
+    Append("\n");
+  }
+  column_ = row_ = 1;
+}
+
+void TerminalConsole::WriteText(std::string_view text) {
+  Append(text);
+  // The terminal wraps a full line only when the next character comes, so
+  // column_ may stand one past the last column.
+  for (char c : text) {
+    if (c == '\r') {
+      column_ = 1;
+      continue;
+    }
+    if (c == '\n') {
+      column_ = 1;
+      row_ = std::min(row_ + 1, rows_);
+      continue;
+    }
+    if ((static_cast<unsigned char>(c) & 0xc0) == 0x80) continue;  // inside a UTF-8 character
+    if (column_ > columns_) {
+      column_ = 1;
+      row_ = std::min(row_ + 1, rows_);
+    }
+    ++column_;
+  }
+}
+
+void TerminalConsole::EndLine() {
+  if (Modes.window_changed) {
+    Modes.window_changed = 0;
+    Size size = WindowSize();
+    if (size.rows > 0 && size.columns > 0) {
+      rows_ = size.rows;
+      columns_ = size.columns;
+    }
+  }
+  // CR LF on a terminal even if its output processing is off; a file gets LF.
+  Append(output_is_terminal_ ? std::string_view("\r\n") : std::string_view("\n"));
+  column_ = 1;
+  row_ = std::min(row_ + 1, rows_);
+}
+
+void TerminalConsole::MoveCursor(int column, int row) {
+  if (output_is_terminal_) {
+    char move[32];
+    int length = std::snprintf(move, sizeof move, "\x1b[%d;%dH", row, column);
+    Append(std::string_view(move, static_cast<std::size_t>(length)));
+  } else {
+    // Plain text can go down a line or back to the start of one, no more.
+    for (int r = row_; r < row; ++r) Append("\n");
+    if (column == 1) Append("\r");
+  }
+  column_ = column;
+  row_ = row;
+}
+
+void TerminalConsole::EraseLastChar() {
+  if (!output_is_terminal_) {
+    Append("\b \b");
+    if (column_ > 1) --column_;
+    return;
+  }
+  // Backspace cannot go back over a wrapped line's end, nor does it treat
+  // the pending wrap in the last column alike everywhere: address the column.
+  char erase[48];
+  int length;
+  if (column_ > 1) {
+    --column_;
+    length = std::snprintf(erase, sizeof erase, "\x1b[%dG \x1b[%dG", column_, column_);
+  } else {
+    column_ = columns_;
+    if (row_ > 1) --row_;
+    length = std::snprintf(erase, sizeof erase, "\x1b[A\x1b[%dG \x1b[%dG", column_, column_);
+  }
+  Append(std::string_view(erase, static_cast<std::size_t>(length)));
+}
+
+// ---- input ------------------------------------------------------------------
+
+bool TerminalConsole::ReadInput(int timeout_ms) {
+  pollfd readable{input_fd_, POLLIN, 0};
+  int ready = ::poll(&readable, 1, timeout_ms);
+  if (ready < 0) {
+    if (errno == EINTR || errno == EAGAIN) return false;
+    Fail("console read failed", errno);
+  }
+  if (ready == 0) return false;
+  // Every byte becomes at most two key characters: read no more than fits.
+  std::size_t room = (KeyQueue::Capacity - keys_.Size()) / 2;
+  if (room == 0) return false;
+  char bytes[1024];
+  ssize_t n = ::read(input_fd_, bytes, std::min(room, sizeof bytes));
+  if (n < 0) {
+    if (errno == EINTR || errno == EAGAIN) return false;
+    // A terminal that went away answers reads with EIO.
+    if (errno != EIO) Fail("console read failed", errno);
+    n = 0;
+  }
+  if (n == 0) {
+    // An Esc at the very end of a script is an Esc.
+    decoder_.FlushPendingAfterTimeout(keys_);
+    input_ended_ = true;
+    return true;
+  }
+  decoder_.Feed(std::string_view(bytes, static_cast<std::size_t>(n)), keys_);
+  last_byte_time_ = PreciseNow();
+  return true;
+}
+
+void TerminalConsole::PumpSecondSource() {
+  if (second_source_ != nullptr) second_source_->Pump(keys_);
+}
+
+void TerminalConsole::ResolveLoneEscape(Nanoseconds now) {
+  // A script has no typing pauses: its bytes decide alone.
+  if (input_is_terminal_ && decoder_.Pending() && now - last_byte_time_ >= EscapeWait)
+    decoder_.FlushPendingAfterTimeout(keys_);
+}
+
+void TerminalConsole::WaitForKeys() {
+  while (keys_.Empty()) {
+    PumpSecondSource();
+    if (!keys_.Empty()) return;
+    if (input_ended_) Fail("console input ended (end of file on standard input)", 0);
+    int timeout_ms = -1;
+    if (input_is_terminal_ && decoder_.Pending()) {
+      Nanoseconds now = PreciseNow();
+      Nanoseconds left = EscapeWait - (now - last_byte_time_);
+      if (left <= 0) {
+        decoder_.FlushPendingAfterTimeout(keys_);
+        continue;
+      }
+      timeout_ms = static_cast<int>((left + Millisecond - 1) / Millisecond);
+    }
+    if (second_source_ != nullptr) timeout_ms = timeout_ms < 0 ? SecondSourceWaitMs : std::min(timeout_ms, SecondSourceWaitMs);
+    ReadInput(timeout_ms);
+  }
+}
+
+bool TerminalConsole::KeyWaiting() {
+  // A script is not typed ahead: its keys wait only for the reads that ask.
+  if (!keys_.Empty()) return input_is_terminal_ || keys_.NextIsScanCode();
+  Nanoseconds now = CoarseNow();
+  if (now - last_input_check_ < InputCheckInterval) return false;
+  last_input_check_ = now;
+  if (output_length_ > 0 && now - output_since_ >= OutputDelay) Flush();
+  PumpSecondSource();
+  if (input_is_terminal_ && !input_ended_) {
+    ReadInput(0);
+    if (decoder_.Pending()) ResolveLoneEscape(PreciseNow());
+  }
+  return !keys_.Empty() && (input_is_terminal_ || keys_.NextIsScanCode());
+}
+
+std::uint8_t TerminalConsole::NextKey() {
+  Flush();
+  if (keys_.Empty()) {
+    PumpSecondSource();
+    if (keys_.Empty() && before_wait_) {
+      before_wait_();
+      Flush();
+    }
+    WaitForKeys();
+  }
+  return keys_.Pop();
+}
+
+// ---- direct terminal access ---------------------------------------------------
+
+TerminalAccess::Size TerminalConsole::WindowSize() {
+  Size size;
+  winsize window{};
+  if (::ioctl(output_fd_, TIOCGWINSZ, &window) == 0 || ::ioctl(input_fd_, TIOCGWINSZ, &window) == 0) {
+    size.rows = window.ws_row;
+    size.columns = window.ws_col;
+    size.pixel_width = window.ws_xpixel;
+    size.pixel_height = window.ws_ypixel;
+  }
+  return size;
+}
+
+void TerminalConsole::WriteRaw(std::string_view bytes) {
+  Flush();
+  if (!failed_) WriteAll(bytes.data(), bytes.size());
+}
+
+std::string TerminalConsole::Query(std::string_view request,
+                                   const std::function<bool(std::string_view)>& complete,
+                                   int timeout_ms) {
+  if (!input_is_terminal_ || !output_is_terminal_ || input_ended_) return {};
+  WriteRaw(request);
+  constexpr std::size_t MaxGathered = 4096;
+  std::string gathered;
+  Nanoseconds deadline = PreciseNow() + static_cast<Nanoseconds>(timeout_ms) * Millisecond;
+  for (;;) {
+    Nanoseconds left = deadline - PreciseNow();
+    if (left <= 0 || gathered.size() >= MaxGathered) break;
+    pollfd readable{input_fd_, POLLIN, 0};
+    int ready = ::poll(&readable, 1, static_cast<int>((left + Millisecond - 1) / Millisecond));
+    if (ready < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (ready <= 0) break;
+    char bytes[256];
+    ssize_t n = ::read(input_fd_, bytes, sizeof bytes);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) break;
+    for (ssize_t i = 0; i < n; ++i) {
+      gathered.push_back(bytes[i]);
+      // The answer is the latest escape sequence that satisfies the caller;
+      // whatever came before it was typed.
+      for (std::size_t start = gathered.size(); start-- > 0;) {
+        if (gathered[start] != '\x1b' && start != 0) continue;
+        std::string_view candidate = std::string_view(gathered).substr(start);
+        if (!complete(candidate)) continue;
+        std::string answer(candidate);
+        decoder_.Feed(std::string_view(gathered).substr(0, start), keys_);
+        decoder_.Feed(std::string_view(bytes + i + 1, static_cast<std::size_t>(n - i - 1)), keys_);
+        last_byte_time_ = PreciseNow();
+        return answer;
+      }
+    }
+  }
+  decoder_.Feed(gathered, keys_);
+  last_byte_time_ = PreciseNow();
+  return {};
+}
+
+std::string TerminalConsole::Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? std::string(value) : std::string();
+}
+
+Console& OpenConsole() {
+  static TerminalConsole console(STDIN_FILENO, STDOUT_FILENO);
+  return console;
+}
+
+}  // namespace cirvel

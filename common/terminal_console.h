@@ -1,0 +1,104 @@
+// The console on a real terminal (or on pipes and files): raw keys through
+// termios, colours through SGR sequences, output buffered in large blocks.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "console.h"
+#include "key_decoder.h"
+
+namespace cirvel {
+
+class TerminalConsole final : public Console, public TerminalAccess {
+ public:
+  // Reads keys from input_fd and writes to output_fd; either may be a
+  // terminal, a pipe or a file. Only one may exist at a time: it owns the
+  // signal handlers that give the terminal back.
+  TerminalConsole(int input_fd, int output_fd);
+  ~TerminalConsole() override;
+  TerminalConsole(const TerminalConsole&) = delete;
+  TerminalConsole& operator=(const TerminalConsole&) = delete;
+
+  void SetBackground(int colour) override;
+  void SetForeground(int colour) override;
+  void ClearScreen() override;
+  bool KeyWaiting() override;
+  std::uint8_t NextKey() override;
+  void MoveCursor(int column, int row) override;
+  int CursorRow() override { return row_; }
+  void WriteText(std::string_view text) override;
+  void EndLine() override;
+  void Flush() override;
+  [[noreturn]] void HaltProgram(int code) override;
+  void SetSecondKeySource(KeySource* source) override { second_source_ = source; }
+  void SetBeforeWait(std::function<void()> step) override { before_wait_ = std::move(step); }
+  TerminalAccess* Terminal() override { return output_is_terminal_ ? this : nullptr; }
+
+  // TerminalAccess
+  Size WindowSize() override;
+  void WriteRaw(std::string_view bytes) override;
+  std::string Query(std::string_view request,
+                    const std::function<bool(std::string_view)>& complete,
+                    int timeout_ms) override;
+  std::string Environment(const char* name) override;
+
+  // Puts the terminal back as the program found it: cooked mode, cursor
+  // shown, attributes reset. Safe to call more than once.
+  void Restore();
+
+ protected:
+  bool ScanCodePending() override { return keys_.NextIsScanCode(); }
+  void EraseLastChar() override;
+
+ private:
+  using Nanoseconds = long long;
+  static Nanoseconds CoarseNow();
+  static Nanoseconds PreciseNow();
+  void Append(std::string_view bytes);
+  void WriteAll(const char* bytes, std::size_t length);
+  // Waits for key bytes until the queue has a key (or, with a deadline, until
+  // it passes); a decoded lone Esc counts as arrived.
+  void WaitForKeys();
+  // Reads what the input has now (or after waiting timeout_ms) and decodes
+  // it; returns false when nothing came.
+  bool ReadInput(int timeout_ms);
+  void PumpSecondSource();
+  void ResolveLoneEscape(Nanoseconds now);
+  [[noreturn]] void Fail(const char* what, int error_number);
+  void WriteColours();
+
+  int input_fd_, output_fd_;
+  bool input_is_terminal_ = false;
+  bool output_is_terminal_ = false;
+
+  KeyQueue keys_;
+  KeyDecoder decoder_;
+  Nanoseconds last_byte_time_ = 0;
+  Nanoseconds last_input_check_ = 0;
+  bool input_ended_ = false;
+  bool restored_ = false;
+  bool failed_ = false;
+
+  static constexpr std::size_t OutputCapacity = 1 << 16;
+  char output_[OutputCapacity];
+  std::size_t output_length_ = 0;
+  Nanoseconds output_since_ = 0;
+
+  int background_ = 0, foreground_ = 7;
+  bool colours_set_ = false;
+  int column_ = 1, row_ = 1;
+  int rows_ = 25, columns_ = 80;
+
+  KeySource* second_source_ = nullptr;
+  std::function<void()> before_wait_;
+};
+
+// The console of the process: standard input and output. Called once, at
+// start-up; later calls return the same console.
+Console& OpenConsole();
+
+}  // namespace cirvel
