@@ -1,0 +1,110 @@
+// Knuth's equation at the largest input beside a bare chain of as many
+// dependent double divisions: the selections are independent, so running
+// several side by side should hide the division latency and bring the
+// cost per equation step near (or below) one division's latency. And the
+// largest detailed report of Cirvel1, written into a console that
+// discards it.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <string_view>
+
+#include "elimination.h"
+#include "knuth_elimination.h"
+#include "program_elimination.h"
+#include "report.h"
+
+namespace {
+
+// Takes everything and shows nothing; no key is ever waiting.
+class DiscardingConsole final : public cirvel::Console {
+ public:
+  void SetBackground(int) override {}
+  void SetForeground(int) override {}
+  void ClearScreen() override {}
+  bool KeyWaiting() override { return false; }
+  std::uint8_t NextKey() override { return cirvel::Key::Enter; }
+  void MoveCursor(int, int) override {}
+  int CursorRow() override { return 1; }
+  void WriteText(std::string_view text) override {
+    bytes += static_cast<long>(text.size());
+    benchmark::DoNotOptimize(text.data());
+  }
+  void EndLine() override { ++bytes; }
+  void Flush() override {}
+  [[noreturn]] void HaltProgram(int) override { std::abort(); }
+  void SetSecondKeySource(cirvel::KeySource*) override {}
+  void SetBeforeWait(std::function<void()>) override {}
+  long bytes = 0;
+
+ protected:
+  bool ScanCodePending() override { return false; }
+  void EraseLastChar() override {}
+};
+
+cirvel::TextPermutation permutation;
+
+// Shown in seconds with a prefix: "1.8n" is 1.8 ns per step.
+void SetTimePerStep(benchmark::State& state, long steps) {
+  state.counters["time_per_step"] = benchmark::Counter(
+      static_cast<double>(steps) * static_cast<double>(state.iterations()),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+constexpr int LargestN = 16000;
+constexpr int LargestM = 32767;
+constexpr long LargestSteps = static_cast<long>(LargestN) * (LargestM - 1);
+
+void BM_KnuthEliminate(benchmark::State& state) {
+  for (auto _ : state) {
+    cirvel::KnuthEliminate(LargestN, LargestM, 1, permutation.ObjectAt.data(),
+                           permutation.SelectedAt.data(),
+                           [](int k, int i) { benchmark::DoNotOptimize(k + i); });
+  }
+  SetTimePerStep(state, LargestSteps);
+}
+BENCHMARK(BM_KnuthEliminate)->Unit(benchmark::kMillisecond);
+
+// As Cirvel2 runs it: trace lines and a poll after every selection.
+void BM_KnuthEliminateWithTrace(benchmark::State& state) {
+  DiscardingConsole console;
+  cirvel::Dialogue dialogue(console, [] {});
+  const cirvel::Problem problem{LargestN, LargestM, 1};
+  for (auto _ : state) cirvel::KnuthEliminate(problem, permutation, dialogue);
+  SetTimePerStep(state, LargestSteps);
+}
+BENCHMARK(BM_KnuthEliminateWithTrace)->Unit(benchmark::kMillisecond);
+
+// The same number of divisions, each waiting for the one before.
+void BM_DependentDivisionChain(benchmark::State& state) {
+  for (auto _ : state) {
+    double x = 1.7;
+    double c = 3.1;
+    benchmark::DoNotOptimize(c);
+    for (long s = 0; s < LargestSteps; ++s) x = c / x;
+    benchmark::DoNotOptimize(x);
+  }
+  SetTimePerStep(state, LargestSteps);
+}
+BENCHMARK(BM_DependentDivisionChain)->Unit(benchmark::kMillisecond);
+
+// Cirvel1's pass for n = 16000 with the detailed report: the elimination,
+// both tables, the cycles and the summary. m = 1 is the identity, whose
+// 16000 cycles and 16000 fixed elements make the longest report.
+void BM_Cirvel1DetailedReport(benchmark::State& state) {
+  DiscardingConsole console;
+  cirvel::Dialogue dialogue(console, [] {});
+  const cirvel::Problem problem{LargestN, static_cast<std::int16_t>(state.range(0)), 1};
+  for (auto _ : state) {
+    cirvel::Eliminate(problem, permutation, cirvel::ReportElimination, dialogue);
+    cirvel::PrintOrderTables(console, problem, permutation);
+    cirvel::PrintCycles(console, problem, permutation);
+    cirvel::PrintFixedSummary(dialogue, problem, permutation);
+  }
+  state.SetBytesProcessed(console.bytes);
+}
+BENCHMARK(BM_Cirvel1DetailedReport)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
