@@ -1,0 +1,16 @@
+// Cirvel1: the report program on the linked circle.
+#include "report_program.h"
+#include "terminal_console.h"
+
+namespace {
+
+cirvel::ReportSettings Settings;
+cirvel::TextPermutation Arrays;
+
+}  // namespace
+
+int main() {
+  cirvel::Console& console = cirvel::OpenConsole();
+  static cirvel::Dialogue dialogue(console, [&console] { console.HaltProgram(0); });
+  cirvel::RunReportProgram(cirvel::Cirvel1Program, dialogue, Settings, Arrays);
+}

@@ -1,0 +1,16 @@
+// Cirvel2: the report program by Knuth's equation, with a trace line per selection.
+#include "report_program.h"
+#include "terminal_console.h"
+
+namespace {
+
+cirvel::ReportSettings Settings;
+cirvel::TextPermutation Arrays;
+
+}  // namespace
+
+int main() {
+  cirvel::Console& console = cirvel::OpenConsole();
+  static cirvel::Dialogue dialogue(console, [&console] { console.HaltProgram(0); });
+  cirvel::RunReportProgram(cirvel::Cirvel2Program, dialogue, Settings, Arrays);
+}
