@@ -4,12 +4,17 @@
 // of triples spread over every m of that n and is scaled up.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <pty.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <functional>
 
 #include "search.h"
 #include "search_each_triple.h"
 #include "search_rotation.h"
+#include "terminal_console.h"
 
 namespace {
 
@@ -73,7 +78,7 @@ BENCHMARK(BM_EachTripleFromStart)
     ->Iterations(1);
 
 // The whole of n: m = 2 .. n + 2, f = 1 .. n, by the rotation engine.
-void BM_WholeNByRotation(benchmark::State& state) {
+void WholeNByRotation(benchmark::State& state, cirvel::Dialogue& dialogue) {
   const auto n = static_cast<std::int16_t>(state.range(0));
   cirvel::RotationEngine engine{bench.table};
   for (auto _ : state) {
@@ -81,7 +86,7 @@ void BM_WholeNByRotation(benchmark::State& state) {
     cirvel::Problem triple{n, 2, 1};
     cirvel::SearchState search;
     do {
-      cirvel::SearchTriple(engine, triple, search, bench.dialogue);
+      cirvel::SearchTriple(engine, triple, search, dialogue);
     } while (cirvel::StepToNextTriple(triple) && triple.n == n);
     benchmark::DoNotOptimize(search.BestFixedCount);
   }
@@ -89,7 +94,29 @@ void BM_WholeNByRotation(benchmark::State& state) {
   state.counters["triples_per_second"] = benchmark::Counter(
       triples * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
+
+void BM_WholeNByRotation(benchmark::State& state) { WholeNByRotation(state, bench.dialogue); }
 BENCHMARK(BM_WholeNByRotation)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// The same on the real console, keys from a pseudo-terminal nobody types
+// on and the text to /dev/null: what the once-per-triple KeyWaiting and the
+// record and progress lines cost beside the engine itself.
+void BM_WholeNByRotationOnTerminal(benchmark::State& state) {
+  static int keyboard = -1;
+  static int screen = -1;
+  if (keyboard < 0) {
+    int controller = -1;
+    if (openpty(&controller, &keyboard, nullptr, nullptr, nullptr) != 0) {
+      state.SkipWithError("no pseudo-terminal");
+      return;
+    }
+    screen = open("/dev/null", O_WRONLY);
+  }
+  static cirvel::TerminalConsole console(keyboard, screen);
+  static cirvel::Dialogue dialogue(console, [] { std::terminate(); });
+  WholeNByRotation(state, dialogue);
+}
+BENCHMARK(BM_WholeNByRotationOnTerminal)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // The per-triple engine over a sample of the same n: 24 values of m spread
 // evenly over 2 .. n + 2, each with 4 values of f spread over 1 .. n. A
