@@ -1,0 +1,141 @@
+// Cirvel1 and Cirvel2 on a pseudo-terminal, read back through a terminal
+// emulator as a user would see them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "pty_screen.h"
+
+namespace cirvel::test {
+namespace {
+
+class ReportOnTerminal : public ::testing::TestWithParam<const char*> {
+ protected:
+  ReportOnTerminal() : screen({CIRVEL_BINARY_DIR "/bin/" + std::string(GetParam())}) {}
+
+  // Past the banner's pause to the first prompt.
+  void StartUp() {
+    ASSERT_TRUE(screen.WaitForText("Type any key to continue, or Esc to quit ..."));
+    screen.Send("x");
+    ASSERT_TRUE(screen.WaitForText("Input max n for detailed output"));
+  }
+  // Types a line and waits for its echo.
+  void Answer(const std::string& line) {
+    screen.Send(line + "\r");
+    ASSERT_TRUE(screen.WaitForText("Input = " + (line.empty() ? std::string() : line)));
+  }
+  long Occurrences(const std::string& text) const {
+    long count = 0;
+    const std::string& out = screen.Output();
+    for (auto at = out.find(text); at != std::string::npos; at = out.find(text, at + 1)) ++count;
+    return count;
+  }
+  // The screen row holding `text`, or -1.
+  int RowWith(const std::string& text) const {
+    for (int row = 0; row < 25; ++row)
+      if (screen.Row(row).find(text) != std::string::npos) return row;
+    return -1;
+  }
+
+  PtyScreen screen;
+};
+
+TEST_P(ReportOnTerminal, DefaultsGiveOnlyTheSummaryAndMaxDetailIsAskedOnce) {
+  StartUp();
+  for (int prompt = 0; prompt < 4; ++prompt) screen.Send("\r");
+  ASSERT_TRUE(screen.WaitForText("n = 1000,  m = 2,  f = 1:  Object 976 was selected last!"));
+  ASSERT_TRUE(screen.WaitForText("There is 1 fixed element:  1."));
+  ASSERT_TRUE(screen.WaitForText("Type any key to continue, or Esc to quit ..."));
+  EXPECT_EQ(Occurrences("Execution order"), 0);
+  screen.Send(" ");
+  ASSERT_TRUE(screen.WaitForText("Input n, the total number of objects"));
+  screen.Settle();
+  EXPECT_EQ(Occurrences("Input max n for detailed output"), 1);
+  EXPECT_EQ(Occurrences("Input n, the total number of objects"), 2);
+}
+
+TEST_P(ReportOnTerminal, SmallNGetsTheDetailedReport) {
+  StartUp();
+  Answer("");
+  Answer("10");
+  Answer("2");
+  Answer("1");
+  ASSERT_TRUE(screen.WaitForText("(1)(6, 7, 4, 10, 8, 9, 5, 3, 2)"));
+  ASSERT_TRUE(screen.WaitForText("Type any key to continue, or Esc to quit ..."));
+  const int tables = RowWith("Execution order, when object i was selected:");
+  ASSERT_GE(tables, 0);
+  EXPECT_EQ(screen.Row(tables + 1), "1 6 2 10 3 7 4 9 5 8");
+  EXPECT_EQ(screen.Row(tables + 4), "1 3 5 7 9 2 6 10 8 4");
+  EXPECT_NE(RowWith("There is 1 fixed element:  1."), -1);
+  // The text is yellow on blue.
+  const PtyScreen::Cell cell = screen.CellAt(tables, 0);
+  EXPECT_EQ(cell.text, "E");
+  EXPECT_EQ(cell.foreground, 11);
+  EXPECT_EQ(cell.background, 4);
+}
+
+TEST_P(ReportOnTerminal, ArrowAtAPauseContinuesWithoutTypingIntoThePrompt) {
+  StartUp();
+  Answer("");
+  Answer("3");
+  Answer("");
+  Answer("");
+  ASSERT_TRUE(screen.WaitForText("Type any key to continue, or Esc to quit ..."));
+  screen.Send("\x1b[A");
+  ASSERT_TRUE(screen.WaitForText("Input n, the total number of objects"));
+  screen.Settle(300);
+  const int range = RowWith("  [1, 16000] (ENTER => 1000):");
+  ASSERT_GE(range, 0);
+  EXPECT_EQ(screen.Row(range), "  [1, 16000] (ENTER => 1000):");
+  screen.Send("4\r");
+  ASSERT_TRUE(screen.WaitForText("Input = 4"));
+}
+
+TEST_P(ReportOnTerminal, EscAtAPauseEndsWithExitCodeZero) {
+  StartUp();
+  Answer("");
+  Answer("5");
+  Answer("");
+  Answer("");
+  ASSERT_TRUE(screen.WaitForText("Type any key to continue, or Esc to quit ..."));
+  screen.Send("\x1b");
+  EXPECT_EQ(screen.WaitExit(), 0);
+  EXPECT_TRUE(screen.TerminalCooked());
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ReportOnTerminal, ::testing::Values("Cirvel1", "Cirvel2"),
+                         [](const ::testing::TestParamInfo<const char*>& c) {
+                           return std::string(c.param);
+                         });
+
+TEST(Cirvel1OnTerminal, LargestReportReachesTheScreenWhole) {
+  PtyScreen screen({CIRVEL_BINARY_DIR "/bin/Cirvel1"});
+  ASSERT_TRUE(screen.WaitForText("Type any key to continue, or Esc to quit ..."));
+  // The identity on 16000 objects: two tables, 16000 cycles and 16000
+  // fixed elements, some 400 KB of text.
+  screen.Send("x16000\r16000\r1\r1\r");
+  ASSERT_TRUE(screen.WaitForText("There are 16000 fixed elements:  1, 2, 3, 4, 5, ... .", 20000));
+  ASSERT_TRUE(screen.WaitForText("Type any key to continue"));
+  const std::string& out = screen.Output();
+  EXPECT_NE(out.find("(15998)(15999)(16000)"), std::string::npos);
+  const auto table_end = out.find("15998 15999 16000 ");
+  ASSERT_NE(table_end, std::string::npos);
+  EXPECT_NE(out.find("Order of execution, object # selected on k'th selection:", table_end),
+            std::string::npos);
+}
+
+TEST(Cirvel2OnTerminal, TraceLinesComeBeforeTheSummary) {
+  PtyScreen screen({CIRVEL_BINARY_DIR "/bin/Cirvel2"});
+  ASSERT_TRUE(screen.WaitForText("Type any key to continue, or Esc to quit ..."));
+  screen.Send("x0\r7\r3\r9\r");
+  ASSERT_TRUE(screen.WaitForText("There are 0 fixed elements."));
+  ASSERT_TRUE(screen.WaitForText("Type any key to continue"));
+  std::string expected =
+      "k, i = 7 3\nk, i = 6 7\nk, i = 5 4\nk, i = 4 6\nk, i = 3 1\nk, i = 2 5\nk, i = 1 2\n\n"
+      "The fixed elements in this Josephus permutation are:\nNone!\n\n"
+      "n = 7,  m = 3,  f = 9 => 2:  Object 3 was selected last!\nThere are 0 fixed elements.";
+  EXPECT_NE(screen.ScreenText().find(expected), std::string::npos) << screen.ScreenText();
+}
+
+}  // namespace
+}  // namespace cirvel::test
