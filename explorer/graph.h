@@ -4,9 +4,26 @@
 // the terminal's characters, or memory for tests).
 //
 // The operations keep the classic names; coordinates are signed 16-bit
-// columns 0..GetMaxX from the left and rows 0..GetMaxY from the top.
+// columns 0..GetMaxX from the left and rows 0..GetMaxY from the top. Which
+// pixels each operation lights is defined in raster.h.
+//
+// A test draws on the memory device (devices_memory.h) like this:
+//
+//   cirvel::test::ScriptedConsole console;
+//   cirvel::graph::MemoryDevices memory({.width = 640, .height = 480});
+//   cirvel::graph::Graph graph(console, memory.Opener());
+//   std::int16_t device = 0, mode = 0;
+//   graph.InitGraph(device, mode, "");   // device, mode: 9, 2 by default
+//   graph.LineTo(10, 0);
+//   EXPECT_EQ(graph.PixelAt(10, 0), 15);
+//
+// MemoryDevices' settings choose the size, Xasp, palette and the numbers
+// reported, and `failures` makes that many InitGraph calls fail first;
+// memory.Requests() lists every (device, mode) asked for and
+// memory.Current() is the device now open (presentations, mode changes).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -14,6 +31,7 @@
 #include <vector>
 
 #include "console.h"
+#include "raster.h"
 
 namespace cirvel::graph {
 
@@ -22,22 +40,83 @@ struct PaletteType {
   std::int8_t Colors[16] = {};
 };
 
+// The 16 standard PC colours, entry i showing colour i.
+PaletteType DefaultPalette();
+// Four entries (black, cyan, magenta, light grey) and two (black, white).
+PaletteType FourColourPalette();
+PaletteType TwoColourPalette();
+// 0xRRGGBB of the standard PC colour 0..15 (0 black, 1 blue, ... 14 yellow,
+// 15 white); colours outside 0..15 are taken modulo 16.
+std::uint32_t PcColourRgb(int colour);
+// 0xRRGGBB that a palette index shows.
+std::uint32_t IndexRgb(const PaletteType& palette, int index);
+
 constexpr int SolidLn = 0;
 constexpr int NormWidth = 1;
 constexpr int ThickWidth = 3;
+constexpr std::uint16_t StandardYasp = 10000;
 
-class Device;  // a place the framebuffer is shown; see devices.h
+// InitGraph's negative device numbers.
+constexpr std::int16_t NotDetected = -2;
+constexpr std::int16_t InvalidDevice = -4;
+constexpr std::int16_t InvalidMode = -10;
+
+// What a device offers once opened.
+struct DeviceInfo {
+  std::int16_t device = 0;
+  std::int16_t mode = 0;
+  int width = 640;
+  int height = 480;
+  std::uint16_t xasp = StandardYasp;
+  PaletteType palette = DefaultPalette();
+  // The font's cell in pixels. A device that writes text as its own
+  // characters (the terminal's character cells) sets text_as_characters.
+  int char_width = 8;
+  int char_height = 8;
+  bool text_as_characters = false;
+};
+
+// Text written as characters: one cell per character of the device's font.
+struct TextCell {
+  char ch = 0;  // 0: nothing written here
+  std::uint8_t colour = 0;
+};
+struct TextLayer {
+  int columns = 0;
+  int rows = 0;
+  std::vector<TextCell> cells;  // row-major
+  const TextCell& At(int column, int row) const {
+    return cells[static_cast<std::size_t>(row) * columns + column];
+  }
+};
+
+// A place the framebuffer is shown. Released by destruction.
+class Device {
+ public:
+  virtual ~Device() = default;
+  virtual const DeviceInfo& Info() const = 0;
+  // Shows the picture screen (alternate screen, window shown).
+  virtual void EnterGraphics() = 0;
+  // Back to the text screen as it was; the device stays open.
+  virtual void LeaveGraphics() = 0;
+  // Puts the frame on the screen; called only in graphics mode.
+  virtual void Present(const Framebuffer& pixels, const TextLayer& text) = 0;
+  // Keys typed into the device itself (a window), or null.
+  virtual KeySource* Keys() { return nullptr; }
+};
 
 // Opens the device asked for by number (0: detect), writing back the device
-// and mode opened, or a negative device number on failure.
+// and mode opened; on failure returns null with a negative device number.
 using DeviceOpener =
     std::function<std::unique_ptr<Device>(std::int16_t& device, std::int16_t& mode)>;
 
 class Graph {
  public:
-  // `opener` defaults to the real devices over `console`.
+  // `opener` defaults to the real devices over `console` (devices.h).
   explicit Graph(Console& console, DeviceOpener opener = {});
   ~Graph();
+  Graph(const Graph&) = delete;
+  Graph& operator=(const Graph&) = delete;
 
   void InitGraph(std::int16_t& device, std::int16_t& mode, std::string_view driver_path);
   std::uint16_t GetMaxX() const;
@@ -49,6 +128,7 @@ class Graph {
   void RestoreCrtMode();
   void SetGraphMode(std::int16_t mode);
   void CloseGraph();
+  // Colours are palette indexes, taken modulo the palette's size.
   void SetBkColor(int colour);
   void SetColor(int colour);
   void ClearViewPort();
@@ -61,10 +141,47 @@ class Graph {
   std::int16_t GetX() const;
   std::int16_t GetY() const;
 
+  // Settings, for tests.
+  int GetColor() const { return colour_; }
+  int GetBkColor() const { return background_; }
+  int GetThickness() const { return thickness_; }
+
   // For tests and snapshots: the palette index at a pixel (0 outside).
-  int PixelAt(int x, int y) const;
-  bool IsOpen() const;
-  bool InGraphicsMode() const;
+  int PixelAt(int x, int y) const { return screen_.At(x, y); }
+  // The character written at a text cell of a character device, or 0.
+  char TextAt(int column, int row) const;
+  const Framebuffer& Screen() const { return screen_; }
+  const TextLayer& Text() const { return text_; }
+  bool IsOpen() const { return device_ != nullptr; }
+  bool InGraphicsMode() const { return in_graphics_; }
+
+  // Shows what was drawn since the last presentation; the console calls it
+  // before every wait for a key, and drawing calls it at most ~30 times a
+  // second.
+  void Present();
+  // Milliseconds on a monotonic clock; tests may replace it.
+  using Clock = std::function<std::int64_t()>;
+  void SetClock(Clock clock) { clock_ = std::move(clock); }
+
+ private:
+  void ResetSettings();
+  void Drew();
+  void Release();
+
+  Console& console_;
+  DeviceOpener opener_;
+  std::unique_ptr<Device> device_;
+  DeviceInfo info_;
+  bool in_graphics_ = false;
+  Framebuffer screen_;
+  TextLayer text_;
+  int x_ = 0, y_ = 0;
+  std::uint8_t colour_ = 15;
+  std::uint8_t background_ = 0;
+  int thickness_ = NormWidth;
+  bool dirty_ = false;
+  std::int64_t next_present_ms_ = 0;
+  Clock clock_;
 };
 
 }  // namespace cirvel::graph

@@ -1,0 +1,193 @@
+#include "devices.h"
+
+#include <algorithm>
+#include <string>
+
+#include "devices_terminal.h"
+#include "devices_window.h"
+
+namespace cirvel::graph {
+
+Decision Detect(const Situation& situation) {
+  Decision decision;
+  if (situation.display) {
+    decision.device = WindowDevice;
+    decision.mode = LargestFittingWindowMode(situation.display_width, situation.display_height);
+    return decision;
+  }
+  if (!situation.terminal) return decision;
+  decision.protocol = situation.known_protocol;
+  if (decision.protocol == PixelProtocol::None && situation.answers_sixel)
+    decision.protocol = PixelProtocol::Sixel;
+  if (decision.protocol != PixelProtocol::None) {
+    decision.device = TerminalPixelDevice;
+    return decision;
+  }
+  decision.device = TerminalCharacterDevice;
+  decision.symbols = situation.linux_console ? SymbolKind::HalfBlocks : SymbolKind::Braille;
+  return decision;
+}
+
+std::int16_t LargestFittingWindowMode(int display_width, int display_height) {
+  std::int16_t best = 1;
+  for (std::int16_t mode = 1; mode <= 3; ++mode) {
+    DeviceInfo info;
+    WindowModeInfo(mode, info);
+    if (info.width <= display_width && info.height <= display_height) best = mode;
+  }
+  return best;
+}
+
+int WindowScale(int width, int height, int display_width, int display_height) {
+  if (width <= 0 || height <= 0) return 1;
+  return std::max(1, std::min(display_width / width, display_height / height));
+}
+
+namespace {
+
+// The numbers of a control sequence's parameters, "ESC [ ? p1 ; p2 ... final".
+std::vector<int> Parameters(std::string_view answer, std::string_view introducer, char final) {
+  std::vector<int> numbers;
+  std::size_t start = answer.find(introducer);
+  if (start == std::string_view::npos) return numbers;
+  std::size_t end = answer.find(final, start + introducer.size());
+  if (end == std::string_view::npos) return numbers;
+  int value = 0;
+  bool any = false;
+  for (std::size_t i = start + introducer.size(); i <= end; ++i) {
+    char c = answer[i];
+    if (c >= '0' && c <= '9') {
+      value = std::min(value * 10 + (c - '0'), 1 << 20);
+      any = true;
+    } else if (c == ';' || i == end) {
+      if (any) numbers.push_back(value);
+      value = 0;
+      any = false;
+    } else {
+      return {};
+    }
+  }
+  return numbers;
+}
+
+bool EndsSequence(std::string_view bytes, std::string_view introducer, char final) {
+  std::size_t start = bytes.find(introducer);
+  return start != std::string_view::npos &&
+         bytes.find(final, start + introducer.size()) != std::string_view::npos;
+}
+
+}  // namespace
+
+bool AttributesListSixel(std::string_view answer) {
+  std::vector<int> numbers = Parameters(answer, "\x1b[?", 'c');
+  // The first number is the terminal's class, the others its features.
+  return numbers.size() > 1 && std::find(numbers.begin() + 1, numbers.end(), 4) != numbers.end();
+}
+
+bool ParsePixelSizeAnswer(std::string_view answer, int& width, int& height) {
+  std::vector<int> numbers = Parameters(answer, "\x1b[4;", 't');
+  if (numbers.size() != 2 || numbers[0] <= 0 || numbers[1] <= 0) return false;
+  height = numbers[0];
+  width = numbers[1];
+  return true;
+}
+
+namespace {
+
+// Primary device attributes: every terminal answers, so a short timeout is
+// enough and costs nothing on a terminal that does not know sixel.
+bool TerminalAnswersSixel(TerminalAccess& terminal) {
+  std::string answer = terminal.Query(
+      "\x1b[c", [](std::string_view bytes) { return EndsSequence(bytes, "\x1b[?", 'c'); }, 200);
+  return AttributesListSixel(answer);
+}
+
+std::unique_ptr<Device> OpenByDecision(Console& console, std::int16_t device, std::int16_t mode,
+                                       PixelProtocol protocol, SymbolKind symbols) {
+  TerminalAccess* terminal = console.Terminal();
+  switch (device) {
+    case WindowDevice:
+      return OpenWindowDevice(mode);
+    case TerminalPixelDevice:
+      if (!terminal) return nullptr;
+      return OpenTerminalPixelDevice(*terminal, mode, protocol);
+    case TerminalCharacterDevice:
+      if (!terminal) return nullptr;
+      return OpenTerminalCharacterDevice(*terminal, mode, symbols);
+    default:
+      return nullptr;
+  }
+}
+
+Situation Survey(Console& console) {
+  Situation situation;
+  situation.display = ProbeDisplay(situation.display_width, situation.display_height);
+  if (situation.display) return situation;
+  TerminalAccess* terminal = console.Terminal();
+  if (!terminal) return situation;
+  situation.terminal = true;
+  situation.linux_console = terminal->Environment("TERM") == "linux";
+  situation.known_protocol = ProtocolFromEnvironment(*terminal);
+  if (situation.known_protocol == PixelProtocol::None)
+    situation.answers_sixel = TerminalAnswersSixel(*terminal);
+  return situation;
+}
+
+bool ModeExists(std::int16_t device, std::int16_t mode) {
+  DeviceInfo info;
+  PaletteType palette;
+  switch (device) {
+    case WindowDevice: return WindowModeInfo(mode, info);
+    case TerminalPixelDevice: return TerminalPaletteOfMode(mode, palette);
+    case TerminalCharacterDevice: return mode >= 0 && mode <= 4;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+DeviceOpener RealDevices(Console& console) {
+  return [&console](std::int16_t& device, std::int16_t& mode) -> std::unique_ptr<Device> {
+    Decision decision;
+    if (device == 0) {
+      decision = Detect(Survey(console));
+      if (decision.device < 0) {
+        device = decision.device;
+        return nullptr;
+      }
+    } else {
+      if (device < WindowDevice || device > TerminalCharacterDevice) {
+        device = InvalidDevice;
+        return nullptr;
+      }
+      if (!ModeExists(device, mode)) {
+        device = InvalidMode;
+        return nullptr;
+      }
+      decision.device = device;
+      decision.mode = mode;
+      TerminalAccess* terminal = console.Terminal();
+      if (device == TerminalPixelDevice && terminal) {
+        // Asked for by number: the user knows the terminal shows images.
+        decision.protocol = ProtocolFromEnvironment(*terminal);
+        if (decision.protocol == PixelProtocol::None) decision.protocol = PixelProtocol::Sixel;
+      }
+      if (device == TerminalCharacterDevice && terminal) {
+        decision.symbols = terminal->Environment("TERM") == "linux" ? SymbolKind::HalfBlocks
+                                                                     : SymbolKind::Braille;
+      }
+    }
+    std::unique_ptr<Device> opened =
+        OpenByDecision(console, decision.device, decision.mode, decision.protocol,
+                       decision.symbols);
+    if (!opened) {
+      device = NotDetected;
+      return nullptr;
+    }
+    device = opened->Info().device;
+    mode = opened->Info().mode;
+    return opened;
+  };
+}
+
+}  // namespace cirvel::graph

@@ -1,0 +1,68 @@
+// The real devices and how one is chosen.
+//
+//   device 1  desktop window (SDL2)
+//             mode 0: 640 x 350, tall pixels (Xasp 7750)   mode 1: 640 x 480
+//             mode 2: 800 x 600     mode 3: 1024 x 768
+//             mode 4: 320 x 200, 4 colours (Xasp 8333)
+//             mode 5: 640 x 200, 2 colours (Xasp 4167)
+//   device 2  the terminal's pixels (sixel, kitty or iTerm2), as large as the
+//             terminal; mode 0: 16 colours, 1: 4 colours, 2: 2 colours
+//   device 3  the terminal's characters (braille dots, or half blocks on the
+//             Linux console); mode 0: 16 colours, 1: 4 colours, 2: 2 colours,
+//             3: braille forced, 4: half blocks forced
+//
+// Device 0 detects: the window when a display is reachable, else the
+// terminal's pixels when it speaks a pixel protocol, else its characters.
+// Other numbers, and modes a device lacks, fail.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "console.h"
+#include "graph.h"
+
+namespace cirvel::graph {
+
+constexpr std::int16_t WindowDevice = 1;
+constexpr std::int16_t TerminalPixelDevice = 2;
+constexpr std::int16_t TerminalCharacterDevice = 3;
+
+enum class PixelProtocol { None, Sixel, Kitty, Iterm2 };
+enum class SymbolKind { Braille, HalfBlocks };
+
+// What detection found out about the surroundings.
+struct Situation {
+  bool display = false;  // SDL opened with its x11 or wayland video driver
+  int display_width = 0, display_height = 0;  // usable area of the display
+  bool terminal = false;  // standard output is a terminal
+  PixelProtocol known_protocol = PixelProtocol::None;  // from the environment
+  bool answers_sixel = false;  // the device attributes list sixel graphics
+  bool linux_console = false;  // TERM=linux: no braille glyphs
+};
+
+struct Decision {
+  std::int16_t device = NotDetected;  // negative: nothing can open
+  std::int16_t mode = 0;
+  PixelProtocol protocol = PixelProtocol::None;
+  SymbolKind symbols = SymbolKind::Braille;
+};
+
+// The device that detection opens in a situation.
+Decision Detect(const Situation& situation);
+// The largest square-pixel window mode that fits a display of that size
+// (mode 1, 640 x 480, when none fits).
+std::int16_t LargestFittingWindowMode(int display_width, int display_height);
+// The whole factor by which a window of that size is enlarged on a display.
+int WindowScale(int width, int height, int display_width, int display_height);
+
+// Parses a device-attributes answer ("ESC [ ? 62 ; 4 ; ... c"): true when
+// it lists 4, sixel graphics.
+bool AttributesListSixel(std::string_view answer);
+// Parses a text-area size answer ("ESC [ 4 ; height ; width t").
+bool ParsePixelSizeAnswer(std::string_view answer, int& width, int& height);
+
+// Opens the real devices over the console's terminal.
+DeviceOpener RealDevices(Console& console);
+
+}  // namespace cirvel::graph

@@ -1,0 +1,87 @@
+// The device for tests: a framebuffer in memory, readable pixel by pixel,
+// that records what the graphics layer asked of it, and PNG files of
+// frames. It has no number a user can type.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "graph.h"
+
+namespace cirvel::graph {
+
+struct MemorySettings {
+  std::int16_t device = 9;  // the numbers InitGraph reports
+  std::int16_t mode = 2;
+  int width = 640;
+  int height = 480;
+  std::uint16_t xasp = StandardYasp;
+  PaletteType palette = DefaultPalette();
+  // The device's font cell, and whether text is written as characters.
+  int char_width = 8;
+  int char_height = 8;
+  bool text_as_characters = false;
+  // This many InitGraph calls fail (device NotDetected) before one opens.
+  int failures = 0;
+};
+
+class MemoryDevice : public Device {
+ public:
+  explicit MemoryDevice(const DeviceInfo& info) : info_(info) {}
+  const DeviceInfo& Info() const override { return info_; }
+  void EnterGraphics() override {
+    in_graphics_ = true;
+    ++entered_;
+  }
+  void LeaveGraphics() override {
+    in_graphics_ = false;
+    ++left_;
+  }
+  void Present(const Framebuffer& pixels, const TextLayer& text) override;
+
+  bool InGraphics() const { return in_graphics_; }
+  int Presentations() const { return presentations_; }
+  int TimesEntered() const { return entered_; }
+  int TimesLeft() const { return left_; }
+  // The last frame presented.
+  const Framebuffer& Shown() const { return shown_; }
+  const TextLayer& ShownText() const { return shown_text_; }
+
+ private:
+  DeviceInfo info_;
+  bool in_graphics_ = false;
+  int presentations_ = 0, entered_ = 0, left_ = 0;
+  Framebuffer shown_;
+  TextLayer shown_text_;
+};
+
+// Opens memory devices for a Graph and keeps a record of the openings.
+class MemoryDevices {
+ public:
+  explicit MemoryDevices(MemorySettings settings = {}) : settings_(settings) {}
+  // Must not outlive this object.
+  DeviceOpener Opener();
+
+  MemorySettings& Settings() { return settings_; }
+  // Every (device, mode) InitGraph asked for, in order.
+  const std::vector<std::pair<std::int16_t, std::int16_t>>& Requests() const { return requests_; }
+  // The device opened last, while it is open; null otherwise.
+  MemoryDevice* Current() const { return alive_.expired() ? nullptr : current_; }
+
+ private:
+  MemorySettings settings_;
+  std::vector<std::pair<std::int16_t, std::int16_t>> requests_;
+  MemoryDevice* current_ = nullptr;
+  std::weak_ptr<int> alive_;
+};
+
+// The frame as an 8-bit RGB PNG file, each index shown in its palette
+// colour. Returns false when the file cannot be written.
+bool SavePng(const Framebuffer& pixels, const PaletteType& palette, const std::string& path);
+// Reads an RGB or RGBA PNG as 0xRRGGBB values, row-major; false on failure.
+bool LoadPng(const std::string& path, int& width, int& height, std::vector<std::uint32_t>& rgb);
+
+}  // namespace cirvel::graph

@@ -1,0 +1,245 @@
+#include "graph.h"
+
+#include <algorithm>
+
+#include "devices.h"
+
+namespace cirvel::graph {
+
+PaletteType DefaultPalette() {
+  PaletteType palette;
+  palette.Size = 16;
+  for (int i = 0; i < 16; ++i) palette.Colors[i] = static_cast<std::int8_t>(i);
+  return palette;
+}
+
+PaletteType FourColourPalette() {
+  PaletteType palette;
+  palette.Size = 4;
+  const std::int8_t colours[4] = {0, 3, 5, 7};
+  std::copy(colours, colours + 4, palette.Colors);
+  return palette;
+}
+
+PaletteType TwoColourPalette() {
+  PaletteType palette;
+  palette.Size = 2;
+  palette.Colors[1] = 15;
+  return palette;
+}
+
+std::uint32_t PcColourRgb(int colour) {
+  static constexpr std::uint32_t Rgb[16] = {
+      0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+      0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+  return Rgb[((colour % 16) + 16) % 16];
+}
+
+std::uint32_t IndexRgb(const PaletteType& palette, int index) {
+  if (index >= 0 && index < palette.Size && index < 16) return PcColourRgb(palette.Colors[index]);
+  return PcColourRgb(index);
+}
+
+namespace {
+
+// A device reporting fewer than two entries still draws in two colours, the
+// way the set-up dialogue treats it.
+int ColourCount(const PaletteType& palette) { return std::max<int>(palette.Size, 2); }
+
+std::uint8_t FoldColour(int colour, const PaletteType& palette) {
+  int count = ColourCount(palette);
+  return static_cast<std::uint8_t>(((colour % count) + count) % count);
+}
+
+std::int64_t SteadyMilliseconds() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// About 30 presentations a second while drawing.
+constexpr std::int64_t PresentIntervalMs = 33;
+
+}  // namespace
+
+Graph::Graph(Console& console, DeviceOpener opener)
+    : console_(console), opener_(std::move(opener)), clock_(SteadyMilliseconds) {
+  if (!opener_) opener_ = RealDevices(console_);
+}
+
+Graph::~Graph() { CloseGraph(); }
+
+void Graph::InitGraph(std::int16_t& device, std::int16_t& mode, std::string_view) {
+  CloseGraph();
+  std::int16_t asked_device = device, asked_mode = mode;
+  std::unique_ptr<Device> opened = opener_(asked_device, asked_mode);
+  if (!opened) {
+    device = asked_device < 0 ? asked_device : NotDetected;
+    return;
+  }
+  device_ = std::move(opened);
+  info_ = device_->Info();
+  device = info_.device;
+  mode = info_.mode;
+  screen_.Resize(info_.width, info_.height);
+  text_ = TextLayer{};
+  if (info_.text_as_characters) {
+    text_.columns = (info_.width + info_.char_width - 1) / info_.char_width;
+    text_.rows = (info_.height + info_.char_height - 1) / info_.char_height;
+    text_.cells.assign(static_cast<std::size_t>(text_.columns) * text_.rows, TextCell{});
+  }
+  ResetSettings();
+  console_.SetSecondKeySource(device_->Keys());
+  console_.SetBeforeWait([this] { Present(); });
+  device_->EnterGraphics();
+  in_graphics_ = true;
+  dirty_ = true;
+  Present();
+}
+
+void Graph::Release() {
+  console_.SetBeforeWait({});
+  console_.SetSecondKeySource(nullptr);
+  device_.reset();
+  in_graphics_ = false;
+}
+
+void Graph::CloseGraph() {
+  if (!device_) return;
+  if (in_graphics_) device_->LeaveGraphics();
+  Release();
+}
+
+void Graph::RestoreCrtMode() {
+  if (!device_ || !in_graphics_) return;
+  device_->LeaveGraphics();
+  in_graphics_ = false;
+}
+
+// Only the mode opened exists on an open device; the number is not examined.
+void Graph::SetGraphMode(std::int16_t) {
+  if (!device_) return;
+  ResetSettings();
+  if (!in_graphics_) {
+    device_->EnterGraphics();
+    in_graphics_ = true;
+  }
+  dirty_ = true;
+  Present();
+}
+
+void Graph::ResetSettings() {
+  x_ = y_ = 0;
+  colour_ = static_cast<std::uint8_t>(ColourCount(info_.palette) - 1);
+  background_ = 0;
+  thickness_ = NormWidth;
+}
+
+std::uint16_t Graph::GetMaxX() const {
+  return device_ ? static_cast<std::uint16_t>(info_.width - 1) : 0;
+}
+std::uint16_t Graph::GetMaxY() const {
+  return device_ ? static_cast<std::uint16_t>(info_.height - 1) : 0;
+}
+
+void Graph::GetAspectRatio(std::uint16_t& Xasp, std::uint16_t& Yasp) const {
+  Xasp = info_.xasp;
+  Yasp = StandardYasp;
+}
+
+void Graph::GetPalette(PaletteType& palette) const { palette = info_.palette; }
+
+int Graph::TextHeight(std::string_view) const { return info_.char_height; }
+int Graph::TextWidth(std::string_view text) const {
+  return static_cast<int>(text.size()) * info_.char_width;
+}
+
+void Graph::SetBkColor(int colour) { background_ = FoldColour(colour, info_.palette); }
+void Graph::SetColor(int colour) { colour_ = FoldColour(colour, info_.palette); }
+
+void Graph::SetLineStyle(int, int, int thickness) {
+  thickness_ = thickness >= ThickWidth ? ThickWidth : NormWidth;
+}
+
+void Graph::ClearViewPort() {
+  screen_.Fill(background_);
+  std::fill(text_.cells.begin(), text_.cells.end(), TextCell{});
+  x_ = y_ = 0;
+  Drew();
+}
+
+void Graph::MoveTo(int x, int y) {
+  x_ = x;
+  y_ = y;
+}
+
+void Graph::MoveRel(int dx, int dy) {
+  x_ += dx;
+  y_ += dy;
+}
+
+void Graph::LineTo(int x, int y) {
+  PlotLine(screen_, x_, y_, x, y, colour_, thickness_);
+  x_ = x;
+  y_ = y;
+  Drew();
+}
+
+void Graph::Circle(int x, int y, int radius) {
+  PlotCircle(screen_, x, y, radius, VerticalRadius(radius, info_.xasp, StandardYasp), colour_);
+  Drew();
+}
+
+void Graph::OutText(std::string_view text) {
+  if (info_.text_as_characters) {
+    // The terminal's own characters: each lands in the cell under its
+    // position, so only whole cells exist.
+    int row = y_ >= 0 ? y_ / info_.char_height : -1;
+    int column = x_ >= 0 ? x_ / info_.char_width : (x_ - info_.char_width + 1) / info_.char_width;
+    if (row >= 0 && row < text_.rows) {
+      for (char ch : text) {
+        if (column >= 0 && column < text_.columns) {
+          text_.cells[static_cast<std::size_t>(row) * text_.columns + column] = {ch, colour_};
+        }
+        ++column;
+      }
+    }
+  } else {
+    PlotText(screen_, x_, y_, text, colour_);
+  }
+  x_ += TextWidth(text);
+  Drew();
+}
+
+std::int16_t Graph::GetX() const { return static_cast<std::int16_t>(x_); }
+std::int16_t Graph::GetY() const { return static_cast<std::int16_t>(y_); }
+
+char Graph::TextAt(int column, int row) const {
+  if (column < 0 || row < 0 || column >= text_.columns || row >= text_.rows) return 0;
+  return text_.At(column, row).ch;
+}
+
+// The first change after a presentation waits a full interval, so a short
+// picture is shown once, by the presentation before the wait for a key.
+void Graph::Drew() {
+  std::int64_t now = clock_();
+  if (!dirty_) {
+    dirty_ = true;
+    next_present_ms_ = std::max(next_present_ms_, now + PresentIntervalMs);
+    return;
+  }
+  if (now >= next_present_ms_) Present();
+}
+
+// A slow device (a large sixel image) gets at least as much time for drawing
+// between two presentations as a presentation takes.
+void Graph::Present() {
+  if (!device_ || !in_graphics_ || !dirty_) return;
+  std::int64_t start = clock_();
+  device_->Present(screen_, text_);
+  std::int64_t end = clock_();
+  dirty_ = false;
+  next_present_ms_ = end + std::max(PresentIntervalMs, end - start);
+}
+
+}  // namespace cirvel::graph
