@@ -1,0 +1,74 @@
+// The sweep allocates nothing per triple: global operator new is counted in
+// this test program only.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+
+#include "search.h"
+#include "search_each_triple.h"
+#include "search_rotation.h"
+
+namespace {
+long allocations = 0;
+}  // namespace
+
+void* operator new(std::size_t size) {
+  ++allocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace cirvel {
+namespace {
+
+// Takes all text without keeping it, so that only the sweep could allocate.
+class SilentConsole : public Console {
+ public:
+  void SetBackground(int) override {}
+  void SetForeground(int) override {}
+  void ClearScreen() override {}
+  bool KeyWaiting() override { return false; }
+  std::uint8_t NextKey() override { return Key::Esc; }
+  void MoveCursor(int, int) override {}
+  int CursorRow() override { return 1; }
+  void WriteText(std::string_view text) override { written += static_cast<long>(text.size()); }
+  void EndLine() override { ++lines; }
+  void Flush() override {}
+  [[noreturn]] void HaltProgram(int) override { std::abort(); }
+  void SetSecondKeySource(KeySource*) override {}
+  void SetBeforeWait(std::function<void()>) override {}
+  long written = 0, lines = 0;
+
+ protected:
+  bool ScanCodePending() override { return false; }
+  void EraseLastChar() override {}
+};
+
+TEST(SearchAllocation, NeitherEngineAllocatesDuringASweep) {
+  static TextPermutation permutation;
+  static RotationTable table;
+  SilentConsole console;
+  Dialogue dialogue(console, [] { std::abort(); });
+  RotationEngine rotation{table};
+  EachTripleEngine each_triple{permutation};
+  SearchState state;
+
+  long before = allocations;
+  // The last three values of m of n = 16000, to the end of the search.
+  Problem triple{16000, 16000, 1};
+  Search(rotation, triple, state, dialogue);
+  // The per-triple engine over a stretch of small n.
+  Problem small{1, 1, 1};
+  for (int t = 0; t < 20000; ++t) {
+    SearchTriple(each_triple, small, state, dialogue);
+    StepToNextTriple(small);
+  }
+  EXPECT_EQ(allocations - before, 0);
+  EXPECT_GT(console.lines, 10) << "the sweeps wrote their records";
+}
+
+}  // namespace
+}  // namespace cirvel
