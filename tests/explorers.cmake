@@ -1,1 +1,4 @@
-# Tests of this area are added here.
+# Cirvel4 and Cirvel5.
+cirvel_test(explorers_arithmetic_tests
+  ${CMAKE_CURRENT_SOURCE_DIR}/explorers_arithmetic_test.cpp
+  LIBS explorer_arithmetic)

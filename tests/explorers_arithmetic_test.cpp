@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "explorer_keys.h"
+#include "screen_mapping.h"
+
+namespace cirvel {
+namespace {
+
+// ---- screen mapping --------------------------------------------------------
+
+struct Point {
+  int column, row;
+  bool operator==(const Point&) const = default;
+};
+
+struct FitCase {
+  std::string name;
+  std::uint16_t MaxX, MaxY, Xasp;
+  ScreenMapping expected;
+  Point centre, right, left, top, bottom;
+};
+
+// An 8-row font, so LinePitch is 11 and the margin is 44 pixel heights.
+std::vector<FitCase> FitCases() {
+  return {
+      {"Vga640x480SquarePixels", 639, 479, 10000,
+       {1.0, 196.0, -196.0, 0.0, 1.0, 320.0, 44.0},
+       {320, 240}, {516, 240}, {124, 240}, {320, 44}, {320, 436}},
+      {"Ega640x350TallPixels", 639, 349, 7750,
+       {1.0, 169.032258065, -131.0, 0.0, 1.0, 320.0, 44.0},
+       {320, 175}, {489, 175}, {151, 175}, {320, 44}, {320, 306}},
+      {"Portrait400x600WidthLimited", 399, 599, 10000,
+       {1.0, 156.0, -156.0, -1.0, 0.0, 44.0, 300.0},
+       {200, 300}, {356, 300}, {44, 300}, {200, 144}, {200, 456}},
+  };
+}
+
+class FitCircleOnWorkedScreens : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(FitCircleOnWorkedScreens, GivesTheMappingAndTheCirclesExtremePoints) {
+  const FitCase& c = GetParam();
+  const double AspectRatio = 10000.0 / c.Xasp;
+  const double CircleMargin = 4 * 11 * AspectRatio;
+  const ScreenMapping m = FitCircle(c.MaxX, c.MaxY, AspectRatio, CircleMargin);
+  EXPECT_EQ(m.CircleRadius, 1.0);
+  EXPECT_NEAR(m.ScaleX, c.expected.ScaleX, 1e-9);
+  EXPECT_NEAR(m.ScaleY, c.expected.ScaleY, 1e-9);
+  EXPECT_NEAR(m.WorldX0, c.expected.WorldX0, 1e-9);
+  EXPECT_NEAR(m.WorldY0, c.expected.WorldY0, 1e-9);
+  EXPECT_NEAR(m.ScreenX0, c.expected.ScreenX0, 1e-9);
+  EXPECT_NEAR(m.ScreenY0, c.expected.ScreenY0, 1e-9);
+  EXPECT_NEAR(m.ScaleX, -m.ScaleY * AspectRatio, 1e-9) << "the circle must be round";
+
+  const auto at = [&](double x, double y) { return Point{MapX(m, x), MapY(m, y)}; };
+  EXPECT_EQ(at(0, 0), c.centre);
+  EXPECT_EQ(at(1, 0), c.right);
+  EXPECT_EQ(at(-1, 0), c.left);
+  EXPECT_EQ(at(0, 1), c.top);
+  EXPECT_EQ(at(0, -1), c.bottom);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, FitCircleOnWorkedScreens, ::testing::ValuesIn(FitCases()),
+                         [](const auto& param_info) { return param_info.param.name; });
+
+TEST(MapXAndMapY, RoundExactHalvesToTheEvenNeighbour) {
+  ScreenMapping m;
+  m.ScaleX = 1.0;
+  m.ScaleY = -1.0;
+  EXPECT_EQ(MapX(m, 320.5), 320);
+  EXPECT_EQ(MapX(m, 321.5), 322);
+  EXPECT_EQ(MapX(m, 320.49), 320);
+  EXPECT_EQ(MapX(m, 320.51), 321);
+  EXPECT_EQ(MapY(m, -320.5), 320);
+  EXPECT_EQ(MapY(m, -321.5), 322);
+  EXPECT_EQ(MapX(m, -0.5), 0);
+  EXPECT_EQ(MapX(m, -1.5), -2);
+}
+
+TEST(FitCircleTest, KeepsTheWidthLimitedFitWhenTheTopMarginEqualsTheMargin) {
+  // A square screen: the circle's top lands exactly 44 rows down.
+  const ScreenMapping square = FitCircle(399, 399, 1.0, 44.0);
+  EXPECT_EQ(square.WorldX0, -1.0);
+  EXPECT_EQ(square.ScreenX0, 44.0);
+  EXPECT_EQ(MapY(square, 1.0), 44);
+
+  // Two rows less and the top would stand at row 43: the height limits.
+  const ScreenMapping shorter = FitCircle(399, 397, 1.0, 44.0);
+  EXPECT_EQ(shorter.WorldX0, 0.0);
+  EXPECT_EQ(shorter.WorldY0, 1.0);
+  EXPECT_EQ(MapY(shorter, 1.0), 44);
+  EXPECT_EQ(MapY(shorter, -1.0), 398 - 44);
+}
+
+TEST(FitCircleTest, JudgesTheMarginOnTheRoundedTopRow) {
+  // The unrounded top is row 43.5, short of the margin, but it is drawn at
+  // row 44 (half to even), which is enough.
+  const ScreenMapping m = FitCircle(399, 398, 1.0, 44.0);
+  EXPECT_EQ(m.WorldX0, -1.0);
+  EXPECT_EQ(m.ScreenY0, 199.5) << "(MaxY + 1) / 2 keeps its half";
+  EXPECT_EQ(MapY(m, 1.0), 44);
+}
+
+TEST(FitCircleTest, KeepsTheHalfColumnOfAnOddWidthInTheHeightLimitedFit) {
+  const ScreenMapping m = FitCircle(640, 479, 1.0, 44.0);
+  EXPECT_EQ(m.WorldX0, 0.0);
+  EXPECT_EQ(m.ScreenX0, 320.5);
+  EXPECT_EQ(MapX(m, 0.0), 320);
+}
+
+// ---- key walk ----------------------------------------------------------------
+
+TEST(MaxSkipTest, IsTheFactorialOfNMinusOneUpToEightThenTheLargestM) {
+  const std::int16_t expected[] = {1, 1, 2, 6, 24, 120, 720, 5040, 32767, 32767};
+  for (std::int16_t n = 1; n <= 10; ++n) EXPECT_EQ(MaxSkip(n), expected[n - 1]) << "n = " << n;
+  EXPECT_EQ(MaxSkip(15000), 32767);
+}
+
+struct KeyCase {
+  std::string name;
+  Problem before;
+  std::uint8_t key;
+  Problem after;
+};
+
+std::vector<KeyCase> KeyCases() {
+  using namespace ExplorerKey;
+  return {
+      {"PlusStepsF", {5, 3, 2}, Next, {5, 3, 3}},
+      {"PlusWrapsFIntoM", {10, 5, 10}, Next, {10, 6, 1}},
+      {"PlusPastTheSkipLimitStepsN", {3, 2, 3}, Next, {4, 1, 1}},
+      {"PlusResetsAnMAboveTheSkipLimit", {4, 100, 4}, Next, {5, 1, 1}},
+      {"PlusReachesTheSkipLimitOfEight", {8, 5039, 8}, Next, {8, 5040, 1}},
+      {"PlusPastTheSkipLimitOfEight", {8, 5040, 8}, Next, {9, 1, 1}},
+      {"PlusFromTheLargestM", {9, 32767, 9}, Next, {10, 1, 1}},
+      {"PlusFromTheLastTripleWrapsToTheFirst", {15000, 32767, 15000}, Next, {1, 1, 1}},
+      {"PlusAtOneObject", {1, 1, 1}, Next, {2, 1, 1}},
+      {"MinusStepsF", {5, 3, 2}, Previous, {5, 3, 1}},
+      {"MinusWrapsFIntoM", {5, 3, 1}, Previous, {5, 2, 5}},
+      {"MinusFromTheFirstMStepsNDown", {4, 1, 1}, Previous, {3, 2, 3}},
+      {"MinusToNineTakesTheLargestM", {10, 1, 1}, Previous, {9, 32767, 9}},
+      {"MinusToEightTakesItsSkipLimit", {9, 1, 1}, Previous, {8, 5040, 8}},
+      {"MinusStaysAtTheFirstTriple", {1, 1, 1}, Previous, {1, 1, 1}},
+      {"MinusNeverComparesMWithTheLimit", {4, 100, 1}, Previous, {4, 99, 4}},
+      {"UpStepsM", {5, 3, 2}, Up, {5, 4, 2}},
+      {"UpIgnoresTheSkipLimit", {3, 2, 1}, Up, {3, 3, 1}},
+      {"UpFromTheLargestMWrapsToOne", {5, 32767, 2}, Up, {5, 1, 2}},
+      {"DownStepsM", {5, 3, 2}, Down, {5, 2, 2}},
+      {"DownFromOneWrapsToTheLargestM", {5, 1, 2}, Down, {5, 32767, 2}},
+      {"LeftStepsF", {5, 3, 2}, Left, {5, 3, 1}},
+      {"LeftFromOneWrapsToN", {5, 3, 1}, Left, {5, 3, 5}},
+      {"RightStepsF", {5, 3, 2}, Right, {5, 3, 3}},
+      {"RightFromNWrapsToOne", {5, 3, 5}, Right, {5, 3, 1}},
+      {"PgUpStepsN", {10, 2, 10}, PgUp, {11, 2, 10}},
+      {"PgUpStopsAtTheLargestN", {15000, 2, 7}, PgUp, {15000, 2, 7}},
+      {"PgDnStepsN", {10, 2, 3}, PgDn, {9, 2, 3}},
+      {"PgDnResetsAnFAboveTheNewN", {10, 2, 10}, PgDn, {9, 2, 1}},
+      {"PgDnStopsAtOne", {1, 2, 1}, PgDn, {1, 2, 1}},
+      {"CapitalHActsLikeUp", {5, 3, 2}, 'H', {5, 4, 2}},
+      {"CapitalIActsLikePgUp", {5, 3, 2}, 'I', {6, 3, 2}},
+      {"LowerCaseHRedraws", {5, 3, 2}, 'h', {5, 3, 2}},
+      {"HomeKeepsTheTriple", {5, 3, 2}, Home, {5, 3, 2}},
+      {"CapitalGKeepsTheTriple", {5, 3, 2}, 'G', {5, 3, 2}},
+      {"EscKeepsTheTriple", {5, 3, 2}, Esc, {5, 3, 2}},
+      {"AnyOtherKeyRedraws", {5, 3, 2}, ' ', {5, 3, 2}},
+  };
+}
+
+class HandleKeyTable : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(HandleKeyTable, GivesTheNextTriple) {
+  const KeyCase& c = GetParam();
+  const Problem after = HandleKey(c.before, c.key);
+  EXPECT_EQ(after.n, c.after.n);
+  EXPECT_EQ(after.m, c.after.m);
+  EXPECT_EQ(after.f, c.after.f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, HandleKeyTable, ::testing::ValuesIn(KeyCases()),
+                         [](const auto& param_info) { return param_info.param.name; });
+
+TEST(HandleKeyTest, MinusUndoesPlusAcrossAWholeSmallRange) {
+  // Every triple of n = 1..6 in the "+" order, walked back by "-".
+  Problem triple{1, 1, 1};
+  std::vector<Problem> walked{triple};
+  while (triple.n < 7) {
+    triple = HandleKey(triple, ExplorerKey::Next);
+    walked.push_back(triple);
+  }
+  for (std::size_t i = walked.size() - 1; i > 0; --i) {
+    const Problem back = HandleKey(walked[i], ExplorerKey::Previous);
+    ASSERT_EQ(back.n, walked[i - 1].n);
+    ASSERT_EQ(back.m, walked[i - 1].m);
+    ASSERT_EQ(back.f, walked[i - 1].f);
+  }
+  // n = 1..6 has 1 + 2 + 2*3 + 6*4 + 24*5 + 120*6 triples.
+  EXPECT_EQ(walked.size() - 1, 1u + 2 + 6 + 24 + 120 + 720);
+}
+
+}  // namespace
+}  // namespace cirvel
