@@ -1,1 +1,19 @@
 # Cirvel4 and Cirvel5.
+# The mapping and the key walk are plain arithmetic, kept apart from the
+# graphics so that tests and benchmarks use them directly.
+add_library(explorer_arithmetic STATIC
+  ${CMAKE_CURRENT_SOURCE_DIR}/screen_mapping.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/explorer_keys.cpp)
+target_include_directories(explorer_arithmetic PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(explorer_arithmetic PUBLIC common)
+
+if(TARGET graphics)
+  add_library(explorers STATIC
+    ${CMAKE_CURRENT_SOURCE_DIR}/setup_graphics.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/pictures.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/explore.cpp)
+  target_link_libraries(explorers PUBLIC explorer_arithmetic graphics common)
+
+  cirvel_program(Cirvel4 ${CMAKE_CURRENT_SOURCE_DIR}/cirvel4_main.cpp LIBS explorers graphics)
+  cirvel_program(Cirvel5 ${CMAKE_CURRENT_SOURCE_DIR}/cirvel5_main.cpp LIBS explorers graphics)
+endif()

@@ -1,0 +1,21 @@
+// Cirvel5: the orbits of one Josephus permutation at a time.
+#include "explore.h"
+#include "graphics_utility.h"
+#include "pictures.h"
+#include "terminal_console.h"
+
+namespace {
+
+cirvel::ExplorerState State;
+cirvel::GraphicsPermutation Arrays;
+constexpr cirvel::ExplorerProgram Program{cirvel::Cirvel5Title, cirvel::DrawOrbits};
+
+}  // namespace
+
+int main() {
+  cirvel::Console& console = cirvel::OpenConsole();
+  static cirvel::graph::Graph graph(console);
+  static cirvel::Dialogue dialogue(console, [&console] { cirvel::graph::QuitGraphics(graph, console); });
+  static cirvel::Explorer explorer{dialogue, graph, State, Arrays, Program};
+  cirvel::Explore(explorer);
+}

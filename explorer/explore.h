@@ -1,0 +1,22 @@
+// The main loop of Cirvel4 and Cirvel5: set-up, then one permutation and
+// picture per key until Home (back to the set-up) or Esc.
+#pragma once
+
+#include <cstdint>
+
+#include "explorer_state.h"
+
+namespace cirvel {
+
+constexpr std::string_view Cirvel4Title = "Cirvel4 - Graphical Solution of the Josephus Problem";
+constexpr std::string_view Cirvel5Title = "Cirvel5 - Graphical Orbits in Josephus permutations";
+
+// One pass of the inner loop: Eliminate, the picture, and the key that
+// ended it (a scan code for an extended key), which becomes the new triple.
+// Returns the key handled.
+std::uint8_t ExploreOnce(Explorer& explorer);
+
+// Never returns: ends the process through QuitGraphics after Esc.
+[[noreturn]] void Explore(Explorer& explorer);
+
+}  // namespace cirvel

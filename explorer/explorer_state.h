@@ -1,0 +1,56 @@
+// What the explorers Cirvel4 and Cirvel5 keep for the whole run, and the
+// parts they are made of.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "dialogue.h"
+#include "elimination.h"
+#include "graph.h"
+#include "screen_mapping.h"
+
+namespace cirvel {
+
+// The device and the screen as the set-up dialogue found them.
+struct GraphicsScreen {
+  std::int16_t DeviceNumber = 0;  // 0 asks for detection; negative after a failure
+  std::int16_t ModeNumber = 0;
+  std::uint16_t MaxX = 0, MaxY = 0;
+  std::uint16_t Xasp = 0, Yasp = 0;
+  double AspectRatio = 1.0;  // pixel height in pixel widths: Yasp / Xasp
+  graph::PaletteType Palette;
+  std::int16_t CharHeight = 0;
+  std::int16_t LinePitch = 0;  // row distance of text lines on the picture
+  double CircleMargin = 0.0;   // four text lines, in pixel widths
+};
+
+struct ExplorerState {
+  GraphicsScreen screen;
+  ScreenMapping mapping;
+  Problem problem;
+  // The picture has read the key that ended it itself.
+  bool KeyAlreadyRead = false;
+};
+
+struct Explorer;
+using PictureRoutine = void (*)(Explorer&);
+
+// What tells Cirvel4 and Cirvel5 apart.
+struct ExplorerProgram {
+  std::string_view title;
+  PictureRoutine picture;
+};
+
+// Everything a routine of the explorers works on, handed around as one.
+struct Explorer {
+  Dialogue& dialogue;
+  graph::Graph& graph;
+  ExplorerState& state;
+  GraphicsPermutation& arrays;
+  const ExplorerProgram& program;
+
+  Console& console() { return dialogue.console(); }
+};
+
+}  // namespace cirvel

@@ -1,0 +1,261 @@
+#include "pictures.h"
+
+#include <cmath>
+#include <string>
+
+#include "graphics_utility.h"
+
+namespace cirvel {
+
+namespace {
+
+namespace Colour {
+constexpr std::uint8_t Green = 2;
+constexpr std::uint8_t LightRed = 12;
+constexpr std::uint8_t Yellow = 14;
+constexpr std::uint8_t White = 15;
+}  // namespace Colour
+
+// The tick and label distances and the full turn are kept in extended
+// precision; the chords' arrow base sits 19/20 of the way along.
+constexpr long double ShortTickFactor = 0.55L;
+constexpr long double LongTickFactor = 1.36L;
+constexpr long double LabelFactor = 2.09L;
+constexpr long double FullTurn = 6.283185307179586477L;
+constexpr float ArrowWeight = 19.0f;
+constexpr float ArrowDivisor = 20.0f;
+
+constexpr std::int16_t LabelSteps[] = {1, 2, 5, 10, 20, 50, 100, 200, 500};
+
+// The first label step not smaller than n div 50 (n <= 15000 keeps it in
+// the table).
+std::int16_t LabelStepFor(std::int16_t n) {
+  const int wanted = n / 50;
+  for (std::int16_t step : LabelSteps)
+    if (step >= wanted) return step;
+  return LabelSteps[std::size(LabelSteps) - 1];
+}
+
+struct WorldPoint {
+  double x, y;
+};
+
+enum class Chords { Selections, Orbits };
+
+class Picture {
+ public:
+  explicit Picture(Explorer& explorer)
+      : explorer_(explorer),
+        graph_(explorer.graph),
+        console_(explorer.console()),
+        screen_(explorer.state.screen),
+        mapping_(explorer.state.mapping),
+        problem_(explorer.state.problem),
+        ObjectAt(explorer.arrays.ObjectAt.data()),
+        SelectedAt(explorer.arrays.SelectedAt.data()) {}
+
+  void Draw(Chords chords, std::string_view title) {
+    if (console_.KeyWaiting()) return;
+    const std::string_view suffix = explorer_.arrays.FixedCount == 1 ? "" : "s";
+    graph_.ClearViewPort();
+    graph_.SetLineStyle(graph::SolidLn, 0, graph::NormWidth);
+    ComputeRadii();
+    WriteTextBlock(title, suffix);
+    DrawCircle();
+    DrawTicks();
+    DrawNLabel();
+    if (chords == Chords::Selections) {
+      DrawChords([this](int k) { return ChordEnds{ObjectAt[k - 1], ObjectAt[k]}; }, 2);
+    } else {
+      DrawChords([this](int j) { return ChordEnds{static_cast<std::int16_t>(j), SelectedAt[j]}; },
+                 1);
+    }
+    DrawFixedElements();
+    DrawCycles(explorer_);
+    explorer_.dialogue.LastKey = console_.NextKey();
+    explorer_.state.KeyAlreadyRead = true;
+  }
+
+ private:
+  struct ChordEnds {
+    std::int16_t from, to;
+  };
+
+  // Each loop draws its step first and only then looks for a key, so that a
+  // key typed early still leaves one step of every later loop on screen.
+  bool Stop(int step) { return step == problem_.n || console_.KeyWaiting(); }
+
+  void ComputeRadii() {
+    const long double scale_y = mapping_.ScaleY;
+    const long double pitch = screen_.LinePitch;
+    ShortTickRadius = static_cast<double>((scale_y - ShortTickFactor * pitch) / scale_y);
+    LongTickRadius = static_cast<double>((scale_y - LongTickFactor * pitch) / scale_y);
+    LabelRadius = static_cast<double>((scale_y - LabelFactor * pitch) / scale_y);
+    AngleStep = static_cast<double>(FullTurn / problem_.n);
+  }
+
+  WorldPoint P(int j) const { return {std::sin(j * AngleStep), std::cos(j * AngleStep)}; }
+  int X(double x) const { return MapX(mapping_, x); }
+  int Y(double y) const { return MapY(mapping_, y); }
+  void MoveTo(WorldPoint p) { graph_.MoveTo(X(p.x), Y(p.y)); }
+  void LineTo(WorldPoint p) { graph_.LineTo(X(p.x), Y(p.y)); }
+  void SetDrawColor(std::uint8_t colour) { graph::SetDrawColor(graph_, screen_.Palette, colour); }
+
+  void WriteLine(int row, std::string_view text) {
+    graph_.MoveTo(10, row);
+    graph_.OutText(text);
+  }
+
+  void WriteTextBlock(std::string_view title, std::string_view suffix) {
+    using graph::IntText;
+    const int pitch = screen_.LinePitch;
+    SetDrawColor(Colour::Yellow);
+    WriteLine(1, title);
+    WriteLine(pitch, "Type arrow keys to change m and f");
+    WriteLine(2 * pitch, "PgUp/PgDn to change n");
+    WriteLine(3 * pitch, "+/- for next");
+    WriteLine(4 * pitch, "Home to restart");
+    WriteLine(5 * pitch, "or Esc to quit");
+    WriteLine(6 * pitch,
+              "n = " + IntText(problem_.n) + ", m = " + IntText(problem_.m) + ",");
+    WriteLine(7 * pitch, "f = " + IntText(problem_.f));
+    WriteLine(8 * pitch,
+              IntText(explorer_.arrays.FixedCount) + " fixed point" + std::string(suffix));
+    WriteLine(9 * pitch, "# " + IntText(ObjectAt[problem_.n]) + " last");
+  }
+
+  void DrawCircle() {
+    SetDrawColor(Colour::Green);
+    const int cx = X(0), cy = Y(0);
+    graph_.MoveTo(cx, cy);
+    graph_.LineTo(cx, cy);
+    graph_.Circle(cx, cy, 10);
+    const double radius = -mapping_.ScaleY * mapping_.CircleRadius * screen_.AspectRatio;
+    graph_.Circle(cx, cy, static_cast<int>(std::nearbyint(radius)));
+  }
+
+  void DrawTicks() {
+    const std::int16_t n = problem_.n;
+    const std::int16_t LabelStep = LabelStepFor(n);
+    for (int k = 1; k <= n; ++k) {
+      const WorldPoint p = P(k);
+      const bool labelled = k % LabelStep == 0;
+      const double r = labelled || k == n ? LongTickRadius : ShortTickRadius;
+      MoveTo(p);
+      LineTo({r * p.x, r * p.y});
+      if (labelled) {
+        const std::string label = graph::IntText(k);
+        // Both halvings truncate, as the label box is placed by its corner.
+        graph_.MoveTo(X(LabelRadius * p.x) - graph_.TextWidth(label) / 2,
+                      Y(LabelRadius * p.y) - screen_.CharHeight / 2);
+        graph_.OutText(label);
+      }
+      if (Stop(k)) break;
+    }
+  }
+
+  void DrawNLabel() {
+    SetDrawColor(Colour::Yellow);
+    graph_.MoveTo(X(0), Y(mapping_.CircleRadius));
+    graph_.MoveRel(2, -screen_.LinePitch - 3);
+    graph_.OutText("n");
+  }
+
+  // The arrow base: 19/20 of the way from P(A) to P(B).
+  static WorldPoint ArrowBase(WorldPoint a, WorldPoint b) {
+    return {(ArrowWeight * b.x + a.x) / ArrowDivisor, (ArrowWeight * b.y + a.y) / ArrowDivisor};
+  }
+
+  template <class EndsOf>
+  void DrawChords(EndsOf ends_of, int first) {
+    const int n = problem_.n;
+    for (int k = first; k <= n; ++k) {
+      const ChordEnds ends = ends_of(k);
+      const WorldPoint a = P(ends.from), b = P(ends.to);
+      MoveTo(a);
+      LineTo(ArrowBase(a, b));
+      if (Stop(k)) break;
+    }
+    graph_.SetLineStyle(graph::SolidLn, 0, graph::ThickWidth);
+    SetDrawColor(Colour::LightRed);
+    for (int k = first; k <= n; ++k) {
+      const ChordEnds ends = ends_of(k);
+      const WorldPoint a = P(ends.from), b = P(ends.to);
+      MoveTo(ArrowBase(a, b));
+      LineTo(b);
+      if (Stop(k)) break;
+    }
+  }
+
+  void DrawFixedElements() {
+    SetDrawColor(Colour::White);
+    for (int j = 1; j <= problem_.n; ++j) {
+      if (SelectedAt[j] == j) {
+        const WorldPoint p = P(j);
+        MoveTo(p);
+        LineTo(p);
+      }
+      if (Stop(j)) break;
+    }
+  }
+
+  Explorer& explorer_;
+  graph::Graph& graph_;
+  Console& console_;
+  const GraphicsScreen& screen_;
+  const ScreenMapping& mapping_;
+  const Problem& problem_;
+  const std::int16_t* ObjectAt;
+  std::int16_t* SelectedAt;
+
+  double AngleStep = 0, ShortTickRadius = 0, LongTickRadius = 0, LabelRadius = 0;
+};
+
+}  // namespace
+
+void DrawSolution(Explorer& explorer) {
+  Picture(explorer).Draw(Chords::Selections, PictureTexts::SolutionTitle);
+}
+
+void DrawOrbits(Explorer& explorer) {
+  Picture(explorer).Draw(Chords::Orbits, PictureTexts::OrbitsTitle);
+}
+
+void DrawCycles(Explorer& explorer) {
+  graph::Graph& graph = explorer.graph;
+  const GraphicsScreen& screen = explorer.state.screen;
+  const int n = explorer.state.problem.n;
+  const std::int16_t* ObjectAt = explorer.arrays.ObjectAt.data();
+  std::int16_t* SelectedAt = explorer.arrays.SelectedAt.data();
+  // GetX is a signed column; a cycle that runs past the edge ends the line.
+  const auto past_edge = [&] { return static_cast<int>(graph.GetX()) > static_cast<int>(screen.MaxX); };
+
+  graph::SetDrawColor(graph, screen.Palette, Colour::Yellow);
+  graph.MoveTo(10, screen.MaxY + 3 - 2 * screen.LinePitch);
+  graph.OutText(PictureTexts::CyclesTitle);
+  graph.MoveTo(10, screen.MaxY + 3 - screen.LinePitch);
+
+  // The walk of the text report's cycle printer: y is the element written
+  // before x, so SelectedAt[y] = x; zeroing it marks x's cycle as written.
+  int x = 1, y = ObjectAt[1];
+  for (;;) {
+    graph.OutText("(");
+    for (;;) {
+      graph.OutText(graph::IntText(x));
+      SelectedAt[y] = 0;
+      y = x;
+      x = SelectedAt[y];
+      if (x == 0) break;
+      graph.OutText(", ");
+      if (past_edge()) break;
+    }
+    graph.OutText(")");
+    int i = 1;
+    while (i < n && SelectedAt[i] == 0) ++i;
+    x = SelectedAt[i];
+    if (x != 0) y = ObjectAt[x];
+    if (x == 0 || past_edge()) return;
+  }
+}
+
+}  // namespace cirvel

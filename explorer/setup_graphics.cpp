@@ -1,0 +1,101 @@
+#include "setup_graphics.h"
+
+#include <algorithm>
+
+#include "explorer_keys.h"
+#include "graphics_utility.h"
+
+namespace cirvel {
+
+namespace {
+
+constexpr std::string_view CannotInitialize = "*** Cannot initialize graphics ***";
+constexpr std::string_view PromptDevice = "Input Device #, 0 for Automatic Detection";
+constexpr std::string_view PromptMode = "Input Mode #";
+
+void Measure(graph::Graph& graph, GraphicsScreen& screen) {
+  screen.MaxX = graph.GetMaxX();
+  screen.MaxY = graph.GetMaxY();
+  graph.GetAspectRatio(screen.Xasp, screen.Yasp);
+  screen.AspectRatio = static_cast<double>(screen.Yasp) / static_cast<double>(screen.Xasp);
+  graph.GetPalette(screen.Palette);
+  // Colours are folded modulo the size, so fewer than two entries would
+  // leave nothing to draw with but the background.
+  if (screen.Palette.Size < 2) screen.Palette.Size = 2;
+  screen.CharHeight = static_cast<std::int16_t>(graph.TextHeight("M"));
+  screen.LinePitch = static_cast<std::int16_t>(screen.CharHeight + 3);
+  screen.CircleMargin = 4 * screen.LinePitch * screen.AspectRatio;
+}
+
+void WriteDeviceReport(Console& console, const GraphicsScreen& screen) {
+  console.WriteText("Device, Mode, MaxX, MaxY = ");
+  console.WriteNumber(screen.DeviceNumber);
+  console.WriteChar(' ');
+  console.WriteNumber(screen.ModeNumber);
+  console.WriteChar(' ');
+  console.WriteNumber(screen.MaxX);
+  console.WriteChar(' ');
+  console.WriteNumber(screen.MaxY);
+  console.EndLine();
+
+  console.WriteText("Palette.Size: Colors = ");
+  console.WriteNumber(screen.Palette.Size);
+  console.WriteChar(':');
+  // The record holds 16 entries; a larger size cannot list more.
+  const int listed = std::min<int>(screen.Palette.Size, 16);
+  for (int i = 0; i < listed; ++i) {
+    console.WriteChar(' ');
+    console.WriteNumber(screen.Palette.Colors[i]);
+  }
+  console.EndLine();
+
+  console.WriteText("Screen pixel aspect ratio = ");
+  console.WriteReal(screen.AspectRatio, 0, 9);
+  console.EndLine();
+  console.EndLine();
+}
+
+}  // namespace
+
+void ShowIntroduction(Explorer& explorer) {
+  explorer.dialogue.ShowStartUp(explorer.program.title, Texts::ModMethod);
+}
+
+void SetUpGraphics(Explorer& explorer) {
+  Dialogue& dialogue = explorer.dialogue;
+  Console& console = explorer.console();
+  graph::Graph& graph = explorer.graph;
+  GraphicsScreen& screen = explorer.state.screen;
+  Problem& problem = explorer.state.problem;
+
+  ShowIntroduction(explorer);
+  screen.DeviceNumber = 0;
+  screen.ModeNumber = 0;
+  graph.InitGraph(screen.DeviceNumber, screen.ModeNumber, "");
+  while (screen.DeviceNumber < 0) {
+    console.WriteText(CannotInitialize);
+    console.EndLine();
+    dialogue.PauseOrQuit();
+    screen.ModeNumber = 0;
+    screen.DeviceNumber = dialogue.InputInteger(PromptDevice, 0, 10, 0);
+    if (screen.DeviceNumber != 0) screen.ModeNumber = dialogue.InputInteger(PromptMode, 0, 5, 0);
+    graph.InitGraph(screen.DeviceNumber, screen.ModeNumber, "");
+  }
+
+  Measure(graph, screen);
+  graph.RestoreCrtMode();
+  ShowIntroduction(explorer);
+  WriteDeviceReport(console, screen);
+  dialogue.PauseOrQuit();
+
+  problem.n = dialogue.InputInteger(Texts::PromptN, 1, ExplorerMaxN, 1000);
+  problem.m = dialogue.InputInteger(Texts::PromptM, 1, MaxM, 2);
+  problem.f = dialogue.InputInteger(Texts::PromptF, 1, problem.n, 1);
+
+  graph.SetGraphMode(screen.ModeNumber);
+  if (screen.Palette.Size > 8) graph.SetBkColor(1);
+  graph::SetDrawColor(graph, screen.Palette, 14);
+  explorer.state.KeyAlreadyRead = false;
+}
+
+}  // namespace cirvel

@@ -1,0 +1,20 @@
+// The explorers' set-up dialogue: introduction, opening the graphics device
+// (detected, or by numbers the user types after a failure), measuring the
+// screen, the device report and the prompts for n, m and f.
+#pragma once
+
+#include <string_view>
+
+#include "explorer_state.h"
+
+namespace cirvel {
+
+// Banner, problem statement, method line and an empty line.
+void ShowIntroduction(Explorer& explorer);
+
+// Entered on the text screen with the device closed; leaves the screen in
+// graphics mode ModeNumber with the background and drawing colours set,
+// n, m and f read and KeyAlreadyRead false.
+void SetUpGraphics(Explorer& explorer);
+
+}  // namespace cirvel
