@@ -32,7 +32,7 @@ void EliminateByRank(int n, int m, int f, std::int16_t* ObjectAt, std::int32_t* 
 
 void BuildRotationTable(RotationTable& table, std::int16_t n, std::int16_t m) {
   std::int16_t* object_at = table.ObjectAtFromFirst.data();
-  EliminateByRank(n, m, 1, object_at, table.tree.data());
+  EliminateByRank(n, m, 1, object_at, table.PresenceTree.data());
   table.n = n;
   table.m = m;
   table.LastFromFirst = object_at[n];
