@@ -19,6 +19,8 @@ void PrintOrderTables(Console& console, const Problem& problem,
 
 // The cyclic notation of i -> SelectedAt[i]. Consumes SelectedAt: on return
 // SelectedAt[1..n] are all 0, so it must come after PrintOrderTables.
+// Cost: O(n), even for the identity: the search for the next cycle never
+// goes back over entries already zeroed.
 void PrintCycles(Console& console, const Problem& problem, TextPermutation& permutation);
 
 // Lists every fixed element, polling for Esc after each; then the
