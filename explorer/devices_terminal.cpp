@@ -1,8 +1,14 @@
 #include "devices_terminal.h"
 
+#include <chafa.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace cirvel::graph {
 
-PixelProtocol ProtocolFromEnvironment(TerminalAccess&) { return PixelProtocol::None; }
+// ---------------------------------------------------------------- modes
 
 bool TerminalPaletteOfMode(std::int16_t mode, PaletteType& palette) {
   switch (mode) {
@@ -13,11 +19,556 @@ bool TerminalPaletteOfMode(std::int16_t mode, PaletteType& palette) {
   }
 }
 
-std::unique_ptr<Device> OpenTerminalPixelDevice(TerminalAccess&, std::int16_t, PixelProtocol) {
-  return nullptr;
+void PixelDeviceSize(const TerminalAccess::Size& size, int& width, int& height) {
+  if (size.pixel_width <= 0 || size.pixel_height <= 0 || size.rows <= 1) {
+    width = 640;
+    height = 480;
+    return;
+  }
+  width = size.pixel_width;
+  height = size.pixel_height - size.pixel_height / size.rows;
+  // Sixel images grow in bands of six rows; a whole number of bands is
+  // shown without scaling.
+  height -= height % 6;
+  width = std::max(width, 64);
+  height = std::max(height, 48);
 }
-std::unique_ptr<Device> OpenTerminalCharacterDevice(TerminalAccess&, std::int16_t, SymbolKind) {
-  return nullptr;
+
+CharacterGeometry CharacterDeviceGeometry(const TerminalAccess::Size& size, SymbolKind symbols) {
+  CharacterGeometry geometry;
+  geometry.cell_width = symbols == SymbolKind::Braille ? 2 : 1;
+  geometry.cell_height = symbols == SymbolKind::Braille ? 4 : 2;
+  int columns = std::max(size.columns, 1), rows = std::max(size.rows, 1);
+  // The pictures keep four text lines free above and below the circle; a
+  // smaller screen is drawn at this height and scaled down onto the
+  // terminal, so that the circle keeps a positive size.
+  const int smallest = 8 * (geometry.cell_height + 3) + 8;
+  geometry.width = std::max(columns * geometry.cell_width, smallest);
+  geometry.height = std::max(rows * geometry.cell_height, smallest);
+  // A pixel is cell_width / cell_height of a cell, and both kinds split a
+  // cell so that the pixel's shape is 2 x (cell width / cell height).
+  if (size.pixel_width > 0 && size.pixel_height > 0 && size.columns > 0 && size.rows > 0) {
+    long xasp = 2L * StandardYasp * size.pixel_width * size.rows /
+                (static_cast<long>(size.pixel_height) * size.columns);
+    geometry.xasp = static_cast<std::uint16_t>(std::clamp(xasp, 1000L, 60000L));
+  }
+  return geometry;
+}
+
+// ------------------------------------------------------- libchafa shared
+
+namespace {
+
+struct ChafaStart {
+  ChafaStart() { chafa_set_n_threads(1); }
+};
+void StartChafa() { static ChafaStart started; }
+
+// The variables libchafa's terminal database looks at.
+constexpr const char* EnvironmentNames[] = {
+    "TERM", "TERM_PROGRAM", "COLORTERM", "VTE_VERSION", "KITTY_WINDOW_ID", "MLTERM",
+    "WEZTERM_EXECUTABLE", "WT_SESSION", "KONSOLE_VERSION", "LC_TERMINAL", "TMUX"};
+
+ChafaTermInfo* DetectTermInfo(const std::vector<std::string>& assignments) {
+  StartChafa();
+  std::vector<gchar*> envp;
+  for (const std::string& a : assignments) envp.push_back(const_cast<gchar*>(a.c_str()));
+  envp.push_back(nullptr);
+  return chafa_term_db_detect(chafa_term_db_get_default(), envp.data());
+}
+
+PixelProtocol ProtocolOf(const ChafaTermInfo* info) {
+  if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1))
+    return PixelProtocol::Kitty;
+  if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_ITERM2_IMAGE))
+    return PixelProtocol::Iterm2;
+  if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_SIXELS)) return PixelProtocol::Sixel;
+  return PixelProtocol::None;
+}
+
+// libchafa's database holds each protocol's sequences under a terminal that
+// speaks it; xterm, VTE or tmux answering "sixel" to the attributes query
+// are not in it.
+ChafaTermInfo* TermInfoFor(PixelProtocol protocol) {
+  switch (protocol) {
+    case PixelProtocol::Kitty: return DetectTermInfo({"TERM=xterm-kitty"});
+    case PixelProtocol::Iterm2: return DetectTermInfo({"TERM_PROGRAM=iTerm.app"});
+    default: return DetectTermInfo({"TERM=mlterm"});
+  }
+}
+
+
+// The framebuffer as RGBA at `width` x `height`, each target pixel taking
+// the nearest source pixel, so that whole factors copy pixels exactly.
+void Resample(const Framebuffer& pixels, const PaletteType& palette, int width, int height,
+              std::vector<std::uint8_t>& rgba) {
+  rgba.resize(static_cast<std::size_t>(width) * height * 4);
+  std::uint32_t colours[256];
+  for (int i = 0; i < 256; ++i) colours[i] = IndexRgb(palette, i);
+  std::size_t out = 0;
+  for (int y = 0; y < height; ++y) {
+    int sy = static_cast<int>(static_cast<long>(y) * pixels.height / height);
+    const std::uint8_t* row = &pixels.pixels[static_cast<std::size_t>(sy) * pixels.width];
+    for (int x = 0; x < width; ++x) {
+      int sx = static_cast<int>(static_cast<long>(x) * pixels.width / width);
+      std::uint32_t rgb = colours[row[sx]];
+      rgba[out++] = static_cast<std::uint8_t>(rgb >> 16);
+      rgba[out++] = static_cast<std::uint8_t>(rgb >> 8);
+      rgba[out++] = static_cast<std::uint8_t>(rgb);
+      rgba[out++] = 255;
+    }
+  }
+}
+
+// Output processing is off in the terminal, so every line end is CR LF.
+void AppendWithCrLf(std::string& out, const char* bytes, std::size_t length) {
+  for (std::size_t i = 0; i < length; ++i) {
+    if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) out.push_back('\r');
+    out.push_back(bytes[i]);
+  }
+}
+
+}  // namespace
+
+PixelProtocol ProtocolFromEnvironment(TerminalAccess& terminal) {
+  std::vector<std::string> assignments;
+  for (const char* name : EnvironmentNames) {
+    std::string value = terminal.Environment(name);
+    if (!value.empty()) assignments.push_back(std::string(name) + "=" + value);
+  }
+  ChafaTermInfo* info = DetectTermInfo(assignments);
+  PixelProtocol protocol = ProtocolOf(info);
+  chafa_term_info_unref(info);
+  return protocol;
+}
+
+// -------------------------------------------------------- pixel frames
+
+namespace {
+
+ChafaPixelMode ModeOf(PixelProtocol protocol) {
+  switch (protocol) {
+    case PixelProtocol::Kitty: return CHAFA_PIXEL_MODE_KITTY;
+    case PixelProtocol::Iterm2: return CHAFA_PIXEL_MODE_ITERM2;
+    default: return CHAFA_PIXEL_MODE_SIXELS;
+  }
+}
+
+// Keeps libchafa's canvas while the terminal's size stays the same.
+class PixelEncoder {
+ public:
+  explicit PixelEncoder(PixelProtocol protocol) : protocol_(protocol) {
+    term_info_ = TermInfoFor(protocol);
+  }
+  ~PixelEncoder() {
+    if (canvas_) chafa_canvas_unref(canvas_);
+    chafa_term_info_unref(term_info_);
+  }
+  PixelEncoder(const PixelEncoder&) = delete;
+  PixelEncoder& operator=(const PixelEncoder&) = delete;
+
+  void Encode(const Framebuffer& pixels, const PaletteType& palette, int columns, int rows,
+              int cell_width, int cell_height, std::string& out) {
+    if (pixels.width <= 0 || pixels.height <= 0) return;
+    // The frame shrinks to fit a terminal that became smaller, keeping its
+    // shape; it never grows.
+    int width = pixels.width, height = pixels.height;
+    if (cell_width > 0 && cell_height > 0 && columns > 0 && rows > 1) {
+      long room_w = static_cast<long>(columns) * cell_width;
+      long room_h = static_cast<long>(rows - 1) * cell_height;
+      if (width > room_w || height > room_h) {
+        double scale = std::min(static_cast<double>(room_w) / width,
+                                static_cast<double>(room_h) / height);
+        width = std::max(1, static_cast<int>(width * scale));
+        height = std::max(6, static_cast<int>(height * scale));
+      }
+    } else {
+      cell_width = 8;
+      cell_height = 16;
+    }
+    if (protocol_ == PixelProtocol::Sixel) height -= height % 6;
+    Configure(width, height, cell_width, cell_height);
+    Resample(pixels, palette, width, height, rgba_);
+    chafa_canvas_draw_all_pixels(canvas_, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba_.data(), width,
+                                 height, width * 4);
+    GString* printed = chafa_canvas_print(canvas_, term_info_);
+    AppendWithCrLf(out, printed->str, printed->len);
+    g_string_free(printed, TRUE);
+  }
+
+ private:
+  void Configure(int width, int height, int cell_width, int cell_height) {
+    if (canvas_ && width == width_ && height == height_) return;
+    if (canvas_) chafa_canvas_unref(canvas_);
+    width_ = width;
+    height_ = height;
+    ChafaCanvasConfig* config = chafa_canvas_config_new();
+    chafa_canvas_config_set_pixel_mode(config, ModeOf(protocol_));
+    chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_TRUECOLOR);
+    chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
+    chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
+    if (protocol_ == PixelProtocol::Sixel) {
+      // Sixel images are drawn at their own pixel size; one cell of the
+      // image's size keeps libchafa from resizing it.
+      chafa_canvas_config_set_cell_geometry(config, width, height);
+      chafa_canvas_config_set_geometry(config, 1, 1);
+    } else {
+      // The terminal fits kitty and iTerm2 images to the cells they cover.
+      chafa_canvas_config_set_cell_geometry(config, cell_width, cell_height);
+      chafa_canvas_config_set_geometry(config, (width + cell_width - 1) / cell_width,
+                                       (height + cell_height - 1) / cell_height);
+    }
+    canvas_ = chafa_canvas_new(config);
+    chafa_canvas_config_unref(config);
+  }
+
+  PixelProtocol protocol_;
+  ChafaTermInfo* term_info_ = nullptr;
+  ChafaCanvas* canvas_ = nullptr;
+  int width_ = 0, height_ = 0;
+  std::vector<std::uint8_t> rgba_;
+};
+
+// ---------------------------------------------------- character frames
+
+// The ANSI colour number of a standard PC colour: PC counts blue as 1 and
+// red as 4, ANSI the other way round.
+int AnsiOf(int pc_colour) {
+  static constexpr int Ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return Ansi[pc_colour & 7];
+}
+
+void AppendUtf8(std::string& out, std::uint32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+void AppendNumber(std::string& out, int value) { out += std::to_string(value); }
+
+class CharacterEncoder {
+ public:
+  explicit CharacterEncoder(SymbolKind symbols) : symbols_(symbols) { StartChafa(); }
+  ~CharacterEncoder() {
+    if (canvas_) chafa_canvas_unref(canvas_);
+  }
+  CharacterEncoder(const CharacterEncoder&) = delete;
+  CharacterEncoder& operator=(const CharacterEncoder&) = delete;
+
+  // Each cell's symbol is libchafa's; its two colours are forced to the
+  // framebuffer's own colours under the symbol and written as ANSI colours,
+  // because libchafa's colours are averages and its 16-colour output would
+  // show PC blue as bright blue.
+  void Encode(const Framebuffer& pixels, const TextLayer& text, const PaletteType& palette,
+              int columns, int rows, std::string& out) {
+    if (columns <= 0 || rows <= 0 || pixels.width <= 0 || pixels.height <= 0) return;
+    Configure(columns, rows);
+    // libchafa matches symbols against 8 x 8 cells; feeding it exactly that
+    // many pixels per cell keeps every dot where the framebuffer has it.
+    Resample(pixels, palette, columns * 8, rows * 8, rgba_);
+    chafa_canvas_draw_all_pixels(canvas_, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba_.data(),
+                                 columns * 8, rows * 8, columns * 32);
+    int fg_now = -1, bg_now = -1;
+    for (int row = 0; row < rows; ++row) {
+      out += "\x1b[";
+      AppendNumber(out, row + 1);
+      out += ";1H";
+      for (int column = 0; column < columns; ++column) {
+        std::uint32_t symbol = chafa_canvas_get_char_at(canvas_, column, row);
+        CellColours colours = ColoursUnder(pixels, columns, rows, column, row, symbol);
+        int fg = PcColourOf(palette, colours.fg);
+        int bg = PcColourOf(palette, colours.bg);
+        if (const TextCell* cell = TextOver(text, columns, rows, column, row)) {
+          symbol = static_cast<unsigned char>(cell->ch);
+          fg = PcColourOf(palette, cell->colour);
+          bg = PcColourOf(palette, colours.most);
+          if (symbol < 32 || symbol > 126) symbol = ' ';
+        }
+        if (fg == bg && (symbol == ' ' || symbol == 0x2800)) symbol = ' ';
+        if (symbol == 0) symbol = ' ';
+        if (fg != fg_now || bg != bg_now) {
+          out += "\x1b[";
+          AppendNumber(out, (fg >= 8 ? 90 : 30) + AnsiOf(fg));
+          out += ';';
+          AppendNumber(out, (bg >= 8 ? 100 : 40) + AnsiOf(bg));
+          out += 'm';
+          fg_now = fg;
+          bg_now = bg;
+        }
+        AppendUtf8(out, symbol);
+      }
+    }
+  }
+
+ private:
+  struct CellColours {
+    std::uint8_t fg = 0, bg = 0, most = 0;
+  };
+
+  // The most frequent framebuffer colour under the symbol's lit and dark
+  // parts, and over the whole cell.
+  CellColours ColoursUnder(const Framebuffer& pixels, int columns, int rows, int column, int row,
+                           std::uint32_t symbol) const {
+    int lit[256] = {}, dark[256] = {};
+    const int sub_w = symbols_ == SymbolKind::Braille ? 2 : 1;
+    const int sub_h = symbols_ == SymbolKind::Braille ? 4 : 2;
+    const long across = static_cast<long>(columns) * sub_w, down = static_cast<long>(rows) * sub_h;
+    for (int j = 0; j < sub_h; ++j) {
+      int sy = static_cast<int>((static_cast<long>(row) * sub_h + j) * pixels.height / down);
+      for (int i = 0; i < sub_w; ++i) {
+        int sx = static_cast<int>((static_cast<long>(column) * sub_w + i) * pixels.width / across);
+        std::uint8_t index = pixels.At(sx, sy);
+        if (Covers(symbol, i, j)) {
+          ++lit[index];
+        } else {
+          ++dark[index];
+        }
+      }
+    }
+    CellColours colours;
+    int best_lit = 0, best_dark = 0, best_all = 0;
+    for (int c = 0; c < 256; ++c) {
+      if (lit[c] > best_lit) best_lit = lit[c], colours.fg = static_cast<std::uint8_t>(c);
+      if (dark[c] > best_dark) best_dark = dark[c], colours.bg = static_cast<std::uint8_t>(c);
+      if (lit[c] + dark[c] > best_all) best_all = lit[c] + dark[c], colours.most = static_cast<std::uint8_t>(c);
+    }
+    if (best_lit == 0) colours.fg = colours.bg;
+    if (best_dark == 0) colours.bg = colours.fg;
+    return colours;
+  }
+
+  // Whether the symbol's foreground covers sub-pixel (i, j) of a cell: the
+  // braille dots are two columns of four, the half blocks two rows of one.
+  static bool Covers(std::uint32_t symbol, int i, int j) {
+    if (symbol >= 0x2800 && symbol <= 0x28FF) {
+      int bit = j < 3 ? i * 3 + j : 6 + i;
+      return ((symbol - 0x2800) >> bit) & 1;
+    }
+    switch (symbol) {
+      case 0x2588: return true;
+      case 0x2580: return j == 0;
+      case 0x2584: return j == 1;
+      default: return false;
+    }
+  }
+
+  static int PcColourOf(const PaletteType& palette, int index) {
+    return index < palette.Size && index < 16 ? palette.Colors[index] & 15 : index & 15;
+  }
+
+  // The text cell shown at a terminal cell; the text layer has one cell per
+  // terminal cell unless the screen is scaled onto a smaller terminal.
+  static const TextCell* TextOver(const TextLayer& text, int columns, int rows, int column,
+                                  int row) {
+    if (text.columns <= 0 || text.rows <= 0) return nullptr;
+    int tc = column, tr = row;
+    if (text.columns != columns || text.rows != rows) {
+      tc = static_cast<int>(static_cast<long>(column) * text.columns / columns);
+      tr = static_cast<int>(static_cast<long>(row) * text.rows / rows);
+    }
+    if (tc >= text.columns || tr >= text.rows) return nullptr;
+    const TextCell& cell = text.At(tc, tr);
+    return cell.ch != 0 ? &cell : nullptr;
+  }
+
+  void Configure(int columns, int rows) {
+    if (canvas_ && columns == columns_ && rows == rows_) return;
+    if (canvas_) chafa_canvas_unref(canvas_);
+    columns_ = columns;
+    rows_ = rows;
+    ChafaSymbolMap* symbols = chafa_symbol_map_new();
+    chafa_symbol_map_add_by_tags(symbols, CHAFA_SYMBOL_TAG_SPACE);
+    if (symbols_ == SymbolKind::Braille) {
+      chafa_symbol_map_add_by_tags(symbols, CHAFA_SYMBOL_TAG_BRAILLE);
+    } else {
+      // The Linux console's font has the half and full blocks but no braille.
+      chafa_symbol_map_add_by_tags(symbols, static_cast<ChafaSymbolTags>(
+                                                CHAFA_SYMBOL_TAG_VHALF | CHAFA_SYMBOL_TAG_SOLID));
+    }
+    ChafaCanvasConfig* config = chafa_canvas_config_new();
+    chafa_canvas_config_set_geometry(config, columns, rows);
+    chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_TRUECOLOR);
+    chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
+    chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
+    chafa_canvas_config_set_symbol_map(config, symbols);
+    canvas_ = chafa_canvas_new(config);
+    chafa_canvas_config_unref(config);
+    chafa_symbol_map_unref(symbols);
+  }
+
+  SymbolKind symbols_;
+  ChafaCanvas* canvas_ = nullptr;
+  int columns_ = 0, rows_ = 0;
+  std::vector<std::uint8_t> rgba_;
+};
+
+}  // namespace
+
+std::string EncodePixelFrame(const Framebuffer& pixels, const PaletteType& palette,
+                             PixelProtocol protocol, int columns, int rows, int cell_width,
+                             int cell_height) {
+  PixelEncoder encoder(protocol);
+  std::string out;
+  encoder.Encode(pixels, palette, columns, rows, cell_width, cell_height, out);
+  return out;
+}
+
+std::string EncodeCharacterFrame(const Framebuffer& pixels, const TextLayer& text,
+                                 const PaletteType& palette, SymbolKind symbols, int columns,
+                                 int rows) {
+  CharacterEncoder encoder(symbols);
+  std::string out;
+  encoder.Encode(pixels, text, palette, columns, rows, out);
+  return out;
+}
+
+// ------------------------------------------------------------- devices
+
+namespace {
+
+// The picture lives on the alternate screen, so the text screen comes back
+// as it was; saving the cursor there also keeps its colours. The Linux
+// console has no alternate screen: there the text is cleared on return.
+constexpr std::string_view EnterPicture = "\x1b" "7\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[2J";
+constexpr std::string_view LeavePicture = "\x1b[?7h\x1b[?25h\x1b[?1049l\x1b" "8";
+
+class TerminalDevice : public Device {
+ public:
+  TerminalDevice(TerminalAccess& terminal, const DeviceInfo& info)
+      : terminal_(terminal), info_(info) {
+    linux_console_ = terminal_.Environment("TERM") == "linux";
+  }
+  const DeviceInfo& Info() const override { return info_; }
+
+  void EnterGraphics() override {
+    terminal_.WriteRaw(EnterPicture);
+    shown_columns_ = shown_rows_ = -1;
+  }
+  void LeaveGraphics() override {
+    std::string out(LeavePicture);
+    if (linux_console_) out += "\x1b[2J\x1b[H";
+    terminal_.WriteRaw(out);
+  }
+
+  void Present(const Framebuffer& pixels, const TextLayer& text) override {
+    TerminalAccess::Size size = terminal_.WindowSize();
+    out_.clear();
+    // After a resize the old picture's remains would stay beside the new one.
+    if (size.columns != shown_columns_ || size.rows != shown_rows_) out_ += "\x1b[2J";
+    shown_columns_ = size.columns;
+    shown_rows_ = size.rows;
+    out_ += "\x1b[H";
+    Encode(pixels, text, size, out_);
+    terminal_.WriteRaw(out_);
+  }
+
+ protected:
+  virtual void Encode(const Framebuffer& pixels, const TextLayer& text,
+                      const TerminalAccess::Size& size, std::string& out) = 0;
+  TerminalAccess& terminal_;
+  DeviceInfo info_;
+
+ private:
+  bool linux_console_ = false;
+  int shown_columns_ = -1, shown_rows_ = -1;
+  std::string out_;
+};
+
+class PixelDevice : public TerminalDevice {
+ public:
+  PixelDevice(TerminalAccess& terminal, const DeviceInfo& info, PixelProtocol protocol)
+      : TerminalDevice(terminal, info), encoder_(protocol) {}
+
+ protected:
+  void Encode(const Framebuffer& pixels, const TextLayer&, const TerminalAccess::Size& size,
+              std::string& out) override {
+    int cell_width = size.columns > 0 ? size.pixel_width / size.columns : 0;
+    int cell_height = size.rows > 0 ? size.pixel_height / size.rows : 0;
+    encoder_.Encode(pixels, info_.palette, size.columns, size.rows, cell_width, cell_height,
+                    out);
+  }
+
+ private:
+  PixelEncoder encoder_;
+};
+
+class CharacterDevice : public TerminalDevice {
+ public:
+  CharacterDevice(TerminalAccess& terminal, const DeviceInfo& info, SymbolKind symbols)
+      : TerminalDevice(terminal, info), encoder_(symbols) {}
+
+ protected:
+  void Encode(const Framebuffer& pixels, const TextLayer& text, const TerminalAccess::Size& size,
+              std::string& out) override {
+    encoder_.Encode(pixels, text, info_.palette, size.columns, size.rows, out);
+  }
+
+ private:
+  CharacterEncoder encoder_;
+};
+
+// The terminal's pixel size, from the window-size ioctl or else from its
+// answer to a size query; the attributes query after it is answered by
+// every terminal, so a terminal that ignores the size query costs no wait.
+TerminalAccess::Size PixelSizeOf(TerminalAccess& terminal) {
+  TerminalAccess::Size size = terminal.WindowSize();
+  if (size.pixel_width > 0 && size.pixel_height > 0) return size;
+  std::string answer = terminal.Query(
+      "\x1b[14t\x1b[c",
+      [](std::string_view bytes) {
+        std::size_t at = bytes.find("\x1b[?");
+        return at != std::string_view::npos && bytes.find('c', at) != std::string_view::npos;
+      },
+      200);
+  int width = 0, height = 0;
+  if (ParsePixelSizeAnswer(answer, width, height)) {
+    size.pixel_width = width;
+    size.pixel_height = height;
+  }
+  return size;
+}
+
+}  // namespace
+
+std::unique_ptr<Device> OpenTerminalPixelDevice(TerminalAccess& terminal, std::int16_t mode,
+                                                PixelProtocol protocol) {
+  DeviceInfo info;
+  if (!TerminalPaletteOfMode(mode, info.palette)) return nullptr;
+  if (protocol == PixelProtocol::None) protocol = PixelProtocol::Sixel;
+  info.device = TerminalPixelDevice;
+  info.mode = mode;
+  PixelDeviceSize(PixelSizeOf(terminal), info.width, info.height);
+  return std::make_unique<PixelDevice>(terminal, info, protocol);
+}
+
+std::unique_ptr<Device> OpenTerminalCharacterDevice(TerminalAccess& terminal, std::int16_t mode,
+                                                    SymbolKind symbols) {
+  DeviceInfo info;
+  if (mode == 3) symbols = SymbolKind::Braille;
+  if (mode == 4) symbols = SymbolKind::HalfBlocks;
+  if (!TerminalPaletteOfMode(mode >= 3 ? 0 : mode, info.palette)) return nullptr;
+  info.device = TerminalCharacterDevice;
+  info.mode = mode;
+  CharacterGeometry geometry = CharacterDeviceGeometry(terminal.WindowSize(), symbols);
+  info.width = geometry.width;
+  info.height = geometry.height;
+  info.xasp = geometry.xasp;
+  info.char_width = geometry.cell_width;
+  info.char_height = geometry.cell_height;
+  info.text_as_characters = true;
+  return std::make_unique<CharacterDevice>(terminal, info, symbols);
 }
 
 }  // namespace cirvel::graph
