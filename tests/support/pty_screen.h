@@ -37,6 +37,9 @@ class PtyScreen {
   Cell CellAt(int row, int column) const;
   bool AlternateScreen() const;
   bool CursorVisible() const;
+  // True when text written now would get the terminal's own colours and no
+  // attributes: the program reset what it had set.
+  bool PenDefault() const;
 
   // Waits for the program to end: its exit code, 128 + the signal that
   // ended it, or -1 after `timeout_ms`.

@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "key_decoder.h"
+
+namespace cirvel {
+namespace {
+
+std::string Drain(KeyQueue& keys) {
+  std::string out;
+  while (!keys.Empty()) out.push_back(static_cast<char>(keys.Pop()));
+  return out;
+}
+
+// Feeds each piece as one read; a pause that outlasts the lone-Esc wait
+// follows the last one when `pause_at_end`.
+std::string Decode(const std::vector<std::string>& reads, bool pause_at_end = true) {
+  KeyDecoder decoder;
+  KeyQueue keys;
+  for (const std::string& read : reads) decoder.Feed(read, keys);
+  if (pause_at_end) decoder.FlushPendingAfterTimeout(keys);
+  return Drain(keys);
+}
+
+std::string Ext(std::uint8_t scan_code) { return std::string(1, '\0') + static_cast<char>(scan_code); }
+
+// ---- every key of the common terminals ---------------------------------------
+
+struct TerminalKey {
+  std::string terminal, key, bytes, expected;
+};
+
+std::string Unescape(const std::string& text) {
+  std::string bytes;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'e') {
+      bytes.push_back('\x1b');
+      ++i;
+    } else if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x') {
+      bytes.push_back(static_cast<char>(std::stoi(text.substr(i + 2, 2), nullptr, 16)));
+      i += 3;
+    } else {
+      bytes.push_back(text[i]);
+    }
+  }
+  return bytes;
+}
+
+std::string KeyCharacters(const std::string& list) {
+  std::string chars;
+  std::stringstream numbers(list);
+  std::string number;
+  while (std::getline(numbers, number, ',')) chars.push_back(static_cast<char>(std::stoi(number)));
+  return chars;
+}
+
+std::vector<TerminalKey> ReadTerminalKeys() {
+  std::ifstream file(CIRVEL_SOURCE_DIR "/../shared/data/terminal-keys.tsv");
+  std::vector<TerminalKey> rows;
+  std::string line;
+  bool header_seen = false;
+  while (std::getline(file, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    if (!header_seen) {
+      header_seen = true;
+      continue;
+    }
+    std::stringstream fields(line);
+    TerminalKey row;
+    std::getline(fields, row.terminal, '\t');
+    std::getline(fields, row.key, '\t');
+    std::getline(fields, row.bytes, '\t');
+    std::getline(fields, row.expected, '\t');
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+TEST(KeyDecoder, EveryKeyOfTheCommonTerminalsDecodesAsListed) {
+  std::vector<TerminalKey> rows = ReadTerminalKeys();
+  ASSERT_GT(rows.size(), 800u) << "terminal-keys.tsv not found or cut short";
+  for (const TerminalKey& row : rows) {
+    std::string bytes = Unescape(row.bytes);
+    std::string expected = KeyCharacters(row.expected);
+    EXPECT_EQ(Decode({bytes}), expected) << row.terminal << " " << row.key << " " << row.bytes;
+    // Sent with nothing after it, the key needs no pause to be complete.
+    EXPECT_EQ(Decode({bytes}, false), expected) << row.terminal << " " << row.key << " (no pause)";
+    // Split after every byte, it decodes the same.
+    std::vector<std::string> one_by_one;
+    for (char c : bytes) one_by_one.emplace_back(1, c);
+    EXPECT_EQ(Decode(one_by_one), expected) << row.terminal << " " << row.key << " (byte by byte)";
+  }
+}
+
+// ---- Esc, sequences and plain bytes --------------------------------------------
+
+struct DecodeCase {
+  const char* name;
+  std::vector<std::string> reads;
+  bool pause_at_end;
+  std::string expected;
+};
+
+std::ostream& operator<<(std::ostream& out, const DecodeCase& c) { return out << c.name; }
+
+class KeyDecoderCases : public testing::TestWithParam<DecodeCase> {};
+
+TEST_P(KeyDecoderCases, DeliversTheKeyCharacters) {
+  const DecodeCase& c = GetParam();
+  EXPECT_EQ(Decode(c.reads, c.pause_at_end), c.expected);
+}
+
+const std::string Esc = "\x1b";
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, KeyDecoderCases,
+    testing::Values(
+        DecodeCase{"LoneEscAfterAPause", {Esc}, true, Esc},
+        DecodeCase{"LoneEscWaitsForThePause", {Esc}, false, ""},
+        DecodeCase{"EscThenALetterIsTwoKeys", {"\x1bx"}, true, Esc + "x"},
+        DecodeCase{"EscThenDigitIsTwoKeys", {"\x1b" "5"}, true, Esc + "5"},
+        DecodeCase{"EscThenEnterIsTwoKeys", {"\x1b\r"}, true, Esc + "\r"},
+        DecodeCase{"EscThenASequence", {"\x1b\x1b[A"}, true, Esc + Ext(72)},
+        DecodeCase{"TwoLoneEscs", {"\x1b\x1b"}, true, Esc + Esc},
+        DecodeCase{"SequenceSplitAcrossReads", {"\x1b", "[1;", "5A"}, false, Ext(72)},
+        DecodeCase{"SequenceThenText", {"\x1b[6~ab"}, false, Ext(81) + "ab"},
+        DecodeCase{"UnknownTildeNumberDropped", {"\x1b[99~x"}, false, "x"},
+        DecodeCase{"UnknownFinalDropped", {"\x1b[Zx"}, false, "x"},
+        DecodeCase{"UnknownSs3Dropped", {"\x1bOzx"}, false, "x"},
+        DecodeCase{"UnknownLinuxFunctionKeyDropped", {"\x1b[[Zx"}, false, "x"},
+        DecodeCase{"DeviceAttributesAnswerDropped", {"\x1b[?62;22cx"}, false, "x"},
+        DecodeCase{"LateCursorReportDropped", {"\x1b[12;40Rx"}, false, "x"},
+        DecodeCase{"ShiftF3IsF3", {"\x1b[1;2R"}, false, Ext(61)},
+        DecodeCase{"PartialSequenceDroppedAtThePause", {"\x1b[1;"}, true, ""},
+        DecodeCase{"PartialSs3DroppedAtThePause", {"\x1bO"}, true, ""},
+        DecodeCase{"PartialSequenceThenPlainKey", {"\x1b[1;", "", "A"}, false, Ext(72)},
+        DecodeCase{"OverlongSequenceDroppedWhole",
+                   {"\x1b[" + std::string(100, '1') + "~x"}, false, "x"},
+        DecodeCase{"ControlByteEndsASequence", {"\x1b[1\r"}, false, "\r"},
+        DecodeCase{"EscInsideASequenceStartsAnother", {"\x1b[1\x1b[B"}, false, Ext(80)},
+        DecodeCase{"CarriageReturnIsEnter", {"\r"}, false, "\r"},
+        DecodeCase{"LineFeedIsEnter", {"\n"}, false, "\r"},
+        DecodeCase{"CrLfIsOneEnter", {"\r\n"}, false, "\r"},
+        DecodeCase{"CrLfSplitIsOneEnter", {"\r", "\n"}, false, "\r"},
+        DecodeCase{"TwoLineFeedsAreTwoEnters", {"\n\n"}, false, "\r\r"},
+        DecodeCase{"TwoCarriageReturnsAreTwoEnters", {"\r\r"}, false, "\r\r"},
+        DecodeCase{"LfCrIsTwoEnters", {"\n\r"}, false, "\r\r"},
+        DecodeCase{"DeleteIsBackspace", {"\x7f"}, false, "\b"},
+        DecodeCase{"ControlHIsBackspace", {"\b"}, false, "\b"},
+        DecodeCase{"NulIsDropped", {std::string("a\0b", 3)}, false, "ab"},
+        DecodeCase{"HighBytesPassThrough", {"\xc3\xa9"}, false, "\xc3\xa9"}),
+    [](const testing::TestParamInfo<DecodeCase>& case_info) { return std::string(case_info.param.name); });
+
+TEST(KeyDecoder, PauseBetweenCrAndLfMakesTwoEnters) {
+  KeyDecoder decoder;
+  KeyQueue keys;
+  decoder.Feed('\r', keys);
+  decoder.FlushPendingAfterTimeout(keys);
+  decoder.Feed('\n', keys);
+  EXPECT_EQ(Drain(keys), "\r\r");
+}
+
+TEST(KeyDecoder, ExtendedKeysAreMarkedAsScanCodes) {
+  KeyDecoder decoder;
+  KeyQueue keys;
+  decoder.Feed("H\x1b[A", keys);
+  EXPECT_FALSE(keys.NextIsScanCode());
+  EXPECT_EQ(keys.Pop(), 'H');
+  EXPECT_TRUE(keys.NextIsExtended());
+  EXPECT_EQ(keys.Pop(), 0);
+  EXPECT_TRUE(keys.NextIsScanCode());
+  EXPECT_EQ(keys.Pop(), 72);
+}
+
+TEST(KeyDecoder, PendingOnlyInsideAnEscapeSequence) {
+  KeyDecoder decoder;
+  KeyQueue keys;
+  decoder.Feed("ab", keys);
+  EXPECT_FALSE(decoder.Pending());
+  decoder.Feed('\x1b', keys);
+  EXPECT_TRUE(decoder.Pending());
+  decoder.Feed('[', keys);
+  EXPECT_TRUE(decoder.Pending());
+  decoder.Feed('D', keys);
+  EXPECT_FALSE(decoder.Pending());
+  EXPECT_EQ(Drain(keys), "ab" + Ext(75));
+}
+
+}  // namespace
+}  // namespace cirvel

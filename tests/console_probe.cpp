@@ -1,0 +1,53 @@
+// A small program on the terminal console for the end-to-end tests: each
+// line typed at its prompt names an exercise of one console feature.
+#include <string>
+
+#include "terminal_console.h"
+
+int main() {
+  cirvel::Console& console = cirvel::OpenConsole();
+  console.SetBackground(1);
+  console.SetForeground(14);
+  console.ClearScreen();
+  console.WriteText("READY");
+  console.EndLine();
+  for (;;) {
+    console.WriteText("line> ");
+    std::string line = console.ReadLine();
+    console.WriteText("[" + line + "]");
+    console.EndLine();
+    if (line == "pause") {
+      // Like a pause prompt: one key read, an extended key's scan code left behind.
+      console.WriteText("paused ");
+      console.NextKey();
+      console.EndLine();
+    } else if (line == "keys") {
+      for (;;) {
+        std::uint8_t key = console.NextKey();
+        console.WriteNumber(key);
+        console.WriteChar(' ');
+        if (key == 'q') break;
+      }
+      console.EndLine();
+    } else if (line == "busy") {
+      // Long work that polls for Esc, as an elimination does.
+      for (;;) {
+        if (console.KeyWaiting() && console.NextKey() == 27) console.HaltProgram(0);
+      }
+    } else if (line == "print") {
+      // A long table that never polls: only the terminal's signal keys stop it.
+      for (long i = 0;; ++i) {
+        console.WriteNumber(i);
+        console.WriteChar(' ');
+        if (i % 10 == 9) console.EndLine();
+      }
+    } else if (line == "progress") {
+      console.WriteText("first");
+      console.MoveCursor(1, console.CursorRow());
+      console.WriteText("again");
+      console.EndLine();
+    } else if (line == "quit") {
+      console.HaltProgram(0);
+    }
+  }
+}

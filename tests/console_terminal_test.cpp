@@ -1,0 +1,244 @@
+// The terminal console run as a user would see it: a small program on a
+// pseudo-terminal, its screen read back through a terminal emulator.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "pty_screen.h"
+
+namespace cirvel {
+namespace {
+
+using test::PtyScreen;
+
+constexpr int Blue = 4;           // SGR 44
+constexpr int BrightYellow = 11;  // SGR 93
+
+// The probe on a terminal, ready at its first prompt.
+class TerminalConsoleOnScreen : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(screen.WaitForText("line> ")) << screen.ScreenText(); }
+  void Command(const std::string& line) {
+    screen.Send(line + "\r");
+    ASSERT_TRUE(screen.WaitForText("[" + line + "]")) << screen.ScreenText();
+  }
+  void ExpectTerminalGivenBack() {
+    EXPECT_TRUE(screen.TerminalCooked());
+    EXPECT_TRUE(screen.CursorVisible());
+    EXPECT_TRUE(screen.PenDefault());
+  }
+  PtyScreen screen{{CONSOLE_PROBE}};
+};
+
+TEST_F(TerminalConsoleOnScreen, TextIsYellowOnBlueAndTheClearedScreenBlue) {
+  PtyScreen::Cell letter = screen.CellAt(0, 0);
+  EXPECT_EQ(letter.text, "R");
+  EXPECT_EQ(letter.foreground, BrightYellow);
+  EXPECT_EQ(letter.background, Blue);
+  for (int row : {0, 12, 24}) {
+    for (int column : {10, 40, 79}) {
+      EXPECT_EQ(screen.CellAt(row, column).background, Blue) << row << "," << column;
+    }
+  }
+}
+
+TEST_F(TerminalConsoleOnScreen, BackspaceAndEscEditTheLine) {
+  screen.Send("abx\x7f" "c\r");
+  ASSERT_TRUE(screen.WaitForText("[abc]")) << screen.ScreenText();
+  screen.Send("junk");
+  ASSERT_TRUE(screen.WaitForText("line> junk"));
+  screen.Send("\x1b");
+  screen.Settle(150);
+  EXPECT_EQ(screen.ScreenText().find("junk"), std::string::npos) << screen.ScreenText();
+  screen.Send("ok\r");
+  ASSERT_TRUE(screen.WaitForText("[ok]")) << screen.ScreenText();
+}
+
+TEST_F(TerminalConsoleOnScreen, BackspaceOverAWrappedLineErasesTheRightCharacter) {
+  std::string long_line(90, 'w');
+  screen.Send(long_line);
+  screen.Send(std::string(20, '\x7f'));
+  screen.Send("!\r");
+  ASSERT_TRUE(screen.WaitForText("[" + std::string(70, 'w') + "!]")) << screen.ScreenText();
+}
+
+TEST_F(TerminalConsoleOnScreen, ArrowKeyAtAPauseLeavesNothingInTheNextLine) {
+  Command("pause");
+  ASSERT_TRUE(screen.WaitForText("paused"));
+  screen.Send("\x1b[A");
+  screen.Send("7\r");
+  ASSERT_TRUE(screen.WaitForText("[7]")) << screen.ScreenText();
+  EXPECT_EQ(screen.ScreenText().find("[H7]"), std::string::npos);
+}
+
+TEST_F(TerminalConsoleOnScreen, KeysArriveAsPcKeyCharacters) {
+  Command("keys");
+  screen.Send("\x1b[B");
+  screen.Send("\x1bOP");
+  screen.Send("\x1b[3~");
+  screen.Send("\x7f");
+  screen.Send("\x1b");
+  screen.Settle(150);  // a lone Esc is told from a sequence by this pause
+  screen.Send("q");
+  ASSERT_TRUE(screen.WaitForText("0 80 0 59 0 83 8 27 113")) << screen.ScreenText();
+}
+
+TEST_F(TerminalConsoleOnScreen, CtrlCDuringLongOutputEndsWithFailureAndGivesTheTerminalBack) {
+  screen.Send("print\r");
+  ASSERT_TRUE(screen.WaitForText("1000 "));
+  screen.Send("\x03");
+  int code = screen.WaitExit();
+  EXPECT_NE(code, 0);
+  EXPECT_NE(code, -1);
+  ExpectTerminalGivenBack();
+}
+
+TEST_F(TerminalConsoleOnScreen, EscWhileBusyEndsWithSuccessAndGivesTheTerminalBack) {
+  Command("busy");
+  screen.Settle(100);
+  screen.Send("\x1b");
+  EXPECT_EQ(screen.WaitExit(), 0);
+  ExpectTerminalGivenBack();
+  // What was written stays in its colours.
+  EXPECT_EQ(screen.CellAt(0, 0).background, Blue);
+}
+
+TEST_F(TerminalConsoleOnScreen, HaltGivesTheTerminalBack) {
+  screen.Send("quit\r");
+  EXPECT_EQ(screen.WaitExit(), 0);
+  ExpectTerminalGivenBack();
+}
+
+TEST_F(TerminalConsoleOnScreen, TerminationAndHangupGiveTheTerminalBack) {
+  screen.Signal(SIGTERM);
+  EXPECT_EQ(screen.WaitExit(), 128 + SIGTERM);
+  ExpectTerminalGivenBack();
+}
+
+TEST(TerminalConsoleHangup, HangupGivesTheTerminalBack) {
+  PtyScreen screen({CONSOLE_PROBE});
+  ASSERT_TRUE(screen.WaitForText("line> "));
+  screen.Signal(SIGHUP);
+  EXPECT_EQ(screen.WaitExit(), 128 + SIGHUP);
+  EXPECT_TRUE(screen.TerminalCooked());
+}
+
+TEST_F(TerminalConsoleOnScreen, ProgressLineIsRewrittenInPlace) {
+  Command("progress");
+  ASSERT_TRUE(screen.WaitForText("again"));
+  EXPECT_EQ(screen.ScreenText().find("first"), std::string::npos) << screen.ScreenText();
+}
+
+TEST(TerminalConsoleScript, EndOfAPipedScriptIsReportedAndFails) {
+  PtyScreen screen({"/bin/sh", "-c", std::string("printf 'hello\\r' | ") + CONSOLE_PROBE});
+  int code = screen.WaitExit();
+  EXPECT_NE(code, 0);
+  EXPECT_NE(code, -1);
+  screen.Settle(50);
+  EXPECT_NE(screen.ScreenText().find("[hello]"), std::string::npos) << screen.ScreenText();
+  EXPECT_NE(screen.ScreenText().find("console input ended"), std::string::npos) << screen.ScreenText();
+}
+
+// ---- pipes instead of a terminal --------------------------------------------------
+
+struct PipedRun {
+  std::string output, errors;
+  int exit_code = -1;
+};
+
+std::string ReadAll(int fd) {
+  std::string text;
+  char bytes[4096];
+  ssize_t n;
+  while ((n = ::read(fd, bytes, sizeof bytes)) > 0) text.append(bytes, static_cast<std::size_t>(n));
+  return text;
+}
+
+PipedRun RunPiped(const std::string& script) {
+  int in[2], out[2], err[2];
+  if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0) return {};
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(in[0], 0);
+    ::dup2(out[1], 1);
+    ::dup2(err[1], 2);
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
+    ::execl(CONSOLE_PROBE, CONSOLE_PROBE, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(in[0]);
+  ::close(out[1]);
+  ::close(err[1]);
+  // The script is small: it fits the pipe at once.
+  if (::write(in[1], script.data(), script.size()) != static_cast<ssize_t>(script.size())) return {};
+  ::close(in[1]);
+  PipedRun run;
+  run.output = ReadAll(out[0]);
+  run.errors = ReadAll(err[0]);
+  ::close(out[0]);
+  ::close(err[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return run;
+}
+
+TEST(TerminalConsolePiped, ScriptAnswersLineByLineInPlainText) {
+  PipedRun run = RunPiped("one\r\ntwo\nprogress\nquit\n");
+  EXPECT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_EQ(run.output,
+            "READY\nline> one\n[one]\nline> two\n[two]\nline> progress\n[progress]\nfirst\ragain\n"
+            "line> quit\n[quit]\n");
+  EXPECT_EQ(run.output.find('\x1b'), std::string::npos);
+  EXPECT_EQ(run.errors, "");
+}
+
+TEST(TerminalConsolePiped, ScriptIsNeverTypedAheadSoNothingIsDropped) {
+  // The busy loop polls for keys: the script's remaining lines must not
+  // count as typed ahead, so the loop would run on; the pause takes one key.
+  PipedRun run = RunPiped("pause\nxy\nquit\n");
+  EXPECT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_NE(run.output.find("paused \nline> y\n[y]"), std::string::npos) << run.output;
+}
+
+TEST(TerminalConsolePiped, EndOfInputIsReportedInOneLineAndFails) {
+  PipedRun run = RunPiped("abc\n");
+  EXPECT_NE(run.exit_code, 0);
+  EXPECT_NE(run.output.find("[abc]"), std::string::npos);
+  EXPECT_NE(run.errors.find("console input ended"), std::string::npos) << run.errors;
+  EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << run.errors;
+}
+
+TEST(TerminalConsolePiped, FailedWriteIsReportedAndFails) {
+  int in[2], err[2];
+  ASSERT_EQ(::pipe(in), 0);
+  ASSERT_EQ(::pipe(err), 0);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(in[0], 0);
+    ::dup2(err[1], 2);
+    int full = ::open("/dev/full", O_WRONLY);
+    ::dup2(full, 1);
+    ::execl(CONSOLE_PROBE, CONSOLE_PROBE, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(in[0]);
+  ::close(err[1]);
+  ASSERT_EQ(::write(in[1], "x\n", 2), 2);
+  ::close(in[1]);
+  std::string errors = ReadAll(err[0]);
+  ::close(err[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_NE(WEXITSTATUS(status), 0);
+  EXPECT_NE(errors.find("console write failed"), std::string::npos) << errors;
+}
+
+}  // namespace
+}  // namespace cirvel
