@@ -16,7 +16,7 @@ constexpr std::uint8_t Yellow = 14;
 constexpr std::uint8_t White = 15;
 }  // namespace Colour
 
-// The tick and label distances and the full turn are kept in extended
+// The tick and label distances from the circle, in line pitches, and the full turn are kept in extended
 // precision; the chords' arrow base sits 19/20 of the way along.
 constexpr long double ShortTickFactor = 0.55L;
 constexpr long double LongTickFactor = 1.36L;
@@ -24,17 +24,6 @@ constexpr long double LabelFactor = 2.09L;
 constexpr long double FullTurn = 6.283185307179586477L;
 constexpr float ArrowWeight = 19.0f;
 constexpr float ArrowDivisor = 20.0f;
-
-constexpr std::int16_t LabelSteps[] = {1, 2, 5, 10, 20, 50, 100, 200, 500};
-
-// The first label step not smaller than n div 50 (n <= 15000 keeps it in
-// the table).
-std::int16_t LabelStepFor(std::int16_t n) {
-  const int wanted = n / 50;
-  for (std::int16_t step : LabelSteps)
-    if (step >= wanted) return step;
-  return LabelSteps[std::size(LabelSteps) - 1];
-}
 
 struct WorldPoint {
   double x, y;
@@ -59,7 +48,7 @@ class Picture {
     const std::string_view suffix = explorer_.arrays.FixedCount == 1 ? "" : "s";
     graph_.ClearViewPort();
     graph_.SetLineStyle(graph::SolidLn, 0, graph::NormWidth);
-    ComputeRadii();
+    geometry_ = PictureGeometryFor(mapping_.ScaleY, screen_.LinePitch, problem_.n);
     WriteTextBlock(title, suffix);
     DrawCircle();
     DrawTicks();
@@ -85,16 +74,8 @@ class Picture {
   // key typed early still leaves one step of every later loop on screen.
   bool Stop(int step) { return step == problem_.n || console_.KeyWaiting(); }
 
-  void ComputeRadii() {
-    const long double scale_y = mapping_.ScaleY;
-    const long double pitch = screen_.LinePitch;
-    ShortTickRadius = static_cast<double>((scale_y - ShortTickFactor * pitch) / scale_y);
-    LongTickRadius = static_cast<double>((scale_y - LongTickFactor * pitch) / scale_y);
-    LabelRadius = static_cast<double>((scale_y - LabelFactor * pitch) / scale_y);
-    AngleStep = static_cast<double>(FullTurn / problem_.n);
-  }
-
-  WorldPoint P(int j) const { return {std::sin(j * AngleStep), std::cos(j * AngleStep)}; }
+  // Object n at the top, numbered clockwise.
+  WorldPoint P(int j) const { return {std::sin(j * geometry_.AngleStep), std::cos(j * geometry_.AngleStep)}; }
   int X(double x) const { return MapX(mapping_, x); }
   int Y(double y) const { return MapY(mapping_, y); }
   void MoveTo(WorldPoint p) { graph_.MoveTo(X(p.x), Y(p.y)); }
@@ -136,18 +117,18 @@ class Picture {
 
   void DrawTicks() {
     const std::int16_t n = problem_.n;
-    const std::int16_t LabelStep = LabelStepFor(n);
+    const std::int16_t LabelStep = geometry_.LabelStep;
     for (int k = 1; k <= n; ++k) {
       const WorldPoint p = P(k);
       const bool labelled = k % LabelStep == 0;
-      const double r = labelled || k == n ? LongTickRadius : ShortTickRadius;
+      const double r = labelled || k == n ? geometry_.LongTickRadius : geometry_.ShortTickRadius;
       MoveTo(p);
       LineTo({r * p.x, r * p.y});
       if (labelled) {
         const std::string label = graph::IntText(k);
         // Both halvings truncate, as the label box is placed by its corner.
-        graph_.MoveTo(X(LabelRadius * p.x) - graph_.TextWidth(label) / 2,
-                      Y(LabelRadius * p.y) - screen_.CharHeight / 2);
+        graph_.MoveTo(X(geometry_.LabelRadius * p.x) - graph_.TextWidth(label) / 2,
+                      Y(geometry_.LabelRadius * p.y) - screen_.CharHeight / 2);
         graph_.OutText(label);
       }
       if (Stop(k)) break;
@@ -208,10 +189,30 @@ class Picture {
   const std::int16_t* ObjectAt;
   std::int16_t* SelectedAt;
 
-  double AngleStep = 0, ShortTickRadius = 0, LongTickRadius = 0, LabelRadius = 0;
+  PictureGeometry geometry_;
 };
 
 }  // namespace
+
+std::int16_t LabelStepFor(std::int16_t n) {
+  constexpr std::int16_t LabelSteps[] = {1, 2, 5, 10, 20, 50, 100, 200, 500};
+  const int wanted = n / 50;
+  for (std::int16_t step : LabelSteps)
+    if (step >= wanted) return step;
+  return LabelSteps[std::size(LabelSteps) - 1];
+}
+
+PictureGeometry PictureGeometryFor(double ScaleY, std::int16_t LinePitch, std::int16_t n) {
+  const long double scale_y = ScaleY;
+  const long double pitch = LinePitch;
+  PictureGeometry geometry;
+  geometry.AngleStep = static_cast<double>(FullTurn / n);
+  geometry.ShortTickRadius = static_cast<double>((scale_y - ShortTickFactor * pitch) / scale_y);
+  geometry.LongTickRadius = static_cast<double>((scale_y - LongTickFactor * pitch) / scale_y);
+  geometry.LabelRadius = static_cast<double>((scale_y - LabelFactor * pitch) / scale_y);
+  geometry.LabelStep = LabelStepFor(n);
+  return geometry;
+}
 
 void DrawSolution(Explorer& explorer) {
   Picture(explorer).Draw(Chords::Selections, PictureTexts::SolutionTitle);

@@ -24,6 +24,20 @@ void DrawOrbits(Explorer& explorer);
 // it passes the right edge. Consumes the entries of SelectedAt it visits.
 void DrawCycles(Explorer& explorer);
 
+// The values one picture of n objects is drawn with. A radius
+// (ScaleY - a * LinePitch) / ScaleY lies a * LinePitch rows beyond the
+// circle, measured vertically.
+struct PictureGeometry {
+  double AngleStep = 0;  // 2 pi / n
+  double ShortTickRadius = 0, LongTickRadius = 0, LabelRadius = 0;
+  std::int16_t LabelStep = 1;  // every LabelStep-th object is labelled
+};
+PictureGeometry PictureGeometryFor(double ScaleY, std::int16_t LinePitch, std::int16_t n);
+
+// The first of 1, 2, 5, 10, ..., 500 not smaller than n div 50, so that
+// at most about 50 labels stand around the circle.
+std::int16_t LabelStepFor(std::int16_t n);
+
 // The pictures' title lines.
 namespace PictureTexts {
 constexpr std::string_view SolutionTitle = "Graphical Solution of the Josephus Problem";

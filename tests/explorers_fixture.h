@@ -1,0 +1,102 @@
+// An explorer drawing on the memory device, with keys from a script.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "devices_memory.h"
+#include "explore.h"
+#include "graphics_utility.h"
+#include "pictures.h"
+#include "program_elimination.h"
+#include "scripted_console.h"
+#include "setup_graphics.h"
+
+namespace cirvel::test {
+
+struct ScreenPoint {
+  int x, y;
+  bool operator==(const ScreenPoint&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const ScreenPoint& p) {
+  return out << "(" << p.x << ", " << p.y << ")";
+}
+
+class ExplorerFixture : public ::testing::Test {
+ protected:
+  // 640 x 480, square pixels, 16 colours, an 8 x 8 font drawn as pixels.
+  ExplorerFixture() : memory(graph::MemorySettings{}) {}
+
+  // Runs the set-up dialogue for (n, m, f) after the pause, then fits the
+  // circle and eliminates, as the key loop does before a picture.
+  void SetUpTriple(int n, int m, int f) {
+    console.Script(" " + std::to_string(n) + "\r" + std::to_string(m) + "\r" +
+                   std::to_string(f) + "\r");
+    SetUpGraphics(explorer);
+    const GraphicsScreen& screen = state.screen;
+    state.mapping =
+        FitCircle(screen.MaxX, screen.MaxY, screen.AspectRatio, screen.CircleMargin);
+    Eliminate(state.problem, *arrays, ExplorerElimination, dialogue);
+  }
+
+  // The picture, ended by `key`.
+  void Draw(PictureRoutine picture, std::string_view key = "x") {
+    console.Script(key);
+    picture(explorer);
+  }
+
+  // Object j's point on the screen.
+  ScreenPoint Object(int j) const {
+    const PictureGeometry g = Geometry();
+    return At(std::sin(j * g.AngleStep), std::cos(j * g.AngleStep));
+  }
+  ScreenPoint At(double x, double y) const {
+    return {MapX(state.mapping, x), MapY(state.mapping, y)};
+  }
+  PictureGeometry Geometry() const {
+    return PictureGeometryFor(state.mapping.ScaleY, state.screen.LinePitch, state.problem.n);
+  }
+  // The world point a fraction t of the way from object a to object b.
+  ScreenPoint Between(int a, int b, double t) const {
+    const PictureGeometry g = Geometry();
+    const double ax = std::sin(a * g.AngleStep), ay = std::cos(a * g.AngleStep);
+    const double bx = std::sin(b * g.AngleStep), by = std::cos(b * g.AngleStep);
+    return At(ax + t * (bx - ax), ay + t * (by - ay));
+  }
+
+  int Pixel(ScreenPoint p) const { return graph.PixelAt(p.x, p.y); }
+  // True when `colour` lies within one pixel of p (a thin line passes there).
+  bool Near(ScreenPoint p, int colour) const {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (graph.PixelAt(p.x + dx, p.y + dy) == colour) return true;
+    return false;
+  }
+  // The text written from column x of the text cell row holding row y, on a
+  // device that writes characters.
+  std::string TextFrom(int x, int y) const {
+    std::string text;
+    for (int column = x / 8; graph.TextAt(column, y / 8) != 0; ++column)
+      text.push_back(graph.TextAt(column, y / 8));
+    return text;
+  }
+  std::string StatusLine(int line) const { return TextFrom(10, line * state.screen.LinePitch); }
+  std::string BottomLine() const {
+    return TextFrom(10, state.screen.MaxY + 3 - state.screen.LinePitch);
+  }
+
+  ScriptedConsole console;
+  graph::MemoryDevices memory;
+  graph::Graph graph{console, memory.Opener()};
+  Dialogue dialogue{console, [this] { graph::QuitGraphics(graph, console); }};
+  ExplorerState state;
+  std::unique_ptr<GraphicsPermutation> arrays = std::make_unique<GraphicsPermutation>();
+  ExplorerProgram program{Cirvel4Title, DrawSolution};
+  Explorer explorer{dialogue, graph, state, *arrays, program};
+};
+
+}  // namespace cirvel::test
