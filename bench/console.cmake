@@ -1,1 +1,2 @@
-# Benchmarks of this area are added here.
+# KeyWaiting on a pseudo-terminal.
+cirvel_benchmark(bench_console ${CMAKE_CURRENT_SOURCE_DIR}/console_bench.cpp LIBS util)

@@ -89,7 +89,6 @@ class TerminalConsole final : public Console, public TerminalAccess {
   Nanoseconds output_since_ = 0;
 
   int background_ = 0, foreground_ = 7;
-  bool colours_set_ = false;
   int column_ = 1, row_ = 1;
   int rows_ = 25, columns_ = 80;
 

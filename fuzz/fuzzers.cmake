@@ -1,1 +1,3 @@
-# Fuzz targets are added here.
+# Fuzz targets, each run as a test for a fixed number of inputs.
+cirvel_fuzzer(fuzz_parse_integer ${CMAKE_CURRENT_SOURCE_DIR}/parse_integer_fuzz.cpp RUNS 20000)
+cirvel_fuzzer(fuzz_key_decoder ${CMAKE_CURRENT_SOURCE_DIR}/key_decoder_fuzz.cpp RUNS 20000)
