@@ -161,7 +161,10 @@ class Graph {
   void Present();
   // Milliseconds on a monotonic clock; tests may replace it.
   using Clock = std::function<std::int64_t()>;
-  void SetClock(Clock clock) { clock_ = std::move(clock); }
+  void SetClock(Clock clock) {
+    clock_ = std::move(clock);
+    next_present_ms_ = 0;
+  }
 
  private:
   void ResetSettings();

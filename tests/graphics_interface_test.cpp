@@ -1,5 +1,8 @@
-// The Graph interface on the memory device: defaults, modes, presentation.
+// The Graph interface on the memory device: defaults, the text and graphics
+// modes, colours, text, and when the picture reaches the screen.
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "devices_memory.h"
 #include "graph.h"
@@ -19,17 +22,264 @@ struct Opened {
   }
 };
 
-TEST(GraphInterface, InitGraphReportsTheOpenedDeviceWithDefaultSettings) {
+void ExpectDefaultSettings(const Graph& graph, int highest_colour) {
+  EXPECT_EQ(graph.GetColor(), highest_colour);
+  EXPECT_EQ(graph.GetBkColor(), 0);
+  EXPECT_EQ(graph.GetThickness(), NormWidth);
+  EXPECT_EQ(graph.GetX(), 0);
+  EXPECT_EQ(graph.GetY(), 0);
+}
+
+TEST(GraphInterface, InitGraphOpensInGraphicsModeWithTheDefaultSettings) {
   Opened g;
   EXPECT_EQ(g.device, 9);
   EXPECT_EQ(g.mode, 2);
   EXPECT_EQ(g.graph.GetMaxX(), 639);
   EXPECT_EQ(g.graph.GetMaxY(), 479);
-  EXPECT_EQ(g.graph.GetColor(), 15);
-  EXPECT_EQ(g.graph.GetBkColor(), 0);
+  std::uint16_t xasp = 0, yasp = 0;
+  g.graph.GetAspectRatio(xasp, yasp);
+  EXPECT_EQ(xasp, 10000);
+  EXPECT_EQ(yasp, 10000);
+  PaletteType palette;
+  g.graph.GetPalette(palette);
+  EXPECT_EQ(palette.Size, 16);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(palette.Colors[i], i);
+  EXPECT_EQ(g.graph.TextHeight("M"), 8);
+  ExpectDefaultSettings(g.graph, 15);
+  EXPECT_TRUE(g.graph.InGraphicsMode());
+  EXPECT_TRUE(g.memory.Current()->InGraphics());
+  EXPECT_EQ(g.graph.PixelAt(0, 0), 0);
+}
+
+TEST(GraphInterface, ReportsTheDevicesMeasurements) {
+  Opened g({.device = 1, .mode = 0, .width = 640, .height = 350, .xasp = 7750,
+            .palette = FourColourPalette()});
+  EXPECT_EQ(g.device, 1);
+  EXPECT_EQ(g.mode, 0);
+  EXPECT_EQ(g.graph.GetMaxY(), 349);
+  std::uint16_t xasp = 0, yasp = 0;
+  g.graph.GetAspectRatio(xasp, yasp);
+  EXPECT_EQ(xasp, 7750);
+  PaletteType palette;
+  g.graph.GetPalette(palette);
+  ASSERT_EQ(palette.Size, 4);
+  EXPECT_EQ(palette.Colors[1], 3);
+  EXPECT_EQ(g.graph.GetColor(), 3);  // the highest colour number
+}
+
+TEST(GraphInterface, FailedInitialisationsReportNegativeDevicesUntilOneOpens) {
+  test::ScriptedConsole console;
+  MemoryDevices memory({.failures = 2});
+  Graph graph(console, memory.Opener());
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    std::int16_t device = 0, mode = 0;
+    graph.InitGraph(device, mode, "");
+    EXPECT_LT(device, 0);
+    EXPECT_FALSE(graph.IsOpen());
+  }
+  std::int16_t device = 3, mode = 1;
+  graph.InitGraph(device, mode, "");
+  EXPECT_EQ(device, 9);
+  EXPECT_TRUE(graph.IsOpen());
+  ASSERT_EQ(memory.Requests().size(), 3u);
+  EXPECT_EQ(memory.Requests()[2], (std::pair<std::int16_t, std::int16_t>{3, 1}));
+}
+
+TEST(GraphInterface, ModeChangesHaveNoEffectWhenTheDeviceIsNotOpen) {
+  test::ScriptedConsole console;
+  MemoryDevices memory({.failures = 1});
+  Graph graph(console, memory.Opener());
+  graph.RestoreCrtMode();
+  graph.SetGraphMode(0);
+  graph.CloseGraph();
+  std::int16_t device = 0, mode = 0;
+  graph.InitGraph(device, mode, "");
+  ASSERT_LT(device, 0);
+  graph.RestoreCrtMode();
+  graph.SetGraphMode(0);
+  graph.CloseGraph();
+  EXPECT_FALSE(graph.IsOpen());
+  EXPECT_FALSE(graph.InGraphicsMode());
+  EXPECT_EQ(memory.Current(), nullptr);
+}
+
+TEST(GraphInterface, RestoreCrtModeKeepsTheDeviceAndSetGraphModeResetsEverySetting) {
+  Opened g;
+  MemoryDevice* device = g.memory.Current();
+  g.graph.SetColor(4);
+  g.graph.SetBkColor(1);
+  g.graph.SetLineStyle(SolidLn, 0, ThickWidth);
+  g.graph.MoveTo(30, 40);
+  g.graph.RestoreCrtMode();
+  EXPECT_FALSE(device->InGraphics());
+  EXPECT_TRUE(g.graph.IsOpen());
+  g.graph.RestoreCrtMode();  // outside graphics mode: nothing more happens
+  EXPECT_EQ(device->TimesLeft(), 1);
+  g.graph.SetGraphMode(g.mode);
+  EXPECT_TRUE(device->InGraphics());
+  EXPECT_TRUE(g.graph.InGraphicsMode());
+  ExpectDefaultSettings(g.graph, 15);
+}
+
+TEST(GraphInterface, CloseGraphLeavesGraphicsModeAndReleasesTheDevice) {
+  Opened g;
+  g.graph.CloseGraph();
+  EXPECT_EQ(g.memory.Current(), nullptr);
+  EXPECT_FALSE(g.graph.IsOpen());
+  EXPECT_FALSE(g.graph.InGraphicsMode());
+  // The console no longer presents anything before it waits.
+  g.console.Script("x");
+  EXPECT_EQ(g.console.NextKey(), 'x');
+}
+
+TEST(GraphInterface, ClearViewPortFillsWithTheBackgroundAndGoesHome) {
+  Opened g;
+  g.graph.LineTo(20, 20);
+  g.graph.SetBkColor(1);
+  g.graph.ClearViewPort();
+  for (int y = 0; y < 480; y += 7)
+    for (int x = 0; x < 640; x += 7) ASSERT_EQ(g.graph.PixelAt(x, y), 1);
+  EXPECT_EQ(g.graph.PixelAt(639, 479), 1);
   EXPECT_EQ(g.graph.GetX(), 0);
   EXPECT_EQ(g.graph.GetY(), 0);
-  EXPECT_TRUE(g.graph.InGraphicsMode());
+}
+
+TEST(GraphInterface, LinesStartAtTheCurrentPositionWhichMovesWithThem) {
+  Opened g;
+  g.graph.SetColor(14);
+  g.graph.MoveTo(10, 10);
+  g.graph.MoveRel(5, -2);
+  EXPECT_EQ(g.graph.GetX(), 15);
+  EXPECT_EQ(g.graph.GetY(), 8);
+  EXPECT_EQ(g.graph.PixelAt(15, 8), 0);  // moving draws nothing
+  g.graph.LineTo(20, 8);
+  for (int x = 15; x <= 20; ++x) EXPECT_EQ(g.graph.PixelAt(x, 8), 14);
+  EXPECT_EQ(g.graph.PixelAt(21, 8), 0);
+  EXPECT_EQ(g.graph.GetX(), 20);
+  g.graph.SetLineStyle(SolidLn, 0, ThickWidth);
+  g.graph.LineTo(20, 8);  // a thick dot
+  EXPECT_EQ(g.graph.PixelAt(21, 9), 14);
+  EXPECT_EQ(g.graph.PixelAt(19, 7), 14);
+}
+
+TEST(GraphInterface, CircleUsesTheAspectRatioForItsVerticalRadius) {
+  Opened g({.width = 640, .height = 350, .xasp = 7750});
+  g.graph.SetColor(2);
+  g.graph.Circle(100, 100, 10);
+  EXPECT_EQ(g.graph.PixelAt(110, 100), 2);
+  EXPECT_EQ(g.graph.PixelAt(90, 100), 2);
+  EXPECT_EQ(g.graph.PixelAt(100, 92), 2);  // 10 x 0.775 rounds to 8 rows
+  EXPECT_EQ(g.graph.PixelAt(100, 108), 2);
+  EXPECT_EQ(g.graph.PixelAt(100, 91), 0);
+}
+
+TEST(GraphInterface, OutTextDrawsFromTheTopLeftAndMovesRightByItsWidth) {
+  Opened g;
+  g.graph.SetColor(14);
+  g.graph.MoveTo(10, 1);
+  EXPECT_EQ(g.graph.TextWidth("n = 5"), 40);
+  EXPECT_EQ(g.graph.TextWidth(""), 0);
+  g.graph.OutText("T");
+  EXPECT_EQ(g.graph.GetX(), 18);
+  EXPECT_EQ(g.graph.GetY(), 1);
+  for (int c = 11; c <= 15; ++c) EXPECT_EQ(g.graph.PixelAt(c, 1), 14);  // the T's bar
+  EXPECT_EQ(g.graph.PixelAt(13, 7), 14);                                 // its stem
+  EXPECT_EQ(g.graph.PixelAt(13, 8), 0);
+  g.graph.MoveTo(630, 100);
+  g.graph.OutText("(1, 2)");  // beyond the right edge: clipped, position still moves
+  EXPECT_EQ(g.graph.GetX(), 630 + 48);
+}
+
+TEST(GraphInterface, CharacterDevicesKeepTextAsCharactersInTheCellUnderThePosition) {
+  Opened g({.width = 160, .height = 96, .char_width = 2, .char_height = 4,
+            .text_as_characters = true});
+  EXPECT_EQ(g.graph.TextHeight("M"), 4);
+  EXPECT_EQ(g.graph.TextWidth("abc"), 6);
+  g.graph.SetColor(14);
+  g.graph.MoveTo(10, 9);
+  g.graph.OutText("n = 5");
+  EXPECT_EQ(g.graph.GetX(), 20);
+  EXPECT_EQ(g.graph.TextAt(5, 2), 'n');
+  EXPECT_EQ(g.graph.TextAt(9, 2), '5');
+  EXPECT_EQ(g.graph.Text().At(5, 2).colour, 14);
+  EXPECT_EQ(g.graph.PixelAt(10, 9), 0);  // no pixels for text
+  g.graph.MoveTo(156, 0);
+  g.graph.OutText("xyz");  // the third character is beyond the right edge
+  EXPECT_EQ(g.graph.TextAt(79, 0), 'y');
+  g.graph.ClearViewPort();
+  EXPECT_EQ(g.graph.TextAt(5, 2), 0);
+}
+
+TEST(GraphInterface, ColoursFoldIntoTheDevicesPalette) {
+  Opened g({.palette = TwoColourPalette()});
+  g.graph.SetColor(3);
+  EXPECT_EQ(g.graph.GetColor(), 1);
+  g.graph.SetBkColor(2);
+  EXPECT_EQ(g.graph.GetBkColor(), 0);
+}
+
+// The clock advances one millisecond every time the graph reads it.
+struct TickingClock {
+  std::int64_t now = 1000;
+  Graph::Clock Clock() {
+    return [this] { return now++; };
+  }
+};
+
+TEST(GraphPresentation, ThePictureReachesTheScreenBeforeEveryWaitForAKey) {
+  Opened g;
+  TickingClock clock;
+  g.graph.SetClock(clock.Clock());
+  MemoryDevice* device = g.memory.Current();
+  int before = device->Presentations();
+  g.graph.LineTo(5, 0);
+  g.console.Script("ab");
+  EXPECT_EQ(g.console.NextKey(), 'a');
+  EXPECT_EQ(device->Presentations(), before + 1);
+  EXPECT_EQ(device->Shown().At(5, 0), 15);
+  // Nothing new drawn: the next wait shows nothing again.
+  EXPECT_EQ(g.console.NextKey(), 'b');
+  EXPECT_EQ(device->Presentations(), before + 1);
+}
+
+TEST(GraphPresentation, ALongPictureAppearsProgressivelyButNotOncePerOperation) {
+  Opened g;
+  TickingClock clock;
+  g.graph.SetClock(clock.Clock());
+  MemoryDevice* device = g.memory.Current();
+  int before = device->Presentations();
+  const int lines = 3300;  // about 3.3 s of drawing on this clock
+  for (int i = 0; i < lines; ++i) g.graph.LineTo(i % 640, (i * 7) % 480);
+  int during = device->Presentations() - before;
+  EXPECT_GE(during, 20);
+  EXPECT_LE(during, 110);  // about 30 a second
+}
+
+TEST(GraphPresentation, AShortPictureIsShownOnceBeforeTheWait) {
+  Opened g;
+  std::int64_t frozen = 5000;
+  g.graph.SetClock([&] { return frozen; });
+  MemoryDevice* device = g.memory.Current();
+  int before = device->Presentations();
+  for (int i = 0; i < 1000; ++i) g.graph.LineTo(i % 640, 3);
+  EXPECT_EQ(device->Presentations(), before);
+  g.console.Script("k");
+  g.console.NextKey();
+  EXPECT_EQ(device->Presentations(), before + 1);
+}
+
+TEST(GraphPresentation, NothingIsPresentedInTextMode) {
+  Opened g;
+  MemoryDevice* device = g.memory.Current();
+  g.graph.RestoreCrtMode();
+  int before = device->Presentations();
+  g.graph.LineTo(3, 3);
+  g.console.Script("k");
+  g.console.NextKey();
+  EXPECT_EQ(device->Presentations(), before);
+  g.graph.SetGraphMode(g.mode);
+  EXPECT_EQ(device->Presentations(), before + 1);
+  EXPECT_EQ(device->Shown().At(3, 3), 15);  // the picture is shown again
 }
 
 }  // namespace

@@ -1,9 +1,180 @@
-// Which pixels the drawing operations light.
+// Which pixels the drawing operations light, at exact pixels.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "font8x8.h"
 #include "raster.h"
 
 namespace cirvel::graph {
 namespace {
+
+// The screen as rows of '.' (colour 0) and '#' (any other colour).
+std::vector<std::string> Rows(const Framebuffer& screen) {
+  std::vector<std::string> rows;
+  for (int y = 0; y < screen.height; ++y) {
+    std::string row;
+    for (int x = 0; x < screen.width; ++x) row.push_back(screen.At(x, y) ? '#' : '.');
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+Framebuffer Blank(int width, int height) {
+  Framebuffer screen;
+  screen.Resize(width, height);
+  return screen;
+}
+
+struct LineCase {
+  const char* name;
+  int x0, y0, x1, y1, thickness;
+  std::vector<std::string> expected;
+};
+
+class LinePixels : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(LinePixels, LightTheSamePixelsInBothDirections) {
+  const LineCase& c = GetParam();
+  Framebuffer forward = Blank(7, 7), backward = Blank(7, 7);
+  PlotLine(forward, c.x0, c.y0, c.x1, c.y1, 14, c.thickness);
+  PlotLine(backward, c.x1, c.y1, c.x0, c.y0, 14, c.thickness);
+  EXPECT_EQ(Rows(forward), c.expected);
+  EXPECT_EQ(Rows(backward), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Raster, LinePixels,
+    ::testing::Values(
+        LineCase{"Horizontal", 1, 2, 5, 2, 1,
+                 {".......", ".......", ".#####.", ".......", ".......", ".......", "......."}},
+        LineCase{"Vertical", 3, 1, 3, 4, 1,
+                 {".......", "...#...", "...#...", "...#...", "...#...", ".......", "......."}},
+        // An exact half step rounds to the larger row, whichever end starts.
+        LineCase{"HalfStepGoesDown", 0, 0, 2, 1, 1,
+                 {"#......", ".##....", ".......", ".......", ".......", ".......", "......."}},
+        LineCase{"HalfStepRising", 0, 1, 2, 0, 1,
+                 {"..#....", "##.....", ".......", ".......", ".......", ".......", "......."}},
+        LineCase{"Shallow", 0, 0, 6, 2, 1,
+                 {"##.....", "..###..", ".....##", ".......", ".......", ".......", "......."}},
+        LineCase{"ShallowRising", 0, 3, 6, 1, 1,
+                 {".......", ".....##", "..###..", "##.....", ".......", ".......", "......."}},
+        LineCase{"Steep", 1, 0, 3, 6, 1,
+                 {".#.....", ".#.....", "..#....", "..#....", "..#....", "...#...", "...#..."}},
+        LineCase{"Diagonal", 0, 6, 6, 0, 1,
+                 {"......#", ".....#.", "....#..", "...#...", "..#....", ".#.....", "#......"}},
+        LineCase{"ThickHorizontalWidensUpAndDown", 1, 3, 5, 3, 3,
+                 {".......", ".......", ".#####.", ".#####.", ".#####.", ".......", "......."}},
+        LineCase{"ThickVerticalWidensLeftAndRight", 3, 1, 3, 5, 3,
+                 {".......", "..###..", "..###..", "..###..", "..###..", "..###..", "......."}},
+        LineCase{"ThickShallow", 0, 2, 6, 4, 3,
+                 {".......", "##.....", "#####..", "#######", "..#####", ".....##", "......."}},
+        LineCase{"ThickSteep", 2, 0, 4, 6, 3,
+                 {".###...", ".###...", "..###..", "..###..", "..###..", "...###.", "...###."}},
+        LineCase{"Dot", 3, 3, 3, 3, 1,
+                 {".......", ".......", ".......", "...#...", ".......", ".......", "......."}},
+        LineCase{"ThickDotIsASquare", 3, 3, 3, 3, 3,
+                 {".......", ".......", "..###..", "..###..", "..###..", ".......", "......."}}),
+    [](const auto& tested) { return std::string(tested.param.name); });
+
+// A shape crossing an edge lights exactly the on-screen pixels of the whole
+// shape: compare with the same shape drawn well inside a larger screen.
+TEST(RasterClipping, KeepsExactlyTheVisiblePixelsAtEachEdge) {
+  struct Crossing {
+    int x0, y0, x1, y1, thickness;
+  };
+  const Crossing crossings[] = {
+      {-5, 3, 4, 3, 1},      {-7, -2, 5, 6, 1},  {3, -9, 5, 4, 3},   {2, 3, 30, 5, 1},
+      {4, 1, 9, 30, 3},      {-20, 7, 40, 7, 3}, {-3, -3, -1, -1, 3}, {11, 9, 11, 9, 3},
+      {-30000, 4, 30000, 5, 1}};
+  const int w = 12, h = 10, margin = 40;
+  for (const Crossing& c : crossings) {
+    Framebuffer clipped = Blank(w, h);
+    Framebuffer inside = Blank(w + 2 * margin + 60000, h + 2 * margin);
+    PlotLine(clipped, c.x0, c.y0, c.x1, c.y1, 2, c.thickness);
+    int shift = c.x0 < -1000 ? 30000 : 0;
+    PlotLine(inside, c.x0 + margin + shift, c.y0 + margin, c.x1 + margin + shift, c.y1 + margin,
+             2, c.thickness);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        ASSERT_EQ(clipped.At(x, y), inside.At(x + margin + shift, y + margin))
+            << "line (" << c.x0 << "," << c.y0 << ")-(" << c.x1 << "," << c.y1 << ") at " << x
+            << "," << y;
+  }
+}
+
+TEST(RasterClipping, CircleAcrossTheCornerKeepsItsVisibleArc) {
+  Framebuffer clipped = Blank(6, 6), whole = Blank(20, 20);
+  PlotCircle(clipped, 0, 0, 4, 4, 15);
+  PlotCircle(whole, 10, 10, 4, 4, 15);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 6; ++x) EXPECT_EQ(clipped.At(x, y), whole.At(x + 10, y + 10));
+}
+
+TEST(RasterCircle, SquarePixelsGiveAGaplessRoundOutline) {
+  Framebuffer screen = Blank(7, 7);
+  PlotCircle(screen, 3, 3, 3, VerticalRadius(3, 10000, 10000), 2);
+  EXPECT_EQ(Rows(screen), (std::vector<std::string>{"..###..", ".#...#.", "#.....#", "#.....#",
+                                                   "#.....#", ".#...#.", "..###.."}));
+}
+
+TEST(RasterCircle, TallPixelsShortenTheVerticalRadius) {
+  // Pixels half as wide as tall: 3 columns across, 1.5 rows (rounded up to 2) down.
+  EXPECT_EQ(VerticalRadius(3, 5000, 10000), 2);
+  Framebuffer screen = Blank(7, 5);
+  PlotCircle(screen, 3, 2, 3, VerticalRadius(3, 5000, 10000), 2);
+  EXPECT_EQ(Rows(screen),
+            (std::vector<std::string>{"..###..", "##...##", "#.....#", "##...##", "..###.."}));
+  EXPECT_EQ(VerticalRadius(10, 7750, 10000), 8);
+  EXPECT_EQ(VerticalRadius(196, 10000, 10000), 196);
+}
+
+TEST(RasterCircle, RadiusZeroIsTheCentreAndNegativeIsNothing) {
+  Framebuffer screen = Blank(3, 3);
+  PlotCircle(screen, 1, 1, 0, 0, 5);
+  EXPECT_EQ(Rows(screen), (std::vector<std::string>{"...", ".#.", "..."}));
+  Framebuffer empty = Blank(3, 3);
+  PlotCircle(empty, 1, 1, -2, -2, 5);
+  EXPECT_EQ(Rows(empty), (std::vector<std::string>{"...", "...", "..."}));
+}
+
+TEST(RasterText, GlyphTopLeftCornerIsThePosition) {
+  Framebuffer screen = Blank(20, 12);
+  PlotText(screen, 3, 2, "A", 14);
+  for (int r = 0; r < GlyphHeight; ++r)
+    for (int c = 0; c < GlyphWidth; ++c)
+      EXPECT_EQ(screen.At(3 + c, 2 + r), (GlyphRow('A', r) & (0x80 >> c)) ? 14 : 0);
+  EXPECT_EQ(screen.At(5, 2), 14);  // the apex of the A
+  EXPECT_EQ(screen.At(2, 2), 0);
+}
+
+TEST(RasterText, TextIsClippedAtTheRightAndLeftEdges) {
+  Framebuffer screen = Blank(12, 8);
+  PlotText(screen, -4, 0, "HH", 1);
+  // The second H starts at column 4; its left stroke is its column 1.
+  EXPECT_EQ(screen.At(5, 0), 1);
+  PlotText(screen, 10, 0, "MMMM", 3);  // far beyond the edge: no writes outside
+  EXPECT_EQ(screen.At(11, 1), 3);      // the M's left stroke at column 11
+}
+
+TEST(Font, EveryPrintableCharacterHasItsOwnGlyph) {
+  std::vector<std::string> seen;
+  for (int c = FirstGlyph; c <= LastGlyph; ++c) {
+    std::string bits;
+    bool lit = false;
+    for (int r = 0; r < GlyphHeight; ++r) {
+      bits.push_back(static_cast<char>(GlyphRow(static_cast<unsigned char>(c), r)));
+      lit = lit || GlyphRow(static_cast<unsigned char>(c), r) != 0;
+    }
+    EXPECT_EQ(lit, c != ' ') << "character " << c;
+    for (std::size_t i = 0; i < seen.size(); ++i)
+      EXPECT_NE(seen[i], bits) << "characters " << c << " and " << FirstGlyph + i << " look alike";
+    seen.push_back(bits);
+  }
+  EXPECT_EQ(GlyphRow(127, 0), 0);
+  EXPECT_EQ(GlyphRow(10, 3), 0);
+}
+
 }  // namespace
 }  // namespace cirvel::graph

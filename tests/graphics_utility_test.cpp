@@ -1,9 +1,78 @@
 // QuitGraphics, IntText and SetDrawColor.
 #include <gtest/gtest.h>
 
+#include "devices_memory.h"
 #include "graphics_utility.h"
+#include "scripted_console.h"
 
 namespace cirvel::graph {
 namespace {
+
+TEST(IntText, ShortestDecimalWithMinusAndNoBlanks) {
+  EXPECT_EQ(IntText(0), "0");
+  EXPECT_EQ(IntText(-5), "-5");
+  EXPECT_EQ(IntText(15000), "15000");
+  EXPECT_EQ(IntText(-32768), "-32768");
+}
+
+TEST(SetDrawColor, FoldsTheSuitesColoursIntoEachPaletteSize) {
+  struct Case {
+    std::uint8_t size;
+    int green, light_red, yellow, white;
+  };
+  const Case cases[] = {{16, 2, 12, 14, 15}, {8, 2, 4, 6, 7}, {4, 2, 1, 2, 3}, {2, 1, 1, 1, 1}};
+  test::ScriptedConsole console;
+  MemoryDevices memory;
+  Graph graph(console, memory.Opener());
+  std::int16_t device = 0, mode = 0;
+  graph.InitGraph(device, mode, "");
+  for (const Case& c : cases) {
+    PaletteType palette;
+    palette.Size = c.size;
+    const int colours[4] = {2, 12, 14, 15};
+    const int expected[4] = {c.green, c.light_red, c.yellow, c.white};
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(SetDrawColor(graph, palette, static_cast<std::uint8_t>(colours[i])), expected[i])
+          << "colour " << colours[i] << " with " << int{c.size} << " entries";
+      EXPECT_EQ(graph.GetColor(), expected[i]);
+    }
+  }
+}
+
+TEST(QuitGraphics, RestoresTextModeClosesTheDeviceAndExitsWithZero) {
+  test::ScriptedConsole console;
+  MemoryDevices memory;
+  Graph graph(console, memory.Opener());
+  std::int16_t device = 0, mode = 0;
+  graph.InitGraph(device, mode, "");
+  ASSERT_NE(memory.Current(), nullptr);
+  int code = -1;
+  try {
+    QuitGraphics(graph, console);
+  } catch (const test::Halted& halted) {
+    code = halted.code;
+  }
+  EXPECT_EQ(code, 0);
+  EXPECT_FALSE(graph.IsOpen());
+  EXPECT_EQ(memory.Current(), nullptr);
+}
+
+TEST(QuitGraphics, OnlyExitsWhenTheDeviceIsNotOpen) {
+  test::ScriptedConsole console;
+  MemoryDevices memory({.failures = 1});
+  Graph graph(console, memory.Opener());
+  std::int16_t device = 0, mode = 0;
+  graph.InitGraph(device, mode, "");
+  ASSERT_LT(device, 0);
+  int code = -1;
+  try {
+    QuitGraphics(graph, console);
+  } catch (const test::Halted& halted) {
+    code = halted.code;
+  }
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(console.Transcript(), "");
+}
+
 }  // namespace
 }  // namespace cirvel::graph
