@@ -47,6 +47,12 @@ TEST_F(TerminalConsoleOnScreen, TextIsYellowOnBlueAndTheClearedScreenBlue) {
   }
 }
 
+TEST_F(TerminalConsoleOnScreen, RawModeAndColoursHoldWhileTheProgramRuns) {
+  EXPECT_FALSE(screen.TerminalCooked());
+  EXPECT_FALSE(screen.PenDefault());
+  EXPECT_TRUE(screen.CursorVisible());
+}
+
 TEST_F(TerminalConsoleOnScreen, BackspaceAndEscEditTheLine) {
   screen.Send("abx\x7f" "c\r");
   ASSERT_TRUE(screen.WaitForText("[abc]")) << screen.ScreenText();

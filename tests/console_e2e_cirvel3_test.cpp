@@ -1,0 +1,198 @@
+// Cirvel3 run on a pseudo-terminal, its screen read back through a terminal
+// emulator: the start-up screen, the prompts' editing keys, the first
+// records of the default search and every way the program ends.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+
+#include "pty_screen.h"
+
+namespace cirvel {
+namespace {
+
+using test::PtyScreen;
+
+constexpr int Blue = 4;           // SGR 44
+constexpr int BrightYellow = 11;  // SGR 93
+constexpr int Rows = 60;
+const std::string Pause = "Type any key to continue, or Esc to quit ... ";
+const std::string RangeOfN = "  [1, 16000] (ENTER => 1000): ";
+
+int LeadingSpaces(const std::string& line) {
+  std::size_t first = line.find_first_not_of(' ');
+  return first == std::string::npos ? -1 : static_cast<int>(first);
+}
+
+class Cirvel3OnScreen : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(screen.WaitForText(Pause)) << screen.ScreenText(); }
+  // The row showing `text`, or -1.
+  int RowWith(const std::string& text) {
+    for (int row = 0; row < Rows; ++row)
+      if (screen.Row(row).find(text) != std::string::npos) return row;
+    return -1;
+  }
+  void AnswerPauseAndTakeDefaults() {
+    screen.Send(" ");
+    ASSERT_TRUE(screen.WaitForText(RangeOfN));
+    screen.Send("\r");
+    ASSERT_TRUE(screen.WaitForText("  [1, 32767] (ENTER => 2): "));
+    screen.Send("\r");
+    ASSERT_TRUE(screen.WaitForText("  [1, 32767] (ENTER => 1): "));
+    screen.Send("\r");
+  }
+  void ExpectTerminalGivenBack() {
+    EXPECT_TRUE(screen.TerminalCooked());
+    EXPECT_TRUE(screen.CursorVisible());
+    EXPECT_TRUE(screen.PenDefault());
+  }
+  PtyScreen screen{{CIRVEL3}, Rows, 80};
+};
+
+TEST_F(Cirvel3OnScreen, BannerLinesAreCentredOnA78ColumnLine) {
+  EXPECT_EQ(screen.Row(0), "");
+  EXPECT_EQ(screen.Row(1), std::string(14, ' ') + "Cirvel3 - The Flavius Josephus Permutation Problem");
+  EXPECT_EQ(screen.Row(2), std::string(14, ' ') + "Version 1.10, last revised: 1994-04-23, 0600 hours");
+  for (int row = 1; row <= 4; ++row) {
+    std::string line = screen.Row(row);
+    int length = static_cast<int>(line.size()) - LeadingSpaces(line);
+    ASSERT_GT(length, 0) << "banner row " << row << " is empty";
+    EXPECT_LE(length, 78);
+    EXPECT_EQ(LeadingSpaces(line), (78 - length) / 2) << line;
+  }
+  EXPECT_EQ(screen.Row(5), "");
+}
+
+TEST_F(Cirvel3OnScreen, TextIsYellowOnBlueAndTheClearedScreenBlue) {
+  PtyScreen::Cell title = screen.CellAt(1, 14);
+  EXPECT_EQ(title.text, "C");
+  EXPECT_EQ(title.foreground, BrightYellow);
+  EXPECT_EQ(title.background, Blue);
+  int pause_row = RowWith("Type any key");
+  ASSERT_GE(pause_row, 0);
+  EXPECT_EQ(screen.CellAt(pause_row, 0).foreground, BrightYellow);
+  for (int row : {0, 5, pause_row + 1, Rows - 1}) {
+    for (int column : {0, 40, 79}) EXPECT_EQ(screen.CellAt(row, column).background, Blue) << row << "," << column;
+  }
+}
+
+TEST_F(Cirvel3OnScreen, ProblemStatementAndMethodLineFollowTheBanner) {
+  EXPECT_EQ(screen.Row(6), "    The General Problem: There is an ordered set of n objects arranged in a");
+  EXPECT_EQ(screen.Row(15), "    can be larger than n.");
+  EXPECT_EQ(screen.Row(16), "");
+  EXPECT_EQ(screen.Row(17), "    This program searches for permutations with many fixed elements.");
+  EXPECT_EQ(screen.Row(18), "");
+  EXPECT_EQ(screen.Row(19), "Type any key to continue, or Esc to quit ...");
+}
+
+TEST_F(Cirvel3OnScreen, ArrowKeyAnswersThePauseAndLeavesNothingAtThePrompt) {
+  screen.Send("\x1b[A");
+  ASSERT_TRUE(screen.WaitForText(RangeOfN)) << screen.ScreenText();
+  screen.Settle(150);
+  int range_row = RowWith("  [1, 16000]");
+  ASSERT_GE(range_row, 0);
+  EXPECT_EQ(screen.Row(range_row), "  [1, 16000] (ENTER => 1000):");
+  EXPECT_EQ(screen.Row(range_row - 1), "Input n, the total number of objects");
+  EXPECT_EQ(screen.Row(range_row + 1), "");
+}
+
+TEST_F(Cirvel3OnScreen, BackspaceAndEscEditThePromptLine) {
+  screen.Send("x");
+  ASSERT_TRUE(screen.WaitForText(RangeOfN));
+  screen.Send("999");
+  ASSERT_TRUE(screen.WaitForText(RangeOfN + "999"));
+  screen.Send("\x1b");
+  screen.Settle(150);
+  EXPECT_EQ(RowWith("999"), -1) << screen.ScreenText();
+  screen.Send("12x\x7f\r");
+  ASSERT_TRUE(screen.WaitForText("Input = 12")) << screen.ScreenText();
+  ASSERT_TRUE(screen.WaitForText("  [1, 32767] (ENTER => 2): "));
+}
+
+TEST_F(Cirvel3OnScreen, DefaultSearchShowsItsFirstRecords) {
+  AnswerPauseAndTakeDefaults();
+  ASSERT_TRUE(screen.WaitForText("f = 104:")) << screen.ScreenText();
+  int first = RowWith("n = 1000,  m = 2,  f = 1:");
+  ASSERT_GE(first, 0) << screen.ScreenText();
+  EXPECT_EQ(screen.Row(first), "n = 1000,  m = 2,  f = 1:  976 last!  1 fixed:  1.");
+  struct Record {
+    int f, fixed;
+  };
+  const Record records[] = {{1, 1},  {2, 1},  {5, 1},  {6, 1},  {8, 1},  {9, 1},  {11, 1},
+                            {13, 1}, {14, 2}, {20, 2}, {29, 2}, {41, 3}, {104, 4}};
+  int row = first;
+  for (const Record& record : records) {
+    std::string line = screen.Row(row++);
+    std::string start = "n = 1000,  m = 2,  f = " + std::to_string(record.f) + ":  ";
+    EXPECT_EQ(line.rfind(start, 0), 0u) << line;
+    EXPECT_NE(line.find(" last!  " + std::to_string(record.fixed) + " fixed:  "), std::string::npos) << line;
+    EXPECT_EQ(line.back(), '.') << line;
+  }
+  EXPECT_EQ(screen.Row(first + 8), "n = 1000,  m = 2,  f = 14:  989 last!  2 fixed:  663, 933.");
+}
+
+TEST_F(Cirvel3OnScreen, ProgressLineShowsWhileTheSearchRuns) {
+  AnswerPauseAndTakeDefaults();
+  // Later progress lines stand alone on the last row written, below the records.
+  ASSERT_TRUE(screen.WaitForText(",  m = 3,  f = ", 20000)) << screen.ScreenText();
+  int row = RowWith(",  m = 3,  f = ");
+  ASSERT_GE(row, 0);
+  std::string line = screen.Row(row);
+  EXPECT_EQ(line.rfind("n = 1000,  m = 3,  f = ", 0), 0u) << line;
+}
+
+TEST_F(Cirvel3OnScreen, EscDuringTheSearchEndsWithSuccessAndGivesTheTerminalBack) {
+  AnswerPauseAndTakeDefaults();
+  ASSERT_TRUE(screen.WaitForText("f = 104:"));
+  screen.Send("\x1b");
+  EXPECT_EQ(screen.WaitExit(), 0);
+  ExpectTerminalGivenBack();
+  // What was written stays on screen, in its colours.
+  int first = RowWith("n = 1000,  m = 2,  f = 1:");
+  ASSERT_GE(first, 0);
+  EXPECT_EQ(screen.CellAt(first, 0).background, Blue);
+  EXPECT_EQ(screen.CellAt(first, 0).foreground, BrightYellow);
+}
+
+TEST_F(Cirvel3OnScreen, EscAtThePauseEndsWithSuccess) {
+  screen.Send("\x1b");
+  EXPECT_EQ(screen.WaitExit(), 0);
+  ExpectTerminalGivenBack();
+}
+
+TEST_F(Cirvel3OnScreen, CtrlCDuringTheSearchEndsWithFailureAndGivesTheTerminalBack) {
+  AnswerPauseAndTakeDefaults();
+  ASSERT_TRUE(screen.WaitForText("f = 104:"));
+  screen.Send("\x03");
+  int code = screen.WaitExit();
+  EXPECT_NE(code, 0);
+  EXPECT_NE(code, -1);
+  ExpectTerminalGivenBack();
+}
+
+TEST_F(Cirvel3OnScreen, CtrlCAtAPromptEndsWithFailure) {
+  screen.Send(" ");
+  ASSERT_TRUE(screen.WaitForText(RangeOfN));
+  screen.Send("\x03");
+  int code = screen.WaitExit();
+  EXPECT_NE(code, 0);
+  EXPECT_NE(code, -1);
+  ExpectTerminalGivenBack();
+}
+
+TEST(Cirvel3Script, EndOfInputEndsWithFailureAndSaysSo) {
+  // The script answers the pause and the first prompt, then ends.
+  PtyScreen screen({"/bin/sh", "-c", std::string("printf ' 5\\r' | ") + CIRVEL3}, Rows, 80);
+  int code = screen.WaitExit();
+  EXPECT_NE(code, 0);
+  EXPECT_NE(code, -1);
+  screen.Settle(50);
+  std::string text = screen.ScreenText();
+  EXPECT_NE(text.find("Input = 5"), std::string::npos) << text;
+  EXPECT_NE(text.find("console input ended"), std::string::npos) << text;
+  EXPECT_TRUE(screen.TerminalCooked());
+}
+
+}  // namespace
+}  // namespace cirvel
