@@ -17,3 +17,8 @@ if(TARGET graphics)
   cirvel_program(Cirvel4 ${CMAKE_CURRENT_SOURCE_DIR}/cirvel4_main.cpp LIBS explorers graphics)
   cirvel_program(Cirvel5 ${CMAKE_CURRENT_SOURCE_DIR}/cirvel5_main.cpp LIBS explorers graphics)
 endif()
+
+if(TARGET graphics)
+  # ./cirvel snapshots: the README's pictures, drawn on the memory device.
+  cirvel_program(cirvel_snapshots ${CMAKE_CURRENT_SOURCE_DIR}/snapshots_main.cpp LIBS explorers graphics)
+endif()

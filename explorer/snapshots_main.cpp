@@ -1,0 +1,97 @@
+// cirvel_snapshots DIR: draws the explorers' pictures on the memory device
+// and saves them as PNG files in DIR, for the README.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "devices_memory.h"
+#include "explore.h"
+#include "pictures.h"
+#include "program_elimination.h"
+#include "setup_graphics.h"
+
+namespace {
+
+// A console that answers the set-up dialogue from a fixed list of keys and
+// shows nothing. The keys arrive only when a wait asks for one, so that the
+// pause does not drop them as typed ahead and no picture is cut short.
+class SilentConsole final : public cirvel::Console {
+ public:
+  void Type(std::string keys) {
+    keys_ = std::move(keys);
+    next_ = 0;
+  }
+  void SetBackground(int) override {}
+  void SetForeground(int) override {}
+  void ClearScreen() override {}
+  bool KeyWaiting() override { return false; }
+  std::uint8_t NextKey() override {
+    if (next_ < keys_.size()) return static_cast<std::uint8_t>(keys_[next_++]);
+    // Nothing more to answer with: the picture is complete, Esc ends it.
+    return 27;
+  }
+  void MoveCursor(int, int) override {}
+  int CursorRow() override { return 1; }
+  void WriteText(std::string_view) override {}
+  void EndLine() override {}
+  void Flush() override {}
+  [[noreturn]] void HaltProgram(int code) override { std::exit(code); }
+  void SetSecondKeySource(cirvel::KeySource*) override {}
+  void SetBeforeWait(std::function<void()>) override {}
+
+ protected:
+  bool ScanCodePending() override { return false; }
+  void EraseLastChar() override {}
+
+ private:
+  std::string keys_;
+  std::size_t next_ = 0;
+};
+
+cirvel::ExplorerState State;
+cirvel::GraphicsPermutation Arrays;
+
+bool Snapshot(const std::string& directory, const cirvel::ExplorerProgram& program,
+              const char* name, int n, int m, int f) {
+  SilentConsole console;
+  cirvel::graph::MemoryDevices memory;
+  cirvel::graph::Graph graph(console, memory.Opener());
+  cirvel::Dialogue dialogue(console, [&] { console.HaltProgram(0); });
+  cirvel::Explorer explorer{dialogue, graph, State, Arrays, program};
+
+  console.Type(" " + std::to_string(n) + "\r" + std::to_string(m) + "\r" + std::to_string(f) +
+               "\r");
+  cirvel::SetUpGraphics(explorer);
+  const cirvel::GraphicsScreen& screen = State.screen;
+  State.mapping = cirvel::FitCircle(screen.MaxX, screen.MaxY, screen.AspectRatio,
+                                    screen.CircleMargin);
+  cirvel::Eliminate(State.problem, Arrays, cirvel::ExplorerElimination, dialogue);
+  program.picture(explorer);
+
+  const std::string path = directory + "/" + name + "-" + std::to_string(n) + "-" +
+                           std::to_string(m) + "-" + std::to_string(f) + ".png";
+  if (!cirvel::graph::SavePng(graph.Screen(), memory.Settings().palette, path)) {
+    std::fprintf(stderr, "cirvel_snapshots: cannot write %s\n", path.c_str());
+    return false;
+  }
+  std::printf("%s\n", path.c_str());
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: cirvel_snapshots DIRECTORY\n");
+    return 2;
+  }
+  const std::string directory = argv[1];
+  static constexpr cirvel::ExplorerProgram Cirvel4{cirvel::Cirvel4Title, cirvel::DrawSolution};
+  static constexpr cirvel::ExplorerProgram Cirvel5{cirvel::Cirvel5Title, cirvel::DrawOrbits};
+  bool ok = true;
+  for (const auto& [program, name] : {std::pair{&Cirvel4, "cirvel4"}, std::pair{&Cirvel5, "cirvel5"}}) {
+    ok = Snapshot(directory, *program, name, 10, 2, 1) && ok;
+    ok = Snapshot(directory, *program, name, 1000, 2, 1) && ok;
+  }
+  return ok ? 0 : 1;
+}
