@@ -1,5 +1,7 @@
 // A small program on the terminal console for the end-to-end tests: each
 // line typed at its prompt names an exercise of one console feature.
+#include <unistd.h>
+
 #include <string>
 
 #include "terminal_console.h"
@@ -46,6 +48,34 @@ int main() {
       console.MoveCursor(1, console.CursorRow());
       console.WriteText("again");
       console.EndLine();
+    } else if (line == "query") {
+      // Keys typed before the terminal answers stay keys.
+      ::usleep(300000);
+      cirvel::TerminalAccess* terminal = console.Terminal();
+      std::string answer = terminal == nullptr ? "none" : terminal->Query("\x1b[c", [](std::string_view bytes) {
+        return bytes.size() > 3 && bytes.substr(0, 3) == "\x1b[?" && bytes.back() == 'c';
+      }, 1000);
+      for (char& c : answer) if (c == '\x1b') c = 'E';
+      console.WriteText("answer " + answer + " then key ");
+      console.WriteNumber(console.NextKey());
+      console.EndLine();
+    } else if (line == "poll") {
+      // Long enough for KeyWaiting to ask the input itself.
+      bool waiting = false;
+      for (int i = 0; i < 50 && !waiting; ++i) {
+        waiting = console.KeyWaiting();
+        ::usleep(1000);
+      }
+      console.WriteText(waiting ? "typed ahead" : "nothing waiting");
+      console.EndLine();
+    } else if (line == "size") {
+      cirvel::TerminalAccess* terminal = console.Terminal();
+      if (terminal != nullptr) {
+        console.WriteNumber(terminal->WindowSize().rows);
+        console.WriteText("x");
+        console.WriteNumber(terminal->WindowSize().columns);
+        console.EndLine();
+      }
     } else if (line == "quit") {
       console.HaltProgram(0);
     }

@@ -5,11 +5,13 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <pty.h>
 #include <unistd.h>
 
 #include <string>
 
 #include "pty_screen.h"
+#include "terminal_console.h"
 
 namespace cirvel {
 namespace {
@@ -134,6 +136,49 @@ TEST(TerminalConsoleHangup, HangupGivesTheTerminalBack) {
   EXPECT_TRUE(screen.TerminalCooked());
 }
 
+TEST_F(TerminalConsoleOnScreen, QueryTakesTheAnswerAndKeepsTypedKeys) {
+  screen.Send("query\r");
+  screen.Send("z");
+  ASSERT_TRUE(screen.WaitForText("answer E[?")) << screen.ScreenText();
+  ASSERT_TRUE(screen.WaitForText("c then key 122")) << screen.ScreenText();
+}
+
+TEST_F(TerminalConsoleOnScreen, KeysTypedAheadAreSeenByAPoll) {
+  screen.Send("poll\rz");
+  EXPECT_TRUE(screen.WaitForText("typed ahead")) << screen.ScreenText();
+}
+
+TEST(TerminalConsoleJobControl, CtrlZSuspendsInCookedModeAndFgResumesRaw) {
+  PtyScreen shell({"/bin/bash", "--norc", "--noprofile", "--noediting", "-i"}, 25, 80, {"PS1=$ "});
+  ASSERT_TRUE(shell.WaitForText("$"));
+  shell.Send(std::string(CONSOLE_PROBE) + "\r");
+  ASSERT_TRUE(shell.WaitForText("line> ")) << shell.ScreenText();
+  shell.Send("keys\r");
+  ASSERT_TRUE(shell.WaitForText("[keys]"));
+  shell.Send("\x1a");
+  ASSERT_TRUE(shell.WaitForText("Stopped")) << shell.ScreenText();
+  shell.Settle(100);
+  EXPECT_TRUE(shell.TerminalCooked());
+  EXPECT_TRUE(shell.PenDefault());
+  shell.Send("fg\r");
+  shell.Settle(200);
+  EXPECT_FALSE(shell.TerminalCooked());
+  // Raw again: a key arrives without Enter.
+  shell.Send("x");
+  EXPECT_TRUE(shell.WaitForText("120 ")) << shell.ScreenText();
+  shell.Send("q");
+  ASSERT_TRUE(shell.WaitForText("113 "));
+  shell.Send("quit\r");
+  shell.Settle(200);
+  shell.Send("exit\r");
+  EXPECT_EQ(shell.WaitExit(), 0);
+}
+
+TEST_F(TerminalConsoleOnScreen, WindowSizeIsTheTerminals) {
+  Command("size");
+  EXPECT_TRUE(screen.WaitForText("25x80")) << screen.ScreenText();
+}
+
 TEST_F(TerminalConsoleOnScreen, ProgressLineIsRewrittenInPlace) {
   Command("progress");
   ASSERT_TRUE(screen.WaitForText("again"));
@@ -205,11 +250,12 @@ TEST(TerminalConsolePiped, ScriptAnswersLineByLineInPlainText) {
 }
 
 TEST(TerminalConsolePiped, ScriptIsNeverTypedAheadSoNothingIsDropped) {
-  // The busy loop polls for keys: the script's remaining lines must not
-  // count as typed ahead, so the loop would run on; the pause takes one key.
-  PipedRun run = RunPiped("pause\nxy\nquit\n");
+  // A poll for typed-ahead keys must not see the rest of the script, or a
+  // pause would drop it.
+  PipedRun run = RunPiped("poll\nxy\npause\nzw\nquit\n");
   EXPECT_EQ(run.exit_code, 0) << run.errors;
-  EXPECT_NE(run.output.find("paused \nline> y\n[y]"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("[poll]\nnothing waiting\nline> xy\n[xy]"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("paused \nline> w\n[w]"), std::string::npos) << run.output;
 }
 
 TEST(TerminalConsolePiped, EndOfInputIsReportedInOneLineAndFails) {
@@ -245,6 +291,94 @@ TEST(TerminalConsolePiped, FailedWriteIsReportedAndFails) {
   EXPECT_NE(WEXITSTATUS(status), 0);
   EXPECT_NE(errors.find("console write failed"), std::string::npos) << errors;
 }
+
+// ---- the console in this process, on a pseudo-terminal we type into ----------
+
+namespace in_process {
+
+struct TypedKeys {
+  int master = -1, slave = -1;
+  TypedKeys() { ::openpty(&master, &slave, nullptr, nullptr, nullptr); }
+  ~TypedKeys() {
+    ::close(slave);
+    ::close(master);
+  }
+  void Type(std::string_view bytes) const {
+    if (::write(master, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
+  }
+};
+
+// KeyWaiting looks at the terminal at most about once a millisecond: poll it
+// for a while.
+bool KeyArrives(Console& console, int within_ms = 2000) {
+  for (int i = 0; i < within_ms * 10; ++i) {
+    if (console.KeyWaiting()) return true;
+    ::usleep(100);
+  }
+  return false;
+}
+
+TEST(TerminalConsoleKeys, ExtendedKeyWaitsAsTwoCharactersAndKeyWaitingConsumesNothing) {
+  TypedKeys pty;
+  TerminalConsole console(pty.slave, pty.slave);
+  EXPECT_FALSE(console.KeyWaiting());
+  pty.Type("\x1b[6~");
+  ASSERT_TRUE(KeyArrives(console));
+  EXPECT_TRUE(console.KeyWaiting());
+  EXPECT_EQ(console.NextKey(), 0);
+  EXPECT_TRUE(console.KeyWaiting());
+  EXPECT_EQ(console.NextKey(), Key::PgDn);
+  EXPECT_FALSE(console.KeyWaiting());
+}
+
+TEST(TerminalConsoleKeys, LoneEscArrivesAfterAShortWait) {
+  TypedKeys pty;
+  TerminalConsole console(pty.slave, pty.slave);
+  pty.Type("\x1b");
+  ASSERT_TRUE(KeyArrives(console));
+  EXPECT_EQ(console.NextKey(), Key::Esc);
+  pty.Type("\x1b");
+  EXPECT_EQ(console.NextKey(), Key::Esc);
+}
+
+struct CountingSource : KeySource {
+  int pumps = 0;
+  int deliver_at = 3;
+  void Pump(KeyQueue& queue) override {
+    if (++pumps == deliver_at) queue.PushChar('w');
+  }
+};
+
+TEST(TerminalConsoleKeys, SecondSourceIsPumpedByKeyWaitingAndWhileWaiting) {
+  TypedKeys pty;
+  TerminalConsole console(pty.slave, pty.slave);
+  CountingSource window;
+  console.SetSecondKeySource(&window);
+  ASSERT_TRUE(KeyArrives(console));
+  EXPECT_EQ(console.NextKey(), 'w');
+  // Now nothing comes from the terminal: the wait itself must keep pumping.
+  window.deliver_at = window.pumps + 5;
+  EXPECT_EQ(console.NextKey(), 'w');
+  console.SetSecondKeySource(nullptr);
+}
+
+TEST(TerminalConsoleKeys, BeforeWaitStepRunsOnlyWhenAWaitIsAhead) {
+  TypedKeys pty;
+  TerminalConsole console(pty.slave, pty.slave);
+  int steps = 0;
+  console.SetBeforeWait([&] {
+    ++steps;
+    pty.Type("a");
+  });
+  EXPECT_EQ(console.NextKey(), 'a');
+  EXPECT_EQ(steps, 1);
+  pty.Type("b");
+  ASSERT_TRUE(KeyArrives(console));
+  EXPECT_EQ(console.NextKey(), 'b');
+  EXPECT_EQ(steps, 1);
+}
+
+}  // namespace in_process
 
 }  // namespace
 }  // namespace cirvel
