@@ -6,3 +6,6 @@ cirvel_test(explorers_picture_tests
   ${CMAKE_CURRENT_SOURCE_DIR}/explorers_picture_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/explorers_loop_test.cpp
   LIBS explorers)
+cirvel_test(explorers_pty_tests
+  ${CMAKE_CURRENT_SOURCE_DIR}/explorers_pty_test.cpp)
+add_dependencies(explorers_pty_tests Cirvel4 Cirvel5)

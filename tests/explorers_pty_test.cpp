@@ -1,0 +1,99 @@
+// Cirvel4 and Cirvel5 on a pseudo-terminal, drawing with the terminal's
+// characters, read back through a terminal emulator as a user would see
+// them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "pty_screen.h"
+
+namespace cirvel::test {
+namespace {
+
+constexpr int Rows = 25, Columns = 80;
+
+class ExplorerOnTerminal : public ::testing::TestWithParam<const char*> {
+ protected:
+  // No desktop to open a window on, so detection picks the terminal.
+  ExplorerOnTerminal()
+      : screen({CIRVEL_BINARY_DIR "/bin/" + std::string(GetParam())}, Rows, Columns,
+               {"DISPLAY=", "WAYLAND_DISPLAY="}) {}
+
+  // The screen row holding `text`, or -1.
+  int RowWith(const std::string& text) const {
+    for (int row = 0; row < Rows; ++row)
+      if (screen.Row(row).find(text) != std::string::npos) return row;
+    return -1;
+  }
+  // Feeds output until `done` holds; false after `timeout_ms`.
+  template <class Condition>
+  bool WaitUntil(Condition done, int timeout_ms = 10000) {
+    for (int waited = 0; waited < timeout_ms; waited += 50) {
+      if (done()) return true;
+      screen.Settle(50);
+    }
+    return done();
+  }
+
+  // Through the set-up dialogue to the picture of (n, m, f).
+  void StartPicture(const std::string& n, const std::string& m, const std::string& f) {
+    ASSERT_TRUE(screen.WaitForText("Device, Mode, MaxX, MaxY = ")) << screen.ScreenText();
+    ASSERT_TRUE(screen.WaitForText("Type any key to continue, or Esc to quit ..."));
+    screen.Send(" ");
+    ASSERT_TRUE(screen.WaitForText("Input n, the total number of objects"));
+    screen.Send(n + "\r");
+    ASSERT_TRUE(screen.WaitForText("Input m, positions to move for each choice"));
+    screen.Send(m + "\r");
+    ASSERT_TRUE(screen.WaitForText("Input f, object number to select first"));
+    screen.Send(f + "\r");
+    ASSERT_TRUE(screen.WaitForText("n = " + n + ", m = " + m + ",")) << screen.ScreenText();
+  }
+
+  PtyScreen screen;
+};
+
+TEST_P(ExplorerOnTerminal, ShowsTheDialogueThePictureAndFollowsTheKeys) {
+  const bool orbits = std::string(GetParam()) == "Cirvel5";
+  ASSERT_TRUE(screen.WaitForText(orbits ? "Cirvel5 - Graphical Orbits in Josephus permutations"
+                                        : "Cirvel4 - Graphical Solution of the Josephus Problem"));
+  ASSERT_TRUE(screen.WaitForText("Version 1.10, last revised: 1994-04-23, 0600 hours"));
+  ASSERT_TRUE(screen.WaitForText("This program uses the mod function to speed up the solution."));
+  ASSERT_TRUE(screen.WaitForText("Palette.Size: Colors = 16: 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15"));
+  ASSERT_TRUE(screen.WaitForText("Screen pixel aspect ratio = "));
+  EXPECT_FALSE(screen.AlternateScreen()) << "the dialogue runs on the text screen";
+
+  StartPicture("10", "2", "1");
+  EXPECT_TRUE(screen.AlternateScreen());
+  ASSERT_TRUE(screen.WaitForText("(1)(6, 7, 4, 10, 8, 9, 5, 3, 2)")) << screen.ScreenText();
+  EXPECT_GE(RowWith(orbits ? "Graphical Orbits in Josephus permutations"
+                           : "Graphical Solution of the Josephus Problem"),
+            0);
+  EXPECT_GE(RowWith("1 fixed point"), 0);
+  EXPECT_GE(RowWith("# 4 last"), 0);
+  EXPECT_GE(RowWith("Permutation in cyclic notation:"), 0);
+
+  screen.Send("\x1b[A");  // Up: m + 1
+  ASSERT_TRUE(screen.WaitForText("n = 10, m = 3,")) << screen.ScreenText();
+
+  screen.Send("\x1b[H");  // Home: back to the set-up dialogue
+  // The text screen comes back as it was left, prompts and all, until the
+  // fresh banner clears it.
+  ASSERT_TRUE(WaitUntil([&] {
+    return !screen.AlternateScreen() && RowWith("Input n, the total") < 0 &&
+           RowWith("Type any key to continue") >= 0;
+  })) << screen.ScreenText();
+  StartPicture("5", "2", "1");
+  ASSERT_TRUE(screen.WaitForText("(1)(5, 3, 2)(4)")) << screen.ScreenText();
+
+  screen.Send("\x1b");
+  EXPECT_EQ(screen.WaitExit(), 0);
+  EXPECT_FALSE(screen.AlternateScreen());
+  EXPECT_TRUE(screen.CursorVisible());
+  EXPECT_TRUE(screen.TerminalCooked());
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ExplorerOnTerminal, ::testing::Values("Cirvel4", "Cirvel5"),
+                         [](const auto& param_info) { return std::string(param_info.param); });
+
+}  // namespace
+}  // namespace cirvel::test
