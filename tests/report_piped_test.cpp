@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -24,8 +25,12 @@ struct PipedRun {
 };
 
 PipedRun RunPiped(const std::string& program, const std::string& keys_file) {
-  const std::string out = testing::TempDir() + program + "_piped.out";
-  const std::string err = testing::TempDir() + program + "_piped.err";
+  // ctest runs the tests side by side: each run gets files of its own.
+  const std::string stem = testing::TempDir() + program + "_" +
+                           testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                           std::to_string(getpid());
+  const std::string out = stem + ".out";
+  const std::string err = stem + ".err";
   const std::string command = "'" CIRVEL_BINARY_DIR "/bin/" + program + "' < '" + keys_file +
                               "' > '" + out + "' 2> '" + err + "'";
   const int status = std::system(command.c_str());
@@ -56,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(Programs, PipedSession,
                          });
 
 TEST(PipedSession, EndOfInputAtAPromptIsAFailure) {
-  const std::string keys = testing::TempDir() + "report_short_keys.txt";
+  const std::string keys =
+      testing::TempDir() + "report_short_keys_" + std::to_string(getpid()) + ".txt";
   std::ofstream(keys, std::ios::binary) << " 20\n10\n";
   const PipedRun run = RunPiped("Cirvel1", keys);
   EXPECT_NE(run.exit_code, 0);
