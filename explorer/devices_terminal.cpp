@@ -154,6 +154,78 @@ ChafaPixelMode ModeOf(PixelProtocol protocol) {
   }
 }
 
+// Sixel image of the framebuffer scaled to width x height (nearest pixel):
+// the palette exactly, then per band of six rows one run-length coded pass
+// per colour present. libchafa would choose the sixel palette from a sample
+// of the pixels, which can miss a colour that covers a single dot.
+// Cost: O(width * height / 6 * colours per band).
+void AppendSixels(const Framebuffer& pixels, const PaletteType& palette, int width, int height,
+                  ChafaTermInfo* term_info, std::string& out) {
+  char sequence[CHAFA_TERM_SEQ_LENGTH_MAX];
+  char* end = chafa_term_info_emit_begin_sixels(term_info, sequence, 0, 1, 0);
+  out.append(sequence, static_cast<std::size_t>(end - sequence));
+  out += "\"1;1;" + std::to_string(width) + ";" + std::to_string(height);
+  const int colours = std::min(std::max<int>(palette.Size, 2), 16);
+  for (int c = 0; c < colours; ++c) {
+    std::uint32_t rgb = IndexRgb(palette, c);
+    out += "#" + std::to_string(c) + ";2";
+    for (int shift : {16, 8, 0})
+      out += ";" + std::to_string((static_cast<int>((rgb >> shift) & 255) * 100 + 127) / 255);
+  }
+  std::vector<std::uint8_t> band(static_cast<std::size_t>(width) * 6);
+  std::vector<int> source_x(static_cast<std::size_t>(width));
+  for (int x = 0; x < width; ++x)
+    source_x[static_cast<std::size_t>(x)] =
+        static_cast<int>(static_cast<long>(x) * pixels.width / width);
+  for (int top = 0; top < height; top += 6) {
+    unsigned present = 0;
+    for (int k = 0; k < 6; ++k) {
+      int y = top + k;
+      for (int x = 0; x < width; ++x) {
+        std::uint8_t index = 255;  // rows below the image belong to no colour
+        if (y < height) {
+          int sy = static_cast<int>(static_cast<long>(y) * pixels.height / height);
+          index = static_cast<std::uint8_t>(
+              pixels.At(source_x[static_cast<std::size_t>(x)], sy) % colours);
+          present |= 1u << index;
+        }
+        band[static_cast<std::size_t>(k) * width + x] = index;
+      }
+    }
+    bool first = true;
+    for (int c = 0; c < colours; ++c) {
+      if (!(present & (1u << c))) continue;
+      if (!first) out += '$';
+      first = false;
+      out += "#" + std::to_string(c);
+      auto sixel_at = [&](int x) {
+        int bits = 0;
+        for (int k = 0; k < 6; ++k)
+          if (band[static_cast<std::size_t>(k) * width + x] == c) bits |= 1 << k;
+        return static_cast<char>(63 + bits);
+      };
+      // The last run of empty sixels is left out.
+      int last = width - 1;
+      while (last >= 0 && sixel_at(last) == '?') --last;
+      for (int x = 0; x <= last;) {
+        char value = sixel_at(x);
+        int run = 1;
+        while (x + run <= last && sixel_at(x + run) == value) ++run;
+        if (run > 3) {
+          out += "!" + std::to_string(run);
+          out += value;
+        } else {
+          out.append(static_cast<std::size_t>(run), value);
+        }
+        x += run;
+      }
+    }
+    if (top + 6 < height) out += '-';
+  }
+  end = chafa_term_info_emit_end_sixels(term_info, sequence);
+  out.append(sequence, static_cast<std::size_t>(end - sequence));
+}
+
 // Keeps libchafa's canvas while the terminal's size stays the same.
 class PixelEncoder {
  public:
@@ -186,7 +258,10 @@ class PixelEncoder {
       cell_width = 8;
       cell_height = 16;
     }
-    if (protocol_ == PixelProtocol::Sixel) height -= height % 6;
+    if (protocol_ == PixelProtocol::Sixel) {
+      AppendSixels(pixels, palette, width, height - height % 6, term_info_, out);
+      return;
+    }
     Configure(width, height, cell_width, cell_height);
     Resample(pixels, palette, width, height, rgba_);
     chafa_canvas_draw_all_pixels(canvas_, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba_.data(), width,
@@ -207,17 +282,10 @@ class PixelEncoder {
     chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_TRUECOLOR);
     chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
     chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
-    if (protocol_ == PixelProtocol::Sixel) {
-      // Sixel images are drawn at their own pixel size; one cell of the
-      // image's size keeps libchafa from resizing it.
-      chafa_canvas_config_set_cell_geometry(config, width, height);
-      chafa_canvas_config_set_geometry(config, 1, 1);
-    } else {
-      // The terminal fits kitty and iTerm2 images to the cells they cover.
-      chafa_canvas_config_set_cell_geometry(config, cell_width, cell_height);
-      chafa_canvas_config_set_geometry(config, (width + cell_width - 1) / cell_width,
-                                       (height + cell_height - 1) / cell_height);
-    }
+    // The terminal fits kitty and iTerm2 images to the cells they cover.
+    chafa_canvas_config_set_cell_geometry(config, cell_width, cell_height);
+    chafa_canvas_config_set_geometry(config, (width + cell_width - 1) / cell_width,
+                                     (height + cell_height - 1) / cell_height);
     canvas_ = chafa_canvas_new(config);
     chafa_canvas_config_unref(config);
   }

@@ -139,12 +139,13 @@ class SdlWindowDevice : public Device {
   ~SdlWindowDevice() override {
     if (frame_) SDL_FreeSurface(frame_);
     if (window_) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (video_started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
   bool Open(bool any_video_driver) {
     StartVideo();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    video_started_ = true;
     if (!any_video_driver && !IsDisplayDriver(SDL_GetCurrentVideoDriver())) return false;
     SDL_Rect bounds{0, 0, info_.width, info_.height};
     SDL_GetDisplayUsableBounds(0, &bounds);
@@ -190,17 +191,33 @@ class SdlWindowDevice : public Device {
     SDL_UpdateWindowSurface(window_);
   }
 
-  SDL_Window* Window() const { return window_; }
+  bool ShownPixel(int x, int y, std::uint32_t& rgb) {
+    SDL_Surface* target = SDL_GetWindowSurface(window_);
+    if (!target || x < 0 || y < 0 || x >= info_.width || y >= info_.height) return false;
+    SDL_Rect one{x * scale_, y * scale_, 1, 1};
+    SDL_Surface* probe = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!probe) return false;
+    SDL_BlitSurface(target, &one, probe, nullptr);
+    rgb = *static_cast<Uint32*>(probe->pixels) & 0xFFFFFFu;
+    SDL_FreeSurface(probe);
+    return true;
+  }
 
  private:
   DeviceInfo info_;
   SDL_Window* window_ = nullptr;
   SDL_Surface* frame_ = nullptr;
+  bool video_started_ = false;
   int scale_ = 1;
   WindowKeys keys_;
 };
 
 }  // namespace
+
+bool WindowPixel(Device& device, int x, int y, std::uint32_t& rgb) {
+  auto* window = dynamic_cast<SdlWindowDevice*>(&device);
+  return window != nullptr && window->ShownPixel(x, y, rgb);
+}
 
 std::unique_ptr<Device> OpenWindowDevice(std::int16_t mode, bool any_video_driver) {
   DeviceInfo info;

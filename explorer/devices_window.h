@@ -22,6 +22,10 @@ bool IsDisplayDriver(const char* name);
 // open it under SDL's offscreen driver.
 std::unique_ptr<Device> OpenWindowDevice(std::int16_t mode, bool any_video_driver = false);
 
+// The colour (0xRRGGBB) the window shows at a framebuffer pixel, for tests;
+// false when `device` is not a window.
+bool WindowPixel(Device& device, int x, int y, std::uint32_t& rgb);
+
 // The size, Xasp and palette of a window mode; false for no such mode.
 bool WindowModeInfo(std::int16_t mode, DeviceInfo& info);
 

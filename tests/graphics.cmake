@@ -4,4 +4,5 @@ cirvel_test(graphics_test
   ${CMAKE_CURRENT_SOURCE_DIR}/graphics_raster_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/graphics_interface_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/graphics_utility_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/graphics_devices_test.cpp
   LIBS graphics)

@@ -1,0 +1,479 @@
+// Choosing a device, and what the terminal devices and PNG files hold.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "devices.h"
+#include "devices_memory.h"
+#include "devices_terminal.h"
+#include "graph.h"
+#include "graphics_fake_terminal.h"
+
+namespace cirvel::graph {
+namespace {
+
+// ------------------------------------------------------------ decisions
+
+struct DetectCase {
+  const char* name;
+  Situation situation;
+  std::int16_t device, mode;
+  PixelProtocol protocol;
+  SymbolKind symbols;
+};
+
+class Detection : public ::testing::TestWithParam<DetectCase> {};
+
+TEST_P(Detection, ChoosesTheFirstDeviceThatTheSituationOffers) {
+  const DetectCase& c = GetParam();
+  Decision decision = Detect(c.situation);
+  EXPECT_EQ(decision.device, c.device);
+  if (c.device > 0) {
+    EXPECT_EQ(decision.mode, c.mode);
+  }
+  if (c.device == TerminalPixelDevice) {
+    EXPECT_EQ(decision.protocol, c.protocol);
+  }
+  if (c.device == TerminalCharacterDevice) {
+    EXPECT_EQ(decision.symbols, c.symbols);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, Detection,
+    ::testing::Values(
+        DetectCase{"DisplayWinsOverATerminal",
+                   {.display = true, .display_width = 1920, .display_height = 1050,
+                    .terminal = true, .known_protocol = PixelProtocol::Kitty},
+                   1, 3, PixelProtocol::None, SymbolKind::Braille},
+        DetectCase{"SmallDisplayGetsTheSmallestWindow",
+                   {.display = true, .display_width = 700, .display_height = 500},
+                   1, 1, PixelProtocol::None, SymbolKind::Braille},
+        DetectCase{"MediumDisplay", {.display = true, .display_width = 1280, .display_height = 740},
+                   1, 2, PixelProtocol::None, SymbolKind::Braille},
+        DetectCase{"KnownImageTerminal", {.terminal = true, .known_protocol = PixelProtocol::Kitty},
+                   2, 0, PixelProtocol::Kitty, SymbolKind::Braille},
+        DetectCase{"TerminalAnswersSixel", {.terminal = true, .answers_sixel = true}, 2, 0,
+                   PixelProtocol::Sixel, SymbolKind::Braille},
+        DetectCase{"TerminalWithoutImages", {.terminal = true}, 3, 0, PixelProtocol::None,
+                   SymbolKind::Braille},
+        DetectCase{"LinuxConsoleGetsHalfBlocks", {.terminal = true, .linux_console = true}, 3, 0,
+                   PixelProtocol::None, SymbolKind::HalfBlocks},
+        DetectCase{"NoDisplayNoTerminal", {}, NotDetected, 0, PixelProtocol::None,
+                   SymbolKind::Braille}),
+    [](const auto& tested) { return std::string(tested.param.name); });
+
+TEST(WindowSizing, LargestFittingModeAndWholeScale) {
+  EXPECT_EQ(LargestFittingWindowMode(640, 480), 1);
+  EXPECT_EQ(LargestFittingWindowMode(300, 200), 1);
+  EXPECT_EQ(LargestFittingWindowMode(1024, 768), 3);
+  EXPECT_EQ(LargestFittingWindowMode(1023, 2000), 2);
+  EXPECT_EQ(WindowScale(640, 480, 1920, 1080), 2);
+  EXPECT_EQ(WindowScale(1024, 768, 3840, 2100), 2);
+  EXPECT_EQ(WindowScale(1024, 768, 1000, 700), 1);
+}
+
+TEST(TerminalAnswers, DeviceAttributesAndPixelSize) {
+  EXPECT_TRUE(AttributesListSixel("\x1b[?62;4;22c"));
+  EXPECT_TRUE(AttributesListSixel("\x1b[?63;1;2;4c"));
+  EXPECT_FALSE(AttributesListSixel("\x1b[?4;22c"));  // 4 as the terminal's class
+  EXPECT_FALSE(AttributesListSixel("\x1b[?62;22;44c"));
+  EXPECT_FALSE(AttributesListSixel(""));
+  int width = 0, height = 0;
+  EXPECT_TRUE(ParsePixelSizeAnswer("\x1b[4;480;800t", width, height));
+  EXPECT_EQ(width, 800);
+  EXPECT_EQ(height, 480);
+  EXPECT_FALSE(ParsePixelSizeAnswer("\x1b[4;0;800t", width, height));
+  EXPECT_FALSE(ParsePixelSizeAnswer("\x1b[8;24;80t", width, height));
+}
+
+// Automatic detection over a terminal, with SDL finding no display.
+struct SurveyCase {
+  const char* name;
+  std::map<std::string, std::string> environment;
+  std::map<std::string, std::string> answers;
+  std::int16_t device;
+  int char_width;  // of the character device: 2 braille, 1 half blocks
+};
+
+class DetectionOverATerminal : public ::testing::TestWithParam<SurveyCase> {
+ protected:
+  void SetUp() override { setenv("SDL_VIDEODRIVER", "offscreen", 1); }
+};
+
+TEST_P(DetectionOverATerminal, OpensTheDeviceTheTerminalSupports) {
+  const SurveyCase& c = GetParam();
+  test::ConsoleWithTerminal console;
+  console.terminal.environment = c.environment;
+  console.terminal.answers = c.answers;
+  Graph graph(console);
+  std::int16_t device = 0, mode = 0;
+  graph.InitGraph(device, mode, "");
+  EXPECT_EQ(device, c.device);
+  EXPECT_EQ(mode, 0);
+  ASSERT_TRUE(graph.IsOpen());
+  if (c.device == TerminalCharacterDevice) {
+    EXPECT_EQ(graph.TextWidth("M"), c.char_width);
+  }
+  graph.CloseGraph();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, DetectionOverATerminal,
+    ::testing::Values(
+        SurveyCase{"SixelInTheAttributes", {{"TERM", "xterm-256color"}},
+                   {{"\x1b[c", "\x1b[?62;4;22c"}}, 2, 0},
+        SurveyCase{"NoSixelInTheAttributes", {{"TERM", "xterm-256color"}},
+                   {{"\x1b[c", "\x1b[?62;22c"}}, 3, 2},
+        SurveyCase{"NoAnswer", {{"TERM", "xterm-256color"}}, {}, 3, 2},
+        SurveyCase{"KittyFromTheEnvironment", {{"TERM", "xterm-kitty"}}, {}, 2, 0},
+        SurveyCase{"LinuxConsole", {{"TERM", "linux"}}, {}, 3, 1}),
+    [](const auto& tested) { return std::string(tested.param.name); });
+
+TEST(DetectionWithoutATerminal, FailsWithANegativeDevice) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  test::ScriptedConsole console;  // its Terminal() is null
+  Graph graph(console);
+  std::int16_t device = 0, mode = 0;
+  graph.InitGraph(device, mode, "");
+  EXPECT_LT(device, 0);
+  EXPECT_FALSE(graph.IsOpen());
+}
+
+TEST(DevicesByNumber, UnknownDevicesAndModesFail) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  test::ConsoleWithTerminal console;
+  Graph graph(console);
+  const std::pair<std::int16_t, std::int16_t> asked[] = {{4, 0}, {10, 0}, {1, 6}, {2, 3},
+                                                         {3, 5}, {1, 1}};  // no display
+  for (auto [number, mode_number] : asked) {
+    std::int16_t device = number, mode = mode_number;
+    graph.InitGraph(device, mode, "");
+    EXPECT_LT(device, 0) << number << "," << mode_number;
+  }
+  std::int16_t device = 3, mode = 4;
+  graph.InitGraph(device, mode, "");
+  EXPECT_EQ(device, 3);
+  EXPECT_EQ(mode, 4);
+  EXPECT_EQ(graph.TextWidth("M"), 1);  // half blocks forced
+  device = 2;
+  mode = 1;
+  graph.InitGraph(device, mode, "");
+  EXPECT_EQ(device, 2);
+  PaletteType palette;
+  graph.GetPalette(palette);
+  EXPECT_EQ(palette.Size, 4);
+}
+
+// ------------------------------------------------------------ geometry
+
+TEST(TerminalGeometry, CharacterScreenFollowsTheTerminalAndItsCellShape) {
+  CharacterGeometry braille = CharacterDeviceGeometry({24, 80, 0, 0}, SymbolKind::Braille);
+  EXPECT_EQ(braille.width, 160);
+  EXPECT_EQ(braille.height, 96);
+  EXPECT_EQ(braille.xasp, 10000);  // cells twice as tall as wide
+  CharacterGeometry blocks = CharacterDeviceGeometry({50, 100, 0, 0}, SymbolKind::HalfBlocks);
+  EXPECT_EQ(blocks.width, 100);
+  EXPECT_EQ(blocks.height, 100);
+  // Cells of 10 x 15 pixels: braille pixels 5 wide and 3.75 tall.
+  CharacterGeometry wide = CharacterDeviceGeometry({24, 80, 800, 360}, SymbolKind::Braille);
+  EXPECT_EQ(wide.xasp, 13333);
+}
+
+TEST(TerminalGeometry, ATinyTerminalStillGetsRoomForTheMargins) {
+  // The font's height is the cell's: 4 rows for braille, so the line pitch is 7.
+  CharacterGeometry braille = CharacterDeviceGeometry({5, 20, 0, 0}, SymbolKind::Braille);
+  EXPECT_GE(braille.height, 8 * 7 + 8);
+  EXPECT_GE(braille.width, 8 * 7 + 8);
+  CharacterGeometry blocks = CharacterDeviceGeometry({5, 20, 0, 0}, SymbolKind::HalfBlocks);
+  EXPECT_GE(blocks.height, 8 * 5 + 8);
+}
+
+TEST(TerminalGeometry, PixelScreenIsTheTerminalLessOneRowInWholeSixelBands) {
+  int width = 0, height = 0;
+  PixelDeviceSize({24, 80, 800, 480}, width, height);
+  EXPECT_EQ(width, 800);
+  EXPECT_EQ(height, 456);  // 480 - 20, down to a multiple of 6
+  PixelDeviceSize({24, 80, 0, 0}, width, height);
+  EXPECT_EQ(width, 640);
+  EXPECT_EQ(height, 480);
+}
+
+// -------------------------------------------------- terminal frame output
+
+// A small known picture: yellow diagonal and white square on blue, a red dot.
+Framebuffer KnownPicture(int width, int height) {
+  Framebuffer picture;
+  picture.Resize(width, height);
+  picture.Fill(1);
+  PlotLine(picture, 0, 0, width - 1, height - 1, 14, 1);
+  PlotLine(picture, 2, height - 3, width / 2, height - 3, 15, 1);
+  PlotLine(picture, width - 3, 1, width - 3, 1, 12, 1);
+  return picture;
+}
+
+int NearestPaletteIndex(const PaletteType& palette, std::uint32_t rgb) {
+  int best = 0;
+  long best_distance = -1;
+  for (int i = 0; i < palette.Size; ++i) {
+    std::uint32_t entry = IndexRgb(palette, i);
+    long distance = 0;
+    for (int shift : {16, 8, 0}) {
+      long d = static_cast<long>((rgb >> shift) & 255) - static_cast<long>((entry >> shift) & 255);
+      distance += d * d;
+    }
+    if (best_distance < 0 || distance < best_distance) best = i, best_distance = distance;
+  }
+  return best;
+}
+
+// Decodes a sixel image into palette indexes by nearest colour.
+Framebuffer DecodeSixel(const std::string& bytes, const PaletteType& palette) {
+  Framebuffer image;
+  std::size_t start = bytes.find("\x1bP");
+  start = bytes.find('q', start);
+  EXPECT_NE(start, std::string::npos);
+  std::map<int, std::uint32_t> registers;
+  int x = 0, band = 0, colour = 0;
+  auto number = [&](std::size_t& i) {
+    int value = 0;
+    while (i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9') value = value * 10 + (bytes[i++] - '0');
+    return value;
+  };
+  auto put = [&](int bits, int count) {
+    for (int n = 0; n < count; ++n, ++x)
+      for (int k = 0; k < 6; ++k)
+        if (bits & (1 << k)) {
+          int y = band * 6 + k;
+          if (x >= image.width || y >= image.height) continue;
+          image.Set(x, y, static_cast<std::uint8_t>(NearestPaletteIndex(palette, registers[colour])));
+        }
+  };
+  for (std::size_t i = start + 1; i < bytes.size();) {
+    char c = bytes[i];
+    if (c == '\x1b') break;
+    if (c == '"') {
+      ++i;
+      int values[4] = {};
+      for (int k = 0; k < 4; ++k) {
+        values[k] = number(i);
+        if (i < bytes.size() && bytes[i] == ';') ++i;
+      }
+      image.Resize(values[2], values[3]);
+    } else if (c == '#') {
+      ++i;
+      colour = number(i);
+      if (i < bytes.size() && bytes[i] == ';') {
+        ++i;
+        number(i);  // colour space 2: RGB in percent
+        int rgb[3] = {};
+        for (int& component : rgb) {
+          ++i;
+          component = (number(i) * 255 + 50) / 100;
+        }
+        registers[colour] = static_cast<std::uint32_t>(rgb[0] << 16 | rgb[1] << 8 | rgb[2]);
+      }
+    } else if (c == '!') {
+      ++i;
+      int count = number(i);
+      put(bytes[i++] - 63, count);
+    } else if (c == '$') {
+      x = 0;
+      ++i;
+    } else if (c == '-') {
+      x = 0;
+      ++band;
+      ++i;
+    } else if (c >= '?' && c <= '~') {
+      put(c - 63, 1);
+      ++i;
+    } else {
+      ++i;
+    }
+  }
+  return image;
+}
+
+TEST(TerminalFrames, SixelImageDecodesBackToThePicture) {
+  Framebuffer picture = KnownPicture(30, 18);
+  std::string bytes =
+      EncodePixelFrame(picture, DefaultPalette(), PixelProtocol::Sixel, 80, 24, 10, 20);
+  Framebuffer decoded = DecodeSixel(bytes, DefaultPalette());
+  ASSERT_EQ(decoded.width, 30);
+  ASSERT_EQ(decoded.height, 18);
+  for (int y = 0; y < 18; ++y) {
+    std::string got, want;
+    for (int x = 0; x < 30; ++x) {
+      got.push_back("0123456789abcdef"[decoded.At(x, y)]);
+      want.push_back("0123456789abcdef"[picture.At(x, y)]);
+    }
+    EXPECT_EQ(got, want) << "row " << y;
+  }
+}
+
+TEST(TerminalFrames, SixelImageShrinksOntoASmallerTerminal) {
+  Framebuffer picture = KnownPicture(600, 360);
+  std::string bytes =
+      EncodePixelFrame(picture, DefaultPalette(), PixelProtocol::Sixel, 40, 13, 10, 20);
+  Framebuffer decoded = DecodeSixel(bytes, DefaultPalette());
+  EXPECT_LE(decoded.width, 400);
+  EXPECT_LE(decoded.height, 240);
+  EXPECT_EQ(decoded.height % 6, 0);
+}
+
+
+// Decodes the character device's output into framebuffer colours: each
+// braille cell is 2 x 4 pixels, each half-block cell 1 x 2.
+struct DecodedCells {
+  Framebuffer pixels;
+  std::vector<std::string> text;  // ASCII characters per row, '\0' elsewhere
+};
+
+int PcFromSgr(int code) {
+  static constexpr int Pc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  if (code >= 90 && code <= 97) return Pc[code - 90] + 8;
+  if (code >= 100 && code <= 107) return Pc[code - 100] + 8;
+  if (code >= 30 && code <= 37) return Pc[code - 30];
+  return Pc[code - 40];
+}
+
+DecodedCells DecodeCells(const std::string& bytes, SymbolKind symbols, int columns, int rows) {
+  const int cw = symbols == SymbolKind::Braille ? 2 : 1, ch = symbols == SymbolKind::Braille ? 4 : 2;
+  DecodedCells decoded;
+  decoded.pixels.Resize(columns * cw, rows * ch);
+  decoded.text.assign(static_cast<std::size_t>(rows), std::string(static_cast<std::size_t>(columns), '\0'));
+  int row = 0, column = 0, fg = 7, bg = 0;
+  for (std::size_t i = 0; i < bytes.size();) {
+    if (bytes[i] == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+      std::size_t end = bytes.find_first_of("HmJ", i);
+      std::string body = bytes.substr(i + 2, end - i - 2);
+      if (bytes[end] == 'H') {
+        row = body.empty() ? 0 : std::atoi(body.c_str()) - 1;
+        column = 0;
+      } else if (bytes[end] == 'm') {
+        fg = PcFromSgr(std::atoi(body.c_str()));
+        bg = PcFromSgr(std::atoi(body.c_str() + body.find(';') + 1));
+      }
+      i = end + 1;
+      continue;
+    }
+    std::uint32_t c = static_cast<unsigned char>(bytes[i]);
+    int length = 1;
+    if (c >= 0xE0) {
+      c = (c & 0x0F) << 12 | (static_cast<unsigned char>(bytes[i + 1]) & 0x3F) << 6 |
+          (static_cast<unsigned char>(bytes[i + 2]) & 0x3F);
+      length = 3;
+    }
+    for (int j = 0; j < ch; ++j)
+      for (int k = 0; k < cw; ++k) {
+        bool lit = false;
+        if (c >= 0x2800 && c <= 0x28FF) lit = ((c - 0x2800) >> (j < 3 ? k * 3 + j : 6 + k)) & 1;
+        if (c == 0x2588) lit = true;
+        if (c == 0x2580) lit = j == 0;
+        if (c == 0x2584) lit = j == 1;
+        decoded.pixels.Set(column * cw + k, row * ch + j, static_cast<std::uint8_t>(lit ? fg : bg));
+      }
+    if (c > ' ' && c < 127) decoded.text[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = static_cast<char>(c);
+    ++column;
+    i += static_cast<std::size_t>(length);
+  }
+  return decoded;
+}
+
+TEST(TerminalFrames, BrailleCellsDecodeBackToThePicture) {
+  Framebuffer picture = KnownPicture(24, 16);
+  TextLayer no_text;
+  std::string bytes =
+      EncodeCharacterFrame(picture, no_text, DefaultPalette(), SymbolKind::Braille, 12, 4);
+  EXPECT_EQ(DecodeCells(bytes, SymbolKind::Braille, 12, 4).pixels.pixels, picture.pixels);
+  // PC blue is written as ANSI blue (44), never as bright blue.
+  EXPECT_NE(bytes.find(";44m"), std::string::npos);
+  EXPECT_EQ(bytes.find(";104m"), std::string::npos);
+}
+
+TEST(TerminalFrames, HalfBlockCellsDecodeBackToThePicture) {
+  Framebuffer picture = KnownPicture(20, 12);
+  TextLayer no_text;
+  std::string bytes =
+      EncodeCharacterFrame(picture, no_text, DefaultPalette(), SymbolKind::HalfBlocks, 20, 6);
+  EXPECT_EQ(DecodeCells(bytes, SymbolKind::HalfBlocks, 20, 6).pixels.pixels, picture.pixels);
+  EXPECT_EQ(bytes.find("\xe2\xa0"), std::string::npos);  // no braille
+}
+
+TEST(TerminalFrames, TextIsWrittenAsTheTerminalsOwnCharacters) {
+  Framebuffer picture = KnownPicture(24, 16);
+  TextLayer text{12, 4, std::vector<TextCell>(48)};
+  const std::string line = "(1)(5, 3)";
+  for (std::size_t i = 0; i < line.size(); ++i) text.cells[24 + 1 + i] = {line[i], 14};
+  std::string bytes =
+      EncodeCharacterFrame(picture, text, DefaultPalette(), SymbolKind::Braille, 12, 4);
+  DecodedCells decoded = DecodeCells(bytes, SymbolKind::Braille, 12, 4);
+  EXPECT_EQ(decoded.text[2].substr(1, 9), std::string("(1)(5,\0003)", 9));
+  EXPECT_NE(bytes.find("\x1b[93;44m(1)(5, 3)"), std::string::npos);
+}
+
+TEST(TerminalDevices, GraphicsModeUsesTheAlternateScreenAndRedrawsAfterAResize) {
+  test::ConsoleWithTerminal console;
+  console.terminal.environment["TERM"] = "xterm-256color";
+  std::unique_ptr<Device> device =
+      OpenTerminalCharacterDevice(console.terminal, 0, SymbolKind::Braille);
+  ASSERT_NE(device, nullptr);
+  EXPECT_EQ(device->Info().width, 160);
+  EXPECT_TRUE(device->Info().text_as_characters);
+  device->EnterGraphics();
+  EXPECT_NE(console.terminal.written.find("\x1b[?1049h"), std::string::npos);
+  EXPECT_NE(console.terminal.written.find("\x1b[?25l"), std::string::npos);
+  Framebuffer picture = KnownPicture(160, 96);
+  TextLayer text{80, 24, std::vector<TextCell>(80 * 24)};
+  console.terminal.written.clear();
+  device->Present(picture, text);
+  EXPECT_NE(console.terminal.written.find("\x1b[2J"), std::string::npos);
+  EXPECT_NE(console.terminal.written.find("\x1b[24;1H"), std::string::npos);
+  console.terminal.written.clear();
+  device->Present(picture, text);
+  EXPECT_EQ(console.terminal.written.find("\x1b[2J"), std::string::npos);
+  console.terminal.size = {30, 100, 0, 0};
+  console.terminal.written.clear();
+  device->Present(picture, text);
+  EXPECT_NE(console.terminal.written.find("\x1b[2J"), std::string::npos);
+  EXPECT_NE(console.terminal.written.find("\x1b[30;1H"), std::string::npos);
+  EXPECT_EQ(device->Info().width, 160);  // the screen's size stays until the next InitGraph
+  console.terminal.written.clear();
+  device->LeaveGraphics();
+  EXPECT_NE(console.terminal.written.find("\x1b[?1049l"), std::string::npos);
+  EXPECT_NE(console.terminal.written.find("\x1b[?25h"), std::string::npos);
+}
+
+TEST(TerminalDevices, PixelDeviceAsksForThePixelSizeWhenTheIoctlHasNone) {
+  test::FakeTerminal terminal;
+  terminal.answers["\x1b[14t"] = "\x1b[4;500;960t\x1b[?62;4c";
+  std::unique_ptr<Device> device = OpenTerminalPixelDevice(terminal, 0, PixelProtocol::Sixel);
+  ASSERT_NE(device, nullptr);
+  EXPECT_EQ(device->Info().width, 960);
+  EXPECT_EQ(device->Info().height, 480);  // less one row of 20
+}
+
+// ------------------------------------------------------------------ PNG
+
+TEST(MemoryDevicePng, WrittenFileReadsBackEqual) {
+  Framebuffer picture = KnownPicture(37, 23);
+  std::string path = ::testing::TempDir() + "graphics_png_test.png";
+  ASSERT_TRUE(SavePng(picture, DefaultPalette(), path));
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> rgb;
+  ASSERT_TRUE(LoadPng(path, width, height, rgb));
+  ASSERT_EQ(width, 37);
+  ASSERT_EQ(height, 23);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      ASSERT_EQ(rgb[static_cast<std::size_t>(y) * width + x],
+                IndexRgb(DefaultPalette(), picture.At(x, y)));
+  std::remove(path.c_str());
+  EXPECT_FALSE(SavePng(picture, DefaultPalette(), "/nonexistent-directory/x.png"));
+}
+
+}  // namespace
+}  // namespace cirvel::graph

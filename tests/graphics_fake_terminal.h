@@ -1,0 +1,47 @@
+// A terminal for the graphics devices' tests: a size, an environment, the
+// answers it gives to queries, and everything written to it.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "console.h"
+#include "scripted_console.h"
+
+namespace cirvel::test {
+
+class FakeTerminal : public TerminalAccess {
+ public:
+  Size size{24, 80, 0, 0};
+  std::map<std::string, std::string> environment;
+  // Answers by query: a query gets the answer of the first key it contains.
+  std::map<std::string, std::string> answers;
+  std::string written;
+  int queries = 0;
+
+  Size WindowSize() override { return size; }
+  void WriteRaw(std::string_view bytes) override { written.append(bytes); }
+  std::string Query(std::string_view request,
+                    const std::function<bool(std::string_view)>& complete, int) override {
+    ++queries;
+    written.append(request);
+    for (const auto& [key, answer] : answers)
+      if (request.find(key) != std::string_view::npos && complete(answer)) return answer;
+    return {};
+  }
+  std::string Environment(const char* name) override {
+    auto found = environment.find(name);
+    return found == environment.end() ? std::string() : found->second;
+  }
+};
+
+// A scripted console whose terminal is a FakeTerminal.
+class ConsoleWithTerminal : public ScriptedConsole {
+ public:
+  FakeTerminal terminal;
+  TerminalAccess* Terminal() override { return &terminal; }
+};
+
+}  // namespace cirvel::test
