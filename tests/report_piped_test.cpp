@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -26,9 +27,10 @@ struct PipedRun {
 
 PipedRun RunPiped(const std::string& program, const std::string& keys_file) {
   // ctest runs the tests side by side: each run gets files of its own.
-  const std::string stem = testing::TempDir() + program + "_" +
-                           testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
-                           std::to_string(getpid());
+  std::string test_name = testing::UnitTest::GetInstance()->current_test_info()->name();
+  std::replace(test_name.begin(), test_name.end(), '/', '_');
+  const std::string stem =
+      testing::TempDir() + program + "_" + test_name + "_" + std::to_string(getpid());
   const std::string out = stem + ".out";
   const std::string err = stem + ".err";
   const std::string command = "'" CIRVEL_BINARY_DIR "/bin/" + program + "' < '" + keys_file +
