@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -42,6 +43,7 @@ PipedRun RunPiped(const std::string& program, const std::string& keys_file) {
 struct Session {
   const char* program;
   const char* data;  // tests/data/<data>_keys.txt and <data>_expected.txt
+  friend void PrintTo(const Session& s, std::ostream* os) { *os << s.program; }
 };
 
 class PipedSession : public ::testing::TestWithParam<Session> {};
