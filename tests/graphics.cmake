@@ -5,4 +5,5 @@ cirvel_test(graphics_test
   ${CMAKE_CURRENT_SOURCE_DIR}/graphics_interface_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/graphics_utility_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/graphics_devices_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/graphics_window_test.cpp
   LIBS graphics)

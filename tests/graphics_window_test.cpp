@@ -1,0 +1,148 @@
+// The desktop window under SDL's offscreen video driver: it opens, shows the
+// framebuffer, and delivers its keys in the console's codes.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "devices.h"
+#include "devices_window.h"
+#include "graph.h"
+#include "scripted_console.h"
+
+namespace cirvel::graph {
+namespace {
+
+class WindowDeviceTest : public ::testing::Test {
+ protected:
+  void SetUp() override { setenv("SDL_VIDEODRIVER", "offscreen", 1); }
+  void TearDown() override { unsetenv("SDL_VIDEODRIVER"); }
+
+  // The window's key source polls SDL at most once a millisecond.
+  static std::string PumpedKeys(KeySource& keys) {
+    SDL_Delay(3);
+    KeyQueue queue;
+    keys.Pump(queue);
+    std::string typed;
+    while (!queue.Empty()) typed.push_back(static_cast<char>(queue.Pop()));
+    return typed;
+  }
+};
+
+TEST_F(WindowDeviceTest, OffscreenAndDummyDriversAreNoDisplay) {
+  int width = 0, height = 0;
+  EXPECT_FALSE(ProbeDisplay(width, height));
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  EXPECT_FALSE(ProbeDisplay(width, height));
+  EXPECT_FALSE(IsDisplayDriver("KMSDRM"));
+  EXPECT_FALSE(IsDisplayDriver(nullptr));
+  EXPECT_TRUE(IsDisplayDriver("x11"));
+  EXPECT_TRUE(IsDisplayDriver("wayland"));
+  // Nor does asking for the window by number open one there.
+  EXPECT_EQ(OpenWindowDevice(1), nullptr);
+}
+
+TEST_F(WindowDeviceTest, OpensDrawsAndPresentsTheFramebuffer) {
+  std::unique_ptr<Device> window = OpenWindowDevice(1, true);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  EXPECT_EQ(window->Info().device, 1);
+  EXPECT_EQ(window->Info().width, 640);
+  EXPECT_EQ(window->Info().height, 480);
+  window->EnterGraphics();
+  Framebuffer picture;
+  picture.Resize(640, 480);
+  picture.Fill(1);
+  PlotLine(picture, 10, 20, 100, 20, 14, 1);
+  window->Present(picture, TextLayer{});
+  std::uint32_t rgb = 0;
+  ASSERT_TRUE(WindowPixel(*window, 50, 20, rgb));
+  EXPECT_EQ(rgb, 0xFFFF55u);  // yellow
+  ASSERT_TRUE(WindowPixel(*window, 50, 21, rgb));
+  EXPECT_EQ(rgb, 0x0000AAu);  // blue
+  window->LeaveGraphics();
+  window->EnterGraphics();
+}
+
+TEST_F(WindowDeviceTest, TallPixelAndSmallPaletteModesExist) {
+  DeviceInfo info;
+  ASSERT_TRUE(WindowModeInfo(0, info));
+  EXPECT_EQ(info.height, 350);
+  EXPECT_EQ(info.xasp, 7750);
+  ASSERT_TRUE(WindowModeInfo(4, info));
+  EXPECT_EQ(info.palette.Size, 4);
+  ASSERT_TRUE(WindowModeInfo(5, info));
+  EXPECT_EQ(info.palette.Size, 2);
+  EXPECT_FALSE(WindowModeInfo(6, info));
+  EXPECT_EQ(OpenWindowDevice(6, true), nullptr);
+}
+
+TEST_F(WindowDeviceTest, KeysArriveInTheConsolesCodes) {
+  std::unique_ptr<Device> window = OpenWindowDevice(1, true);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  KeySource* keys = window->Keys();
+  ASSERT_NE(keys, nullptr);
+  PumpedKeys(*keys);  // whatever SDL queued on opening
+
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  std::strcpy(text.text.text, "+-N");
+  SDL_PushEvent(&text);
+  auto key_down = [](SDL_Keycode code) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = code;
+    SDL_PushEvent(&event);
+  };
+  key_down(SDLK_UP);
+  key_down(SDLK_PAGEDOWN);
+  key_down(SDLK_HOME);
+  key_down(SDLK_RETURN);
+  key_down(SDLK_BACKSPACE);
+  key_down(SDLK_ESCAPE);
+  key_down(SDLK_a);  // a letter arrives as its text event, not twice
+  EXPECT_EQ(PumpedKeys(*keys), std::string("+-N\0H\0Q\0G\r\b\x1b", 12));
+}
+
+TEST_F(WindowDeviceTest, ClosingTheWindowActsAsEsc) {
+  std::unique_ptr<Device> window = OpenWindowDevice(1, true);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  PumpedKeys(*window->Keys());
+  SDL_Event close{};
+  close.type = SDL_WINDOWEVENT;
+  close.window.event = SDL_WINDOWEVENT_CLOSE;
+  SDL_PushEvent(&close);
+  EXPECT_EQ(PumpedKeys(*window->Keys()), "\x1b");
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  EXPECT_EQ(PumpedKeys(*window->Keys()), "\x1b");
+}
+
+TEST_F(WindowDeviceTest, WindowKeysReachTheConsoleThroughTheGraph) {
+  test::ScriptedConsole console;
+  Graph graph(console, [](std::int16_t& device, std::int16_t& mode) {
+    std::unique_ptr<Device> window = OpenWindowDevice(mode, true);
+    if (window) device = 1;
+    return window;
+  });
+  std::int16_t device = 1, mode = 1;
+  graph.InitGraph(device, mode, "");
+  ASSERT_TRUE(graph.IsOpen());
+  SDL_Delay(3);
+  while (console.KeyWaiting()) console.NextKey();
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.keysym.sym = SDLK_LEFT;
+  SDL_PushEvent(&event);
+  SDL_Delay(3);
+  EXPECT_TRUE(console.KeyWaiting());
+  EXPECT_EQ(console.NextKey(), 0);
+  EXPECT_EQ(console.NextKey(), Key::Left);
+  graph.CloseGraph();
+}
+
+}  // namespace
+}  // namespace cirvel::graph
