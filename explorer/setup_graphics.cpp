@@ -13,7 +13,9 @@ constexpr std::string_view CannotInitialize = "*** Cannot initialize graphics **
 constexpr std::string_view PromptDevice = "Input Device #, 0 for Automatic Detection";
 constexpr std::string_view PromptMode = "Input Mode #";
 
-void Measure(graph::Graph& graph, GraphicsScreen& screen) {
+}  // namespace
+
+void MeasureScreen(graph::Graph& graph, GraphicsScreen& screen) {
   screen.MaxX = graph.GetMaxX();
   screen.MaxY = graph.GetMaxY();
   graph.GetAspectRatio(screen.Xasp, screen.Yasp);
@@ -26,6 +28,8 @@ void Measure(graph::Graph& graph, GraphicsScreen& screen) {
   screen.LinePitch = static_cast<std::int16_t>(screen.CharHeight + 3);
   screen.CircleMargin = 4 * screen.LinePitch * screen.AspectRatio;
 }
+
+namespace {
 
 void WriteDeviceReport(Console& console, const GraphicsScreen& screen) {
   console.WriteText("Device, Mode, MaxX, MaxY = ");
@@ -82,7 +86,7 @@ void SetUpGraphics(Explorer& explorer) {
     graph.InitGraph(screen.DeviceNumber, screen.ModeNumber, "");
   }
 
-  Measure(graph, screen);
+  MeasureScreen(graph, screen);
   graph.RestoreCrtMode();
   ShowIntroduction(explorer);
   WriteDeviceReport(console, screen);

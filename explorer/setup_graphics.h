@@ -12,6 +12,10 @@ namespace cirvel {
 // Banner, problem statement, method line and an empty line.
 void ShowIntroduction(Explorer& explorer);
 
+// The screen's measurements in the mode just opened: resolution, aspect
+// ratio, palette (at least two entries) and the text line pitch.
+void MeasureScreen(graph::Graph& graph, GraphicsScreen& screen);
+
 // Entered on the text screen with the device closed; leaves the screen in
 // graphics mode ModeNumber with the background and drawing colours set,
 // n, m and f read and KeyAlreadyRead false.

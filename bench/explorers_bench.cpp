@@ -1,0 +1,146 @@
+// One explorer frame for n = 15000 (the elimination, the picture with its
+// ~75000 key polls, and the presentation), on the memory device and on the
+// terminal devices, with the keys coming from a real pseudo-terminal.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+
+#include "devices_memory.h"
+#include "devices_terminal.h"
+#include "explore.h"
+#include "explorer_keys.h"
+#include "graphics_utility.h"
+#include "pictures.h"
+#include "setup_graphics.h"
+#include "terminal_console.h"
+
+namespace {
+
+using namespace cirvel;
+
+// A terminal of 160 x 50 cells of 10 x 20 pixels that swallows the frames.
+class SinkTerminal final : public TerminalAccess {
+ public:
+  Size WindowSize() override { return {50, 160, 1600, 1000}; }
+  void WriteRaw(std::string_view bytes) override { written += bytes.size(); }
+  std::string Query(std::string_view, const std::function<bool(std::string_view)>&,
+                    int) override {
+    return {};
+  }
+  std::string Environment(const char*) override { return {}; }
+  std::size_t written = 0;
+};
+
+enum class Target { Memory, Sixel, Kitty, Iterm2, Braille, HalfBlocks };
+
+graph::DeviceOpener OpenerFor(Target target, SinkTerminal& terminal,
+                              graph::MemoryDevices& memory) {
+  using graph::PixelProtocol;
+  using graph::SymbolKind;
+  const auto pixels = [&terminal](PixelProtocol protocol) -> graph::DeviceOpener {
+    return [&terminal, protocol](std::int16_t& device, std::int16_t& mode) {
+      device = graph::TerminalPixelDevice;
+      mode = 0;
+      return graph::OpenTerminalPixelDevice(terminal, mode, protocol);
+    };
+  };
+  const auto characters = [&terminal](SymbolKind symbols) -> graph::DeviceOpener {
+    return [&terminal, symbols](std::int16_t& device, std::int16_t& mode) {
+      device = graph::TerminalCharacterDevice;
+      mode = 0;
+      return graph::OpenTerminalCharacterDevice(terminal, mode, symbols);
+    };
+  };
+  switch (target) {
+    case Target::Memory: return memory.Opener();
+    case Target::Sixel: return pixels(PixelProtocol::Sixel);
+    case Target::Kitty: return pixels(PixelProtocol::Kitty);
+    case Target::Iterm2: return pixels(PixelProtocol::Iterm2);
+    case Target::Braille: return characters(SymbolKind::Braille);
+    case Target::HalfBlocks: return characters(SymbolKind::HalfBlocks);
+  }
+  return memory.Opener();
+}
+
+struct PseudoTerminal {
+  int master = -1, slave = -1;
+  PseudoTerminal() { ::openpty(&master, &slave, nullptr, nullptr, nullptr); }
+  ~PseudoTerminal() {
+    ::close(slave);
+    ::close(master);
+  }
+};
+
+ExplorerState State;
+GraphicsPermutation Arrays;
+
+void BM_ExplorerFrame(benchmark::State& state, Target target, PictureRoutine picture) {
+  PseudoTerminal pty;
+  const int null_output = ::open("/dev/null", O_WRONLY);
+  {
+    TerminalConsole console(pty.slave, null_output);
+    SinkTerminal terminal;
+    graph::MemoryDevices memory;
+    graph::Graph graph(console, OpenerFor(target, terminal, memory));
+    Dialogue dialogue(console, [] {});
+    const ExplorerProgram program{Cirvel4Title, picture};
+    Explorer explorer{dialogue, graph, State, Arrays, program};
+
+    GraphicsScreen& screen = State.screen;
+    screen.DeviceNumber = screen.ModeNumber = 0;
+    graph.InitGraph(screen.DeviceNumber, screen.ModeNumber, "");
+    if (screen.DeviceNumber < 0) {
+      state.SkipWithError("the device did not open");
+    } else {
+      MeasureScreen(graph, screen);
+      graph.SetGraphMode(screen.ModeNumber);
+      if (screen.Palette.Size > 8) graph.SetBkColor(1);
+      State.problem = {15000, static_cast<std::int16_t>(state.range(0)), 1};
+      State.mapping = FitCircle(screen.MaxX, screen.MaxY, screen.AspectRatio, screen.CircleMargin);
+      // The key that ends each picture is typed while it waits, after the
+      // frame has been presented.
+      console.SetBeforeWait([&] {
+        graph.Present();
+        if (::write(pty.master, "x", 1) != 1) state.SkipWithError("cannot type");
+      });
+      for (auto _ : state) {
+        benchmark::DoNotOptimize(ExploreOnce(explorer));
+      }
+      state.counters["bytes/frame"] = benchmark::Counter(
+          static_cast<double>(terminal.written) / static_cast<double>(state.iterations()));
+    }
+    console.SetBeforeWait({});
+  }
+  ::close(null_output);
+}
+
+void Register() {
+  struct Named {
+    const char* name;
+    Target target;
+  };
+  const Named targets[] = {{"Memory", Target::Memory},   {"Sixel", Target::Sixel},
+                           {"Kitty", Target::Kitty},     {"Iterm2", Target::Iterm2},
+                           {"Braille", Target::Braille}, {"HalfBlocks", Target::HalfBlocks}};
+  const std::pair<const char*, PictureRoutine> pictures[] = {{"Solution", DrawSolution},
+                                                             {"Orbits", DrawOrbits}};
+  for (const auto& [picture_name, picture] : pictures)
+    for (const Named& t : targets)
+      benchmark::RegisterBenchmark(
+          (std::string("BM_ExplorerFrame/") + picture_name + "/" + t.name).c_str(),
+          [target = t.target, routine = picture](benchmark::State& s) {
+            BM_ExplorerFrame(s, target, routine);
+          })
+          ->ArgName("m")
+          ->Arg(2)
+          ->Arg(7500)
+          ->Unit(benchmark::kMillisecond);
+}
+
+const bool Registered = (Register(), true);
+
+}  // namespace
