@@ -93,6 +93,9 @@ void GiveBackTerminal() {
 void SetHandler(int signal_number, void (*handler)(int)) {
   struct sigaction action {};
   action.sa_handler = handler;
+  // Other code's blocking calls carry on after a window change; our own
+  // waits use poll, which is never restarted, and look again.
+  action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
   sigaction(signal_number, &action, nullptr);
 }
@@ -123,9 +126,10 @@ void OnSuspend(int) {
   raise(SIGTSTP);
   // Stopped here until continued.
   SetHandler(SIGTSTP, OnSuspend);
-  // A job continued in the background must not touch the terminal's modes.
-  if (Modes.raw && tcgetpgrp(Modes.input_fd) == getpgrp()) {
-    tcsetattr(Modes.input_fd, TCSADRAIN, &Modes.raw_modes);
+  // A job continued in the background must not touch the terminal.
+  int terminal_fd = Modes.raw ? Modes.input_fd : Modes.output_fd;
+  if (tcgetpgrp(terminal_fd) == getpgrp()) {
+    if (Modes.raw) tcsetattr(Modes.input_fd, TCSADRAIN, &Modes.raw_modes);
     if (Modes.output_terminal && Modes.colours_set) {
       char sgr[16];
       std::size_t length = FormatColours(Modes.background, Modes.foreground, sgr);

@@ -33,9 +33,18 @@ class Cirvel3OnScreen : public testing::Test {
       if (screen.Row(row).find(text) != std::string::npos) return row;
     return -1;
   }
+  // The pause drops keys that arrive while it starts, as typed ahead, so
+  // the key is sent again until the prompt shows; a cursor key is ignored
+  // whole at a prompt, so a repeat that lands there does no harm.
+  void AnswerPause(const std::string& key = "\x1b[B") {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      screen.Send(key);
+      if (screen.WaitForText(RangeOfN, 500)) return;
+    }
+    FAIL() << "the pause never ended\n" << screen.ScreenText();
+  }
   void AnswerPauseAndTakeDefaults() {
-    screen.Send(" ");
-    ASSERT_TRUE(screen.WaitForText(RangeOfN));
+    AnswerPause();
     screen.Send("\r");
     ASSERT_TRUE(screen.WaitForText("  [1, 32767] (ENTER => 2): "));
     screen.Send("\r");
@@ -87,8 +96,7 @@ TEST_F(Cirvel3OnScreen, ProblemStatementAndMethodLineFollowTheBanner) {
 }
 
 TEST_F(Cirvel3OnScreen, ArrowKeyAnswersThePauseAndLeavesNothingAtThePrompt) {
-  screen.Send("\x1b[A");
-  ASSERT_TRUE(screen.WaitForText(RangeOfN)) << screen.ScreenText();
+  AnswerPause("\x1b[A");
   screen.Settle(150);
   int range_row = RowWith("  [1, 16000]");
   ASSERT_GE(range_row, 0);
@@ -98,8 +106,7 @@ TEST_F(Cirvel3OnScreen, ArrowKeyAnswersThePauseAndLeavesNothingAtThePrompt) {
 }
 
 TEST_F(Cirvel3OnScreen, BackspaceAndEscEditThePromptLine) {
-  screen.Send("x");
-  ASSERT_TRUE(screen.WaitForText(RangeOfN));
+  AnswerPause();
   screen.Send("999");
   ASSERT_TRUE(screen.WaitForText(RangeOfN + "999"));
   screen.Send("\x1b");
@@ -172,8 +179,7 @@ TEST_F(Cirvel3OnScreen, CtrlCDuringTheSearchEndsWithFailureAndGivesTheTerminalBa
 }
 
 TEST_F(Cirvel3OnScreen, CtrlCAtAPromptEndsWithFailure) {
-  screen.Send(" ");
-  ASSERT_TRUE(screen.WaitForText(RangeOfN));
+  AnswerPause();
   screen.Send("\x03");
   int code = screen.WaitExit();
   EXPECT_NE(code, 0);
@@ -192,6 +198,7 @@ TEST(Cirvel3Script, EndOfInputEndsWithFailureAndSaysSo) {
   EXPECT_NE(text.find("Input = 5"), std::string::npos) << text;
   EXPECT_NE(text.find("console input ended"), std::string::npos) << text;
   EXPECT_TRUE(screen.TerminalCooked());
+  EXPECT_TRUE(screen.PenDefault());
 }
 
 }  // namespace

@@ -193,6 +193,7 @@ TEST(TerminalConsoleScript, EndOfAPipedScriptIsReportedAndFails) {
   screen.Settle(50);
   EXPECT_NE(screen.ScreenText().find("[hello]"), std::string::npos) << screen.ScreenText();
   EXPECT_NE(screen.ScreenText().find("console input ended"), std::string::npos) << screen.ScreenText();
+  EXPECT_TRUE(screen.PenDefault());
 }
 
 // ---- pipes instead of a terminal --------------------------------------------------
