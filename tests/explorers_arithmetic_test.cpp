@@ -199,5 +199,20 @@ TEST(HandleKeyTest, MinusUndoesPlusAcrossAWholeSmallRange) {
   EXPECT_EQ(walked.size() - 1, 1u + 2 + 6 + 24 + 120 + 720);
 }
 
+TEST(HandleKeyTest, EveryKeyKeepsTheTripleInRangeAtTheEdges) {
+  const std::int16_t ns[] = {1, 2, 3, 8, 9, 14999, 15000};
+  const std::int16_t ms[] = {1, 2, 5039, 5040, 5041, 32766, 32767};
+  for (std::int16_t n : ns)
+    for (std::int16_t m : ms)
+      for (std::int16_t f : {std::int16_t{1}, static_cast<std::int16_t>((n + 1) / 2), n})
+        for (int key = 0; key < 256; ++key) {
+          const Problem after = HandleKey({n, m, f}, static_cast<std::uint8_t>(key));
+          ASSERT_TRUE(after.n >= 1 && after.n <= 15000 && after.m >= 1 && after.f >= 1 &&
+                      after.f <= after.n)
+              << "(" << n << ", " << m << ", " << f << ") key " << key << " gave (" << after.n
+              << ", " << after.m << ", " << after.f << ")";
+        }
+}
+
 }  // namespace
 }  // namespace cirvel
