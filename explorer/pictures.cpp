@@ -16,8 +16,9 @@ constexpr std::uint8_t Yellow = 14;
 constexpr std::uint8_t White = 15;
 }  // namespace Colour
 
-// The tick and label distances from the circle, in line pitches, and the full turn are kept in extended
-// precision; the chords' arrow base sits 19/20 of the way along.
+// The tick and label distances from the circle (in line pitches) and the
+// full turn are kept in extended precision; the arrow base of a chord sits
+// 19/20 of the way along it.
 constexpr long double ShortTickFactor = 0.55L;
 constexpr long double LongTickFactor = 1.36L;
 constexpr long double LabelFactor = 2.09L;
@@ -53,6 +54,8 @@ class Picture {
     DrawCircle();
     DrawTicks();
     DrawNLabel();
+    // Cirvel4 joins each selection to the next one; Cirvel5 each object to
+    // its place in the new circle.
     if (chords == Chords::Selections) {
       DrawChords([this](int k) { return ChordEnds{ObjectAt[k - 1], ObjectAt[k]}; }, 2);
     } else {
@@ -75,7 +78,10 @@ class Picture {
   bool Stop(int step) { return step == problem_.n || console_.KeyWaiting(); }
 
   // Object n at the top, numbered clockwise.
-  WorldPoint P(int j) const { return {std::sin(j * geometry_.AngleStep), std::cos(j * geometry_.AngleStep)}; }
+  WorldPoint P(int j) const {
+    const double angle = j * geometry_.AngleStep;
+    return {std::sin(angle), std::cos(angle)};
+  }
   int X(double x) const { return MapX(mapping_, x); }
   int Y(double y) const { return MapY(mapping_, y); }
   void MoveTo(WorldPoint p) { graph_.MoveTo(X(p.x), Y(p.y)); }
@@ -229,7 +235,9 @@ void DrawCycles(Explorer& explorer) {
   const std::int16_t* ObjectAt = explorer.arrays.ObjectAt.data();
   std::int16_t* SelectedAt = explorer.arrays.SelectedAt.data();
   // GetX is a signed column; a cycle that runs past the edge ends the line.
-  const auto past_edge = [&] { return static_cast<int>(graph.GetX()) > static_cast<int>(screen.MaxX); };
+  const auto past_edge = [&] {
+    return static_cast<int>(graph.GetX()) > static_cast<int>(screen.MaxX);
+  };
 
   graph::SetDrawColor(graph, screen.Palette, Colour::Yellow);
   graph.MoveTo(10, screen.MaxY + 3 - 2 * screen.LinePitch);
