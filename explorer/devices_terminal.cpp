@@ -522,7 +522,9 @@ class TerminalDevice : public Device {
 
   void EnterGraphics() override {
     terminal_.WriteRaw(EnterPicture);
-    shown_columns_ = shown_rows_ = -1;
+    TerminalAccess::Size size = terminal_.WindowSize();
+    shown_columns_ = size.columns;
+    shown_rows_ = size.rows;
   }
   void LeaveGraphics() override {
     std::string out(LeavePicture);

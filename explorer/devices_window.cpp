@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -53,6 +54,10 @@ bool IsDisplayDriver(const char* name) {
 }
 
 bool ProbeDisplay(int& width, int& height) {
+  // Without a display's address SDL would try its other drivers, whose
+  // complaints land on the terminal and whose KMSDRM would take the console.
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
+    return false;
   StartVideo();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   bool display = IsDisplayDriver(SDL_GetCurrentVideoDriver());

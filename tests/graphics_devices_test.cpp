@@ -428,12 +428,10 @@ TEST(TerminalDevices, GraphicsModeUsesTheAlternateScreenAndRedrawsAfterAResize) 
   EXPECT_NE(console.terminal.written.find("\x1b[?25l"), std::string::npos);
   Framebuffer picture = KnownPicture(160, 96);
   TextLayer text{80, 24, std::vector<TextCell>(80 * 24)};
-  console.terminal.written.clear();
-  device->Present(picture, text);
   EXPECT_NE(console.terminal.written.find("\x1b[2J"), std::string::npos);
-  EXPECT_NE(console.terminal.written.find("\x1b[24;1H"), std::string::npos);
   console.terminal.written.clear();
   device->Present(picture, text);
+  EXPECT_NE(console.terminal.written.find("\x1b[24;1H"), std::string::npos);
   EXPECT_EQ(console.terminal.written.find("\x1b[2J"), std::string::npos);
   console.terminal.size = {30, 100, 0, 0};
   console.terminal.written.clear();

@@ -43,6 +43,11 @@ TEST_F(WindowDeviceTest, OffscreenAndDummyDriversAreNoDisplay) {
   EXPECT_TRUE(IsDisplayDriver("wayland"));
   // Nor does asking for the window by number open one there.
   EXPECT_EQ(OpenWindowDevice(1), nullptr);
+  // Without any display's address SDL is not even started.
+  unsetenv("SDL_VIDEODRIVER");
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  EXPECT_FALSE(ProbeDisplay(width, height));
 }
 
 TEST_F(WindowDeviceTest, OpensDrawsAndPresentsTheFramebuffer) {
