@@ -15,7 +15,8 @@ constexpr cirvel::ExplorerProgram Program{cirvel::Cirvel4Title, cirvel::DrawSolu
 int main() {
   cirvel::Console& console = cirvel::OpenConsole();
   static cirvel::graph::Graph graph(console);
-  static cirvel::Dialogue dialogue(console, [&console] { cirvel::graph::QuitGraphics(graph, console); });
+  static cirvel::Dialogue dialogue(console,
+                                   [&console] { cirvel::graph::QuitGraphics(graph, console); });
   static cirvel::Explorer explorer{dialogue, graph, State, Arrays, Program};
   cirvel::Explore(explorer);
 }

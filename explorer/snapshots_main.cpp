@@ -89,7 +89,9 @@ int main(int argc, char** argv) {
   static constexpr cirvel::ExplorerProgram Cirvel4{cirvel::Cirvel4Title, cirvel::DrawSolution};
   static constexpr cirvel::ExplorerProgram Cirvel5{cirvel::Cirvel5Title, cirvel::DrawOrbits};
   bool ok = true;
-  for (const auto& [program, name] : {std::pair{&Cirvel4, "cirvel4"}, std::pair{&Cirvel5, "cirvel5"}}) {
+  const std::pair<const cirvel::ExplorerProgram*, const char*> programs[] = {
+      {&Cirvel4, "cirvel4"}, {&Cirvel5, "cirvel5"}};
+  for (const auto& [program, name] : programs) {
     ok = Snapshot(directory, *program, name, 10, 2, 1) && ok;
     ok = Snapshot(directory, *program, name, 1000, 2, 1) && ok;
   }

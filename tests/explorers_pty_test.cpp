@@ -58,7 +58,8 @@ TEST_P(ExplorerOnTerminal, ShowsTheDialogueThePictureAndFollowsTheKeys) {
                                         : "Cirvel4 - Graphical Solution of the Josephus Problem"));
   ASSERT_TRUE(screen.WaitForText("Version 1.10, last revised: 1994-04-23, 0600 hours"));
   ASSERT_TRUE(screen.WaitForText("This program uses the mod function to speed up the solution."));
-  ASSERT_TRUE(screen.WaitForText("Palette.Size: Colors = 16: 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15"));
+  ASSERT_TRUE(
+      screen.WaitForText("Palette.Size: Colors = 16: 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15"));
   ASSERT_TRUE(screen.WaitForText("Screen pixel aspect ratio = "));
   EXPECT_FALSE(screen.AlternateScreen()) << "the dialogue runs on the text screen";
 
