@@ -59,6 +59,15 @@ int main() {
       console.WriteText("answer " + answer + " then key ");
       console.WriteNumber(console.NextKey());
       console.EndLine();
+    } else if (line == "trickle") {
+      // A little output, then long work that only polls, as a search does.
+      console.WriteText("tick");
+      for (int i = 0; i < 3000; ++i) {
+        console.KeyWaiting();
+        ::usleep(1000);
+      }
+      console.WriteText(" done");
+      console.EndLine();
     } else if (line == "poll") {
       // Long enough for KeyWaiting to ask the input itself.
       bool waiting = false;

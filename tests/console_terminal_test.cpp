@@ -143,6 +143,12 @@ TEST_F(TerminalConsoleOnScreen, QueryTakesTheAnswerAndKeepsTypedKeys) {
   ASSERT_TRUE(screen.WaitForText("c then key 122")) << screen.ScreenText();
 }
 
+TEST_F(TerminalConsoleOnScreen, OutputShowsWithinMomentsDuringLongWork) {
+  Command("trickle");
+  ASSERT_TRUE(screen.WaitForText("tick", 1500)) << screen.ScreenText();
+  EXPECT_EQ(screen.ScreenText().find("done"), std::string::npos);
+}
+
 TEST_F(TerminalConsoleOnScreen, KeysTypedAheadAreSeenByAPoll) {
   screen.Send("poll\rz");
   EXPECT_TRUE(screen.WaitForText("typed ahead")) << screen.ScreenText();

@@ -76,7 +76,9 @@ struct PtyScreen::Impl {
   }
 
   void WriteToProgram(const char* bytes, size_t length) {
-    while (length > 0 && !master_closed) {
+    // A program that reads nothing must not hang the test for ever.
+    long long deadline = NowMs() + 5000;
+    while (length > 0 && !master_closed && NowMs() < deadline) {
       ssize_t n = ::write(master, bytes, length);
       if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
         pollfd room{master, POLLOUT, 0};
