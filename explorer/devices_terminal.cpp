@@ -328,14 +328,20 @@ void AppendNumber(std::string& out, int value) { out += std::to_string(value); }
 
 class CharacterEncoder {
  public:
-  explicit CharacterEncoder(SymbolKind symbols) : symbols_(symbols) { StartChafa(); }
+  explicit CharacterEncoder(SymbolKind symbols)
+      : symbols_(symbols),
+        sub_w_(symbols == SymbolKind::Braille ? 2 : 1),
+        sub_h_(symbols == SymbolKind::Braille ? 4 : 2) {
+    StartChafa();
+  }
   ~CharacterEncoder() {
     if (canvas_) chafa_canvas_unref(canvas_);
   }
   CharacterEncoder(const CharacterEncoder&) = delete;
   CharacterEncoder& operator=(const CharacterEncoder&) = delete;
 
-  // Each cell's symbol is libchafa's; its two colours are forced to the
+  // Each cell's symbol is libchafa's, chosen for the cell's pixels that
+  // differ from its most frequent colour; its two colours are forced to the
   // framebuffer's own colours under the symbol and written as ANSI colours,
   // because libchafa's colours are averages and its 16-colour output would
   // show PC blue as bright blue.
@@ -343,9 +349,7 @@ class CharacterEncoder {
               int columns, int rows, std::string& out) {
     if (columns <= 0 || rows <= 0 || pixels.width <= 0 || pixels.height <= 0) return;
     Configure(columns, rows);
-    // libchafa matches symbols against 8 x 8 cells; feeding it exactly that
-    // many pixels per cell keeps every dot where the framebuffer has it.
-    Resample(pixels, palette, columns * 8, rows * 8, rgba_);
+    MaskCells(pixels, columns, rows);
     chafa_canvas_draw_all_pixels(canvas_, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba_.data(),
                                  columns * 8, rows * 8, columns * 32);
     int fg_now = -1, bg_now = -1;
@@ -381,6 +385,48 @@ class CharacterEncoder {
   }
 
  private:
+  // The sub-pixel (i, j) of a cell in the framebuffer, which may be larger
+  // than the terminal when the screen is scaled onto it.
+  std::uint8_t SubPixel(const Framebuffer& pixels, int columns, int rows, int column, int row,
+                        int i, int j) const {
+    const long across = static_cast<long>(columns) * sub_w_, down = static_cast<long>(rows) * sub_h_;
+    int sx = static_cast<int>((static_cast<long>(column) * sub_w_ + i) * pixels.width / across);
+    int sy = static_cast<int>((static_cast<long>(row) * sub_h_ + j) * pixels.height / down);
+    return pixels.At(sx, sy) & 15;
+  }
+
+  // A two-tone image for libchafa, 8 x 8 pixels per cell (the size it
+  // matches symbols at): white where a sub-pixel differs from the cell's most
+  // frequent colour. Its foreground/background mode is the fastest, and the
+  // shapes are all it has to find.
+  void MaskCells(const Framebuffer& pixels, int columns, int rows) {
+    const std::size_t stride = static_cast<std::size_t>(columns) * 32;
+    rgba_.resize(stride * static_cast<std::size_t>(rows) * 8);
+    std::uint8_t sub[8];
+    for (int row = 0; row < rows; ++row) {
+      for (int column = 0; column < columns; ++column) {
+        int counts[16] = {};
+        for (int j = 0; j < sub_h_; ++j)
+          for (int i = 0; i < sub_w_; ++i) {
+            sub[j * sub_w_ + i] = SubPixel(pixels, columns, rows, column, row, i, j);
+            ++counts[sub[j * sub_w_ + i]];
+          }
+        int most = 0;
+        for (int c = 1; c < 16; ++c)
+          if (counts[c] > counts[most]) most = c;
+        for (int py = 0; py < 8; ++py) {
+          std::uint8_t* out = &rgba_[(static_cast<std::size_t>(row) * 8 + py) * stride +
+                                     static_cast<std::size_t>(column) * 32];
+          for (int px = 0; px < 8; ++px, out += 4) {
+            std::uint8_t tone = sub[(py * sub_h_ / 8) * sub_w_ + px * sub_w_ / 8] != most ? 255 : 0;
+            out[0] = out[1] = out[2] = tone;
+            out[3] = 255;
+          }
+        }
+      }
+    }
+  }
+
   struct CellColours {
     std::uint8_t fg = 0, bg = 0, most = 0;
   };
@@ -389,25 +435,19 @@ class CharacterEncoder {
   // parts, and over the whole cell.
   CellColours ColoursUnder(const Framebuffer& pixels, int columns, int rows, int column, int row,
                            std::uint32_t symbol) const {
-    int lit[256] = {}, dark[256] = {};
-    const int sub_w = symbols_ == SymbolKind::Braille ? 2 : 1;
-    const int sub_h = symbols_ == SymbolKind::Braille ? 4 : 2;
-    const long across = static_cast<long>(columns) * sub_w, down = static_cast<long>(rows) * sub_h;
-    for (int j = 0; j < sub_h; ++j) {
-      int sy = static_cast<int>((static_cast<long>(row) * sub_h + j) * pixels.height / down);
-      for (int i = 0; i < sub_w; ++i) {
-        int sx = static_cast<int>((static_cast<long>(column) * sub_w + i) * pixels.width / across);
-        std::uint8_t index = pixels.At(sx, sy);
+    int lit[16] = {}, dark[16] = {};
+    for (int j = 0; j < sub_h_; ++j)
+      for (int i = 0; i < sub_w_; ++i) {
+        std::uint8_t index = SubPixel(pixels, columns, rows, column, row, i, j);
         if (Covers(symbol, i, j)) {
           ++lit[index];
         } else {
           ++dark[index];
         }
       }
-    }
     CellColours colours;
     int best_lit = 0, best_dark = 0, best_all = 0;
-    for (int c = 0; c < 256; ++c) {
+    for (int c = 0; c < 16; ++c) {
       if (lit[c] > best_lit) best_lit = lit[c], colours.fg = static_cast<std::uint8_t>(c);
       if (dark[c] > best_dark) best_dark = dark[c], colours.bg = static_cast<std::uint8_t>(c);
       if (lit[c] + dark[c] > best_all) best_all = lit[c] + dark[c], colours.most = static_cast<std::uint8_t>(c);
@@ -467,16 +507,20 @@ class CharacterEncoder {
     }
     ChafaCanvasConfig* config = chafa_canvas_config_new();
     chafa_canvas_config_set_geometry(config, columns, rows);
-    chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_TRUECOLOR);
+    chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_FGBG);
+    chafa_canvas_config_set_fg_color(config, 0xFFFFFF);
+    chafa_canvas_config_set_bg_color(config, 0x000000);
     chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
     chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
     chafa_canvas_config_set_symbol_map(config, symbols);
+    chafa_canvas_config_set_work_factor(config, 0.0f);
     canvas_ = chafa_canvas_new(config);
     chafa_canvas_config_unref(config);
     chafa_symbol_map_unref(symbols);
   }
 
   SymbolKind symbols_;
+  int sub_w_, sub_h_;  // pixels per cell
   ChafaCanvas* canvas_ = nullptr;
   int columns_ = 0, rows_ = 0;
   std::vector<std::uint8_t> rgba_;

@@ -1,0 +1,159 @@
+// Raster cost of a large picture's short lines, and the presentation of a
+// full 640 x 480 frame on each device.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "devices_memory.h"
+#include "devices_terminal.h"
+#include "devices_window.h"
+#include "graph.h"
+#include "raster.h"
+
+namespace cirvel::graph {
+namespace {
+
+// A picture with n = 15000 has three short lines per object: a tick, a chord
+// (often short for small m) and an arrowhead.
+constexpr int ShortLines = 45000;
+
+void BM_PlotShortLines(benchmark::State& state) {
+  Framebuffer screen;
+  screen.Resize(640, 480);
+  const int thickness = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    for (int i = 0; i < ShortLines; ++i) {
+      int x = 100 + (i * 37) % 440, y = 40 + (i * 53) % 400;
+      PlotLine(screen, x, y, x + (i % 13) - 6, y + (i % 11) - 5, 14, thickness);
+    }
+    benchmark::DoNotOptimize(screen.pixels.data());
+  }
+  state.SetItemsProcessed(state.iterations() * ShortLines);
+}
+BENCHMARK(BM_PlotShortLines)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
+
+// Through the interface: current position, clipping and the presentation
+// clock on every operation, on the memory device.
+class SilentConsole : public Console {
+ public:
+  void SetBackground(int) override {}
+  void SetForeground(int) override {}
+  void ClearScreen() override {}
+  bool KeyWaiting() override { return false; }
+  std::uint8_t NextKey() override { return 27; }
+  void MoveCursor(int, int) override {}
+  int CursorRow() override { return 1; }
+  void WriteText(std::string_view) override {}
+  void EndLine() override {}
+  void Flush() override {}
+  [[noreturn]] void HaltProgram(int code) override { std::exit(code); }
+  void SetSecondKeySource(KeySource*) override {}
+  void SetBeforeWait(std::function<void()>) override {}
+
+ protected:
+  bool ScanCodePending() override { return false; }
+  void EraseLastChar() override {}
+};
+
+void BM_GraphShortLines(benchmark::State& state) {
+  SilentConsole console;
+  MemoryDevices memory;
+  Graph graph(console, memory.Opener());
+  std::int16_t device = 0, mode = 0;
+  graph.InitGraph(device, mode, "");
+  for (auto _ : state) {
+    for (int i = 0; i < ShortLines; ++i) {
+      int x = 100 + (i * 37) % 440, y = 40 + (i * 53) % 400;
+      graph.MoveTo(x, y);
+      graph.LineTo(x + (i % 13) - 6, y + (i % 11) - 5);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * ShortLines);
+}
+BENCHMARK(BM_GraphShortLines)->Unit(benchmark::kMillisecond);
+
+Framebuffer FullFrame() {
+  Framebuffer frame;
+  frame.Resize(640, 480);
+  frame.Fill(1);
+  for (int i = 0; i < 2000; ++i)
+    PlotLine(frame, (i * 37) % 640, (i * 53) % 480, (i * 91) % 640, (i * 17) % 480,
+             static_cast<std::uint8_t>(2 + (i % 4) * 4), 1);
+  return frame;
+}
+
+class SinkTerminal : public TerminalAccess {
+ public:
+  explicit SinkTerminal(Size size) : size_(size) {}
+  Size WindowSize() override { return size_; }
+  void WriteRaw(std::string_view bytes) override { written += bytes.size(); }
+  std::string Query(std::string_view, const std::function<bool(std::string_view)>&,
+                    int) override {
+    return {};
+  }
+  std::string Environment(const char*) override { return {}; }
+  std::size_t written = 0;
+
+ private:
+  Size size_;
+};
+
+void Present(benchmark::State& state, Device& device, const Framebuffer& frame,
+             const TextLayer& text) {
+  device.EnterGraphics();
+  for (auto _ : state) device.Present(frame, text);
+  device.LeaveGraphics();
+}
+
+void BM_PresentMemory(benchmark::State& state) {
+  MemoryDevice device(DeviceInfo{});
+  Present(state, device, FullFrame(), TextLayer{});
+}
+BENCHMARK(BM_PresentMemory)->Unit(benchmark::kMillisecond);
+
+void BM_PresentWindow(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  std::unique_ptr<Device> window = OpenWindowDevice(1, true);
+  if (!window) {
+    state.SkipWithError("no SDL window");
+    return;
+  }
+  Present(state, *window, FullFrame(), TextLayer{});
+}
+BENCHMARK(BM_PresentWindow)->Unit(benchmark::kMillisecond);
+
+void BM_PresentPixels(benchmark::State& state, PixelProtocol protocol) {
+  // A terminal of 10 x 20 pixel cells with room for the whole frame.
+  SinkTerminal terminal({25, 64, 640, 500});
+  std::unique_ptr<Device> device = OpenTerminalPixelDevice(terminal, 0, protocol);
+  Framebuffer frame = FullFrame();
+  Present(state, *device, frame, TextLayer{});
+  state.SetBytesProcessed(static_cast<std::int64_t>(terminal.written));
+}
+BENCHMARK_CAPTURE(BM_PresentPixels, Sixel, PixelProtocol::Sixel)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PresentPixels, Kitty, PixelProtocol::Kitty)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PresentPixels, Iterm2, PixelProtocol::Iterm2)->Unit(benchmark::kMillisecond);
+
+void BM_PresentCharacters(benchmark::State& state, SymbolKind symbols) {
+  // Exactly 640 x 480 device pixels: 320 x 120 braille cells, 640 x 240 half blocks.
+  TerminalAccess::Size size = symbols == SymbolKind::Braille ? TerminalAccess::Size{120, 320, 0, 0}
+                                                             : TerminalAccess::Size{240, 640, 0, 0};
+  SinkTerminal terminal(size);
+  std::unique_ptr<Device> device =
+      OpenTerminalCharacterDevice(terminal, symbols == SymbolKind::Braille ? 3 : 4, symbols);
+  const DeviceInfo& info = device->Info();
+  Framebuffer frame = FullFrame();
+  TextLayer text{(info.width + info.char_width - 1) / info.char_width,
+                 (info.height + info.char_height - 1) / info.char_height, {}};
+  text.cells.resize(static_cast<std::size_t>(text.columns) * text.rows);
+  Present(state, *device, frame, text);
+}
+BENCHMARK_CAPTURE(BM_PresentCharacters, Braille, SymbolKind::Braille)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PresentCharacters, HalfBlocks, SymbolKind::HalfBlocks)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace cirvel::graph
