@@ -41,4 +41,9 @@ class KeyDecoder {
   bool after_carriage_return_ = false;
 };
 
+// The length of the complete key sequence that `bytes` begin with; 0 when
+// they begin with anything else, such as a terminal's answer to a query, or
+// with a sequence not yet complete.
+std::size_t KeySequenceLength(std::string_view bytes);
+
 }  // namespace cirvel

@@ -495,6 +495,28 @@ void TerminalConsole::WriteRaw(std::string_view bytes) {
   if (!failed_) WriteAll(bytes.data(), bytes.size());
 }
 
+// Where the terminal's answer begins in what arrived after a query, or npos
+// while it is not complete. Keys typed before the answer come first: plain
+// bytes and whole key sequences. Of the starts `complete` accepts, the last
+// one after keys only is the answer, so that an arrow typed just before it
+// stays a key, yet an answer made of several sequences is taken whole.
+std::size_t TerminalConsole::AnswerStart(std::string_view gathered,
+                                         const std::function<bool(std::string_view)>& complete) {
+  std::size_t answer = std::string_view::npos;
+  std::size_t at = 0;
+  while (at < gathered.size()) {
+    if (gathered[at] != '\x1b') {
+      ++at;
+      continue;
+    }
+    if (complete(gathered.substr(at))) answer = at;
+    std::size_t key = KeySequenceLength(gathered.substr(at));
+    if (key == 0) break;
+    at += key;
+  }
+  return answer;
+}
+
 std::string TerminalConsole::Query(std::string_view request,
                                    const std::function<bool(std::string_view)>& complete,
                                    int timeout_ms) {
@@ -516,18 +538,13 @@ std::string TerminalConsole::Query(std::string_view request,
     if (n <= 0) break;
     for (ssize_t i = 0; i < n; ++i) {
       gathered.push_back(bytes[i]);
-      // The answer is the latest escape sequence that satisfies the caller;
-      // whatever came before it was typed.
-      for (std::size_t start = gathered.size(); start-- > 0;) {
-        if (gathered[start] != '\x1b' && start != 0) continue;
-        std::string_view candidate = std::string_view(gathered).substr(start);
-        if (!complete(candidate)) continue;
-        std::string answer(candidate);
-        decoder_.Feed(std::string_view(gathered).substr(0, start), keys_);
-        decoder_.Feed(std::string_view(bytes + i + 1, static_cast<std::size_t>(n - i - 1)), keys_);
-        last_byte_time_ = PreciseNow();
-        return answer;
-      }
+      std::size_t start = AnswerStart(gathered, complete);
+      if (start == std::string::npos) continue;
+      std::string answer = gathered.substr(start);
+      decoder_.Feed(std::string_view(gathered).substr(0, start), keys_);
+      decoder_.Feed(std::string_view(bytes + i + 1, static_cast<std::size_t>(n - i - 1)), keys_);
+      last_byte_time_ = PreciseNow();
+      return answer;
     }
   }
   decoder_.Feed(gathered, keys_);

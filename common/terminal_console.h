@@ -67,6 +67,8 @@ class TerminalConsole final : public Console, public TerminalAccess {
   // it; returns false when nothing came.
   bool ReadInput(int timeout_ms);
   void PumpSecondSource();
+  static std::size_t AnswerStart(std::string_view gathered,
+                                 const std::function<bool(std::string_view)>& complete);
   void ResolveLoneEscape(Nanoseconds now);
   [[noreturn]] void Fail(const char* what, int error_number);
   void WriteColours();

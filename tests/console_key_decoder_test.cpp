@@ -190,5 +190,21 @@ TEST(KeyDecoder, PendingOnlyInsideAnEscapeSequence) {
   EXPECT_EQ(Drain(keys), "ab" + Ext(75));
 }
 
+// Telling typed keys from a terminal's answer to a query.
+TEST(KeyDecoder, KeySequenceLengthCountsOnlyCompleteKeys) {
+  EXPECT_EQ(KeySequenceLength("\x1b[A"), 3u);
+  EXPECT_EQ(KeySequenceLength("\x1b[1;5Ax"), 6u);
+  EXPECT_EQ(KeySequenceLength("\x1bOP\x1b[?62c"), 3u);
+  EXPECT_EQ(KeySequenceLength("\x1b[[A"), 4u);
+  EXPECT_EQ(KeySequenceLength("\x1b[24~"), 5u);
+  EXPECT_EQ(KeySequenceLength("\x1b[?62;22c"), 0u);
+  EXPECT_EQ(KeySequenceLength("\x1b[4;600;800t"), 0u);
+  EXPECT_EQ(KeySequenceLength("\x1bP1+r\x1b\\"), 0u);
+  EXPECT_EQ(KeySequenceLength("\x1b[1;"), 0u);
+  EXPECT_EQ(KeySequenceLength("\x1bx"), 0u);
+  EXPECT_EQ(KeySequenceLength("x"), 0u);
+  EXPECT_EQ(KeySequenceLength(""), 0u);
+}
+
 }  // namespace
 }  // namespace cirvel

@@ -55,9 +55,19 @@ int main() {
       std::string answer = terminal == nullptr ? "none" : terminal->Query("\x1b[c", [](std::string_view bytes) {
         return bytes.size() > 3 && bytes.substr(0, 3) == "\x1b[?" && bytes.back() == 'c';
       }, 1000);
+      // An answer of two sequences is taken whole.
+      std::string both = terminal == nullptr ? "none" : terminal->Query("\x1b[c\x1b[5n", [](std::string_view bytes) {
+        return bytes.substr(0, 3) == "\x1b[?" && bytes.size() > 3 && bytes.back() == 'n';
+      }, 1000);
       for (char& c : answer) if (c == '\x1b') c = 'E';
-      console.WriteText("answer " + answer + " then key ");
-      console.WriteNumber(console.NextKey());
+      for (char& c : both) if (c == '\x1b') c = 'E';
+      console.WriteText("answer " + answer + " then keys");
+      for (int i = 0; i < 3; ++i) {
+        console.WriteChar(' ');
+        console.WriteNumber(console.NextKey());
+      }
+      console.EndLine();
+      console.WriteText("both " + both);
       console.EndLine();
     } else if (line == "trickle") {
       // A little output, then long work that only polls, as a search does.

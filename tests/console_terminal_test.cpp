@@ -138,9 +138,12 @@ TEST(TerminalConsoleHangup, HangupGivesTheTerminalBack) {
 
 TEST_F(TerminalConsoleOnScreen, QueryTakesTheAnswerAndKeepsTypedKeys) {
   screen.Send("query\r");
-  screen.Send("z");
+  screen.Send("z\x1b[B");
   ASSERT_TRUE(screen.WaitForText("answer E[?")) << screen.ScreenText();
-  ASSERT_TRUE(screen.WaitForText("c then key 122")) << screen.ScreenText();
+  // The key and the arrow typed before the answer are still keys.
+  ASSERT_TRUE(screen.WaitForText("c then keys 122 0 80")) << screen.ScreenText();
+  ASSERT_TRUE(screen.WaitForText("both E[?")) << screen.ScreenText();
+  EXPECT_TRUE(screen.WaitForText("cE[0n")) << screen.ScreenText();
 }
 
 TEST_F(TerminalConsoleOnScreen, OutputShowsWithinMomentsDuringLongWork) {
