@@ -438,7 +438,9 @@ void TerminalConsole::WaitForKeys() {
       Nanoseconds now = PreciseNow();
       Nanoseconds left = EscapeWait - (now - last_byte_time_);
       if (left <= 0) {
-        decoder_.FlushPendingAfterTimeout(keys_);
+        // The rest of a sequence may have waited unread while the program
+        // was busy: only an Esc with nothing behind it is a lone Esc.
+        if (!ReadInput(0)) decoder_.FlushPendingAfterTimeout(keys_);
         continue;
       }
       timeout_ms = static_cast<int>((left + Millisecond - 1) / Millisecond);

@@ -351,6 +351,20 @@ TEST(TerminalConsoleKeys, LoneEscArrivesAfterAShortWait) {
   EXPECT_EQ(console.NextKey(), Key::Esc);
 }
 
+TEST(TerminalConsoleKeys, SequenceFinishedWhileTheProgramWasBusyIsNotALoneEsc) {
+  TypedKeys pty;
+  TerminalConsole console(pty.slave, pty.slave);
+  pty.Type("\x1b");
+  for (int i = 0; i < 50; ++i) {
+    EXPECT_FALSE(console.KeyWaiting());
+    ::usleep(100);
+  }
+  pty.Type("[A");
+  ::usleep(100000);  // busy, not polling, far longer than the lone-Esc wait
+  EXPECT_EQ(console.NextKey(), 0);
+  EXPECT_EQ(console.NextKey(), Key::Up);
+}
+
 struct CountingSource : KeySource {
   int pumps = 0;
   int deliver_at = 3;
