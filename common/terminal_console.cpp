@@ -34,6 +34,9 @@ struct TerminalModes {
   volatile sig_atomic_t foreground = 7;
   volatile sig_atomic_t colours_set = 0;
   volatile sig_atomic_t window_changed = 0;
+  // Set by raw writes of the graphics layer, which may be cut short by Ctrl-C.
+  volatile sig_atomic_t alternate_screen = 0;
+  volatile sig_atomic_t wrap_off = 0;
 };
 
 TerminalModes Modes;
@@ -85,9 +88,38 @@ std::size_t FormatColours(int background, int foreground, char* out) {
   return i;
 }
 
+constexpr char WrapOn[] = "\x1b[?7h";
+constexpr char WrapOff[] = "\x1b[?7l";
+constexpr char MainScreen[] = "\x1b[?1049l";
+constexpr char AlternateScreenOn[] = "\x1b[?1049h";
+
+// A picture drawn into the terminal leaves the main screen and line wrap;
+// the shell that follows needs both back.
+void LeaveScreenModes() {
+  if (Modes.wrap_off) WriteSafely(Modes.output_fd, WrapOn, sizeof WrapOn - 1);
+  if (Modes.alternate_screen) WriteSafely(Modes.output_fd, MainScreen, sizeof MainScreen - 1);
+  Modes.wrap_off = 0;
+  Modes.alternate_screen = 0;
+}
+
 void GiveBackTerminal() {
-  if (Modes.output_terminal) WriteSafely(Modes.output_fd, ResetAttributes, sizeof ResetAttributes - 1);
+  if (Modes.output_terminal) {
+    WriteSafely(Modes.output_fd, ResetAttributes, 1);
+    LeaveScreenModes();
+    WriteSafely(Modes.output_fd, ResetAttributes + 1, sizeof ResetAttributes - 2);
+  }
   if (Modes.raw) tcsetattr(Modes.input_fd, TCSADRAIN, &Modes.cooked);
+}
+
+// Whether `bytes` switch a mode on or off in the end: the later of the two.
+void FollowMode(std::string_view bytes, std::string_view on, std::string_view off,
+                volatile sig_atomic_t& mode) {
+  std::size_t last_on = bytes.rfind(on), last_off = bytes.rfind(off);
+  if (last_on == std::string_view::npos && last_off == std::string_view::npos) return;
+  if (last_off == std::string_view::npos || (last_on != std::string_view::npos && last_on > last_off))
+    mode = 1;
+  else
+    mode = 0;
 }
 
 void SetHandler(int signal_number, void (*handler)(int)) {
@@ -205,7 +237,10 @@ void TerminalConsole::Restore() {
   if (restored_) return;
   restored_ = true;
   if (!failed_) Flush();
-  if (output_is_terminal_) WriteSafely(output_fd_, ResetAttributes + 1, sizeof ResetAttributes - 2);
+  if (output_is_terminal_) {
+    LeaveScreenModes();
+    WriteSafely(output_fd_, ResetAttributes + 1, sizeof ResetAttributes - 2);
+  }
   if (Modes.raw) tcsetattr(input_fd_, TCSADRAIN, &Modes.cooked);
 }
 
@@ -494,7 +529,14 @@ TerminalAccess::Size TerminalConsole::WindowSize() {
 
 void TerminalConsole::WriteRaw(std::string_view bytes) {
   Flush();
-  if (!failed_) WriteAll(bytes.data(), bytes.size());
+  if (failed_) return;
+  // Until the write is done a signal may cut it short, so a mode the bytes
+  // switch on anywhere counts as on meanwhile.
+  if (bytes.find(AlternateScreenOn) != std::string_view::npos) Modes.alternate_screen = 1;
+  if (bytes.find(WrapOff) != std::string_view::npos) Modes.wrap_off = 1;
+  WriteAll(bytes.data(), bytes.size());
+  FollowMode(bytes, AlternateScreenOn, MainScreen, Modes.alternate_screen);
+  FollowMode(bytes, WrapOff, WrapOn, Modes.wrap_off);
 }
 
 // Where the terminal's answer begins in what arrived after a query, or npos

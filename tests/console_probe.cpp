@@ -78,6 +78,12 @@ int main() {
       }
       console.WriteText(" done");
       console.EndLine();
+    } else if (line == "picture") {
+      // What a picture drawn into the terminal does, then work until Ctrl-C.
+      if (console.Terminal() != nullptr) console.Terminal()->WriteRaw("\x1b" "7\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[2J");
+      console.WriteText("PICTURE");
+      console.Flush();
+      for (;;) console.KeyWaiting();
     } else if (line == "poll") {
       // Long enough for KeyWaiting to ask the input itself.
       bool waiting = false;

@@ -106,6 +106,18 @@ TEST_F(TerminalConsoleOnScreen, CtrlCDuringLongOutputEndsWithFailureAndGivesTheT
   ExpectTerminalGivenBack();
 }
 
+TEST_F(TerminalConsoleOnScreen, CtrlCDuringAPictureGivesTheMainScreenBack) {
+  screen.Send("picture\r");
+  ASSERT_TRUE(screen.WaitForText("PICTURE"));
+  ASSERT_TRUE(screen.AlternateScreen());
+  ASSERT_FALSE(screen.CursorVisible());
+  screen.Send("\x03");
+  EXPECT_NE(screen.WaitExit(), 0);
+  ExpectTerminalGivenBack();
+  EXPECT_FALSE(screen.AlternateScreen());
+  EXPECT_TRUE(screen.WaitForText("[picture]", 100)) << screen.ScreenText();
+}
+
 TEST_F(TerminalConsoleOnScreen, EscWhileBusyEndsWithSuccessAndGivesTheTerminalBack) {
   Command("busy");
   screen.Settle(100);
