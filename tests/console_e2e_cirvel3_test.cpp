@@ -33,15 +33,8 @@ class Cirvel3OnScreen : public testing::Test {
       if (screen.Row(row).find(text) != std::string::npos) return row;
     return -1;
   }
-  // The pause drops keys that arrive while it starts, as typed ahead, so
-  // the key is sent again until the prompt shows; a cursor key is ignored
-  // whole at a prompt, so a repeat that lands there does no harm.
   void AnswerPause(const std::string& key = "\x1b[B") {
-    for (int attempt = 0; attempt < 20; ++attempt) {
-      screen.Send(key);
-      if (screen.WaitForText(RangeOfN, 500)) return;
-    }
-    FAIL() << "the pause never ended\n" << screen.ScreenText();
+    ASSERT_TRUE(screen.SendUntilShown(key, RangeOfN)) << "the pause never ended\n" << screen.ScreenText();
   }
   void AnswerPauseAndTakeDefaults() {
     AnswerPause();

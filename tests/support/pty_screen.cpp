@@ -193,6 +193,14 @@ bool PtyScreen::WaitForText(std::string_view text, int timeout_ms) {
   }
 }
 
+bool PtyScreen::SendUntilShown(std::string_view keys, std::string_view text, int tries, int wait_ms) {
+  for (int attempt = 0; attempt < tries; ++attempt) {
+    Send(keys);
+    if (WaitForText(text, wait_ms)) return true;
+  }
+  return false;
+}
+
 void PtyScreen::Settle(int quiet_ms) {
   while (impl_->Pump(quiet_ms)) {
   }

@@ -25,6 +25,12 @@ class PtyScreen {
   bool WaitForText(std::string_view text, int timeout_ms = 10000);
   // Feeds output until nothing arrives for `quiet_ms`.
   void Settle(int quiet_ms = 100);
+  // Sends `keys` again and again until the screen shows `text`. A pause
+  // drops keys that arrive while it starts, as typed ahead, and its prompt
+  // shows just before that: answer it with a key a prompt ignores (a cursor
+  // key), so that a repeat landing after the pause does no harm.
+  bool SendUntilShown(std::string_view keys, std::string_view text, int tries = 20,
+                      int wait_ms = 500);
 
   // Rows are 0-based; trailing blanks removed.
   std::string Row(int row) const;
