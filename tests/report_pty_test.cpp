@@ -9,27 +9,43 @@
 namespace cirvel::test {
 namespace {
 
+constexpr const char* Up = "\x1b[A";
+constexpr const char* Down = "\x1b[B";
+
+long Occurrences(const PtyScreen& screen, const std::string& text) {
+  long count = 0;
+  const std::string& out = screen.Output();
+  for (auto at = out.find(text); at != std::string::npos; at = out.find(text, at + 1)) ++count;
+  return count;
+}
+
+// Answers the pause on screen with an arrow key, which a prompt ignores, and
+// again until `next_text` is written once more: a key that arrives just as
+// the pause prompt appears counts as typed ahead and is dropped.
+void AnswerPause(PtyScreen& screen, const std::string& next_text, const char* key = Down) {
+  ASSERT_TRUE(screen.WaitForText("Type any key to continue, or Esc to quit ..."));
+  const long before = Occurrences(screen, next_text);
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    screen.Send(key);
+    for (int wait = 0; wait < 20 && Occurrences(screen, next_text) == before; ++wait)
+      screen.Settle(25);
+    if (Occurrences(screen, next_text) > before) return;
+  }
+  FAIL() << "the pause took none of the keys sent";
+}
+
 class ReportOnTerminal : public ::testing::TestWithParam<const char*> {
  protected:
   ReportOnTerminal() : screen({CIRVEL_BINARY_DIR "/bin/" + std::string(GetParam())}) {}
 
   // Past the banner's pause to the first prompt.
-  void StartUp() {
-    ASSERT_TRUE(screen.WaitForText("Type any key to continue, or Esc to quit ..."));
-    screen.Send("x");
-    ASSERT_TRUE(screen.WaitForText("Input max n for detailed output"));
-  }
+  void StartUp() { AnswerPause(screen, "Input max n for detailed output"); }
   // Types a line and waits for its echo.
   void Answer(const std::string& line) {
     screen.Send(line + "\r");
     ASSERT_TRUE(screen.WaitForText("Input = " + (line.empty() ? std::string() : line)));
   }
-  long Occurrences(const std::string& text) const {
-    long count = 0;
-    const std::string& out = screen.Output();
-    for (auto at = out.find(text); at != std::string::npos; at = out.find(text, at + 1)) ++count;
-    return count;
-  }
+  long Occurrences(const std::string& text) const { return test::Occurrences(screen, text); }
   // The screen row holding `text`, or -1.
   int RowWith(const std::string& text) const {
     for (int row = 0; row < 25; ++row)
@@ -47,8 +63,7 @@ TEST_P(ReportOnTerminal, DefaultsGiveOnlyTheSummaryAndMaxDetailIsAskedOnce) {
   ASSERT_TRUE(screen.WaitForText("There is 1 fixed element:  1."));
   ASSERT_TRUE(screen.WaitForText("Type any key to continue, or Esc to quit ..."));
   EXPECT_EQ(Occurrences("Execution order"), 0);
-  screen.Send(" ");
-  ASSERT_TRUE(screen.WaitForText("Input n, the total number of objects"));
+  AnswerPause(screen, "Input n, the total number of objects");
   screen.Settle();
   EXPECT_EQ(Occurrences("Input max n for detailed output"), 1);
   EXPECT_EQ(Occurrences("Input n, the total number of objects"), 2);
@@ -80,9 +95,8 @@ TEST_P(ReportOnTerminal, ArrowAtAPauseContinuesWithoutTypingIntoThePrompt) {
   Answer("3");
   Answer("");
   Answer("");
-  ASSERT_TRUE(screen.WaitForText("Type any key to continue, or Esc to quit ..."));
-  screen.Send("\x1b[A");
-  ASSERT_TRUE(screen.WaitForText("Input n, the total number of objects"));
+  ASSERT_TRUE(screen.WaitForText("There is 1 fixed element:  1."));
+  AnswerPause(screen, "Input n, the total number of objects", Up);
   screen.Settle(300);
   const int range = RowWith("  [1, 16000] (ENTER => 1000):");
   ASSERT_GE(range, 0);
@@ -110,10 +124,10 @@ INSTANTIATE_TEST_SUITE_P(Programs, ReportOnTerminal, ::testing::Values("Cirvel1"
 
 TEST(Cirvel1OnTerminal, LargestReportReachesTheScreenWhole) {
   PtyScreen screen({CIRVEL_BINARY_DIR "/bin/Cirvel1"});
-  ASSERT_TRUE(screen.WaitForText("Type any key to continue, or Esc to quit ..."));
+  AnswerPause(screen, "Input max n for detailed output");
   // The identity on 16000 objects: two tables, 16000 cycles and 16000
   // fixed elements, some 400 KB of text.
-  screen.Send("x16000\r16000\r1\r1\r");
+  screen.Send("16000\r16000\r1\r1\r");
   ASSERT_TRUE(screen.WaitForText("There are 16000 fixed elements:  1, 2, 3, 4, 5, ... .", 20000));
   ASSERT_TRUE(screen.WaitForText("Type any key to continue"));
   const std::string& out = screen.Output();
@@ -126,8 +140,8 @@ TEST(Cirvel1OnTerminal, LargestReportReachesTheScreenWhole) {
 
 TEST(Cirvel2OnTerminal, TraceLinesComeBeforeTheSummary) {
   PtyScreen screen({CIRVEL_BINARY_DIR "/bin/Cirvel2"});
-  ASSERT_TRUE(screen.WaitForText("Type any key to continue, or Esc to quit ..."));
-  screen.Send("x0\r7\r3\r9\r");
+  AnswerPause(screen, "Input max n for detailed output");
+  screen.Send("0\r7\r3\r9\r");
   ASSERT_TRUE(screen.WaitForText("There are 0 fixed elements."));
   ASSERT_TRUE(screen.WaitForText("Type any key to continue"));
   std::string expected =
