@@ -39,8 +39,10 @@ class ExplorerOnTerminal : public ::testing::TestWithParam<const char*> {
   void StartPicture(const std::string& n, const std::string& m, const std::string& f) {
     ASSERT_TRUE(screen.WaitForText("Device, Mode, MaxX, MaxY = ")) << screen.ScreenText();
     ASSERT_TRUE(screen.WaitForText("Type any key to continue, or Esc to quit ..."));
-    screen.Send(" ");
-    ASSERT_TRUE(screen.WaitForText("Input n, the total number of objects"));
+    // A key that arrives just as the pause prompt appears counts as typed
+    // ahead and is dropped; Down, which a prompt ignores, is sent again
+    // until the pause takes it.
+    ASSERT_TRUE(screen.SendUntilShown("\x1b[B", "Input n, the total number of objects"));
     screen.Send(n + "\r");
     ASSERT_TRUE(screen.WaitForText("Input m, positions to move for each choice"));
     screen.Send(m + "\r");
