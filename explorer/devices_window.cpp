@@ -33,6 +33,17 @@ PaletteType PaletteOf(int colours) {
 // SDL would otherwise take over Ctrl-C, which belongs to the console.
 void StartVideo() { SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); }
 
+// Once a window has been made SDL's video stays up for the rest of the
+// process: shutting it down unloads the display libraries it loaded, which
+// leaves their allocations behind, and a restart would only load them again.
+bool KeepVideo() {
+  static bool kept = false;
+  if (kept) return true;
+  StartVideo();
+  kept = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  return kept;
+}
+
 }  // namespace
 
 bool WindowModeInfo(std::int16_t mode, DeviceInfo& info) {
@@ -144,13 +155,10 @@ class SdlWindowDevice : public Device {
   ~SdlWindowDevice() override {
     if (frame_) SDL_FreeSurface(frame_);
     if (window_) SDL_DestroyWindow(window_);
-    if (video_started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
   bool Open(bool any_video_driver) {
-    StartVideo();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    video_started_ = true;
+    if (!KeepVideo()) return false;
     if (!any_video_driver && !IsDisplayDriver(SDL_GetCurrentVideoDriver())) return false;
     SDL_Rect bounds{0, 0, info_.width, info_.height};
     SDL_GetDisplayUsableBounds(0, &bounds);
@@ -212,7 +220,6 @@ class SdlWindowDevice : public Device {
   DeviceInfo info_;
   SDL_Window* window_ = nullptr;
   SDL_Surface* frame_ = nullptr;
-  bool video_started_ = false;
   int scale_ = 1;
   WindowKeys keys_;
 };
