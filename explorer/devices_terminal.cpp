@@ -352,11 +352,14 @@ class CharacterEncoder {
     MaskCells(pixels, columns, rows);
     chafa_canvas_draw_all_pixels(canvas_, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba_.data(),
                                  columns * 8, rows * 8, columns * 32);
-    int fg_now = -1, bg_now = -1;
+    if (shown_rows_.size() != static_cast<std::size_t>(rows)) {
+      shown_rows_.assign(static_cast<std::size_t>(rows), std::string());
+    }
     for (int row = 0; row < rows; ++row) {
-      out += "\x1b[";
-      AppendNumber(out, row + 1);
-      out += ";1H";
+      // Each row starts with its own colours, so that a row that did not
+      // change since the last frame need not be written again.
+      int fg_now = -1, bg_now = -1;
+      row_.clear();
       for (int column = 0; column < columns; ++column) {
         std::uint32_t symbol = chafa_canvas_get_char_at(canvas_, column, row);
         CellColours colours = ColoursUnder(pixels, columns, rows, column, row, symbol);
@@ -371,18 +374,28 @@ class CharacterEncoder {
         if (fg == bg && (symbol == ' ' || symbol == 0x2800)) symbol = ' ';
         if (symbol == 0) symbol = ' ';
         if (fg != fg_now || bg != bg_now) {
-          out += "\x1b[";
-          AppendNumber(out, (fg >= 8 ? 90 : 30) + AnsiOf(fg));
-          out += ';';
-          AppendNumber(out, (bg >= 8 ? 100 : 40) + AnsiOf(bg));
-          out += 'm';
+          row_ += "\x1b[";
+          AppendNumber(row_, (fg >= 8 ? 90 : 30) + AnsiOf(fg));
+          row_ += ';';
+          AppendNumber(row_, (bg >= 8 ? 100 : 40) + AnsiOf(bg));
+          row_ += 'm';
           fg_now = fg;
           bg_now = bg;
         }
-        AppendUtf8(out, symbol);
+        AppendUtf8(row_, symbol);
       }
+      std::string& shown = shown_rows_[static_cast<std::size_t>(row)];
+      if (row_ == shown) continue;
+      out += "\x1b[";
+      AppendNumber(out, row + 1);
+      out += ";1H";
+      out += row_;
+      shown.swap(row_);
     }
   }
+
+  // The terminal no longer shows the last frame (cleared or resized).
+  void Forget() { shown_rows_.clear(); }
 
  private:
   // The sub-pixel (i, j) of a cell in the framebuffer, which may be larger
@@ -524,6 +537,8 @@ class CharacterEncoder {
   ChafaCanvas* canvas_ = nullptr;
   int columns_ = 0, rows_ = 0;
   std::vector<std::uint8_t> rgba_;
+  std::vector<std::string> shown_rows_;
+  std::string row_;
 };
 
 }  // namespace
@@ -569,9 +584,11 @@ class TerminalDevice : public Device {
     TerminalAccess::Size size = terminal_.WindowSize();
     shown_columns_ = size.columns;
     shown_rows_ = size.rows;
+    Cleared();
   }
   void LeaveGraphics() override {
-    std::string out(LeavePicture);
+    std::string out(LeaveImages());
+    out += LeavePicture;
     if (linux_console_) out += "\x1b[2J\x1b[H";
     terminal_.WriteRaw(out);
   }
@@ -580,7 +597,10 @@ class TerminalDevice : public Device {
     TerminalAccess::Size size = terminal_.WindowSize();
     out_.clear();
     // After a resize the old picture's remains would stay beside the new one.
-    if (size.columns != shown_columns_ || size.rows != shown_rows_) out_ += "\x1b[2J";
+    if (size.columns != shown_columns_ || size.rows != shown_rows_) {
+      out_ += "\x1b[2J";
+      Cleared();
+    }
     shown_columns_ = size.columns;
     shown_rows_ = size.rows;
     out_ += "\x1b[H";
@@ -591,6 +611,8 @@ class TerminalDevice : public Device {
  protected:
   virtual void Encode(const Framebuffer& pixels, const TextLayer& text,
                       const TerminalAccess::Size& size, std::string& out) = 0;
+  virtual void Cleared() {}
+  virtual std::string_view LeaveImages() const { return {}; }
   TerminalAccess& terminal_;
   DeviceInfo info_;
 
@@ -603,11 +625,16 @@ class TerminalDevice : public Device {
 class PixelDevice : public TerminalDevice {
  public:
   PixelDevice(TerminalAccess& terminal, const DeviceInfo& info, PixelProtocol protocol)
-      : TerminalDevice(terminal, info), encoder_(protocol) {}
+      : TerminalDevice(terminal, info), encoder_(protocol), protocol_(protocol) {}
 
  protected:
+  // kitty keeps every image sent until it is deleted.
+  std::string_view LeaveImages() const override {
+    return protocol_ == PixelProtocol::Kitty ? KittyDeleteImages : std::string_view();
+  }
   void Encode(const Framebuffer& pixels, const TextLayer&, const TerminalAccess::Size& size,
               std::string& out) override {
+    out += LeaveImages();
     int cell_width = size.columns > 0 ? size.pixel_width / size.columns : 0;
     int cell_height = size.rows > 0 ? size.pixel_height / size.rows : 0;
     encoder_.Encode(pixels, info_.palette, size.columns, size.rows, cell_width, cell_height,
@@ -615,7 +642,9 @@ class PixelDevice : public TerminalDevice {
   }
 
  private:
+  static constexpr std::string_view KittyDeleteImages = "\x1b_Ga=d,d=A\x1b\\";
   PixelEncoder encoder_;
+  PixelProtocol protocol_;
 };
 
 class CharacterDevice : public TerminalDevice {
@@ -628,6 +657,7 @@ class CharacterDevice : public TerminalDevice {
               std::string& out) override {
     encoder_.Encode(pixels, text, info_.palette, size.columns, size.rows, out);
   }
+  void Cleared() override { encoder_.Forget(); }
 
  private:
   CharacterEncoder encoder_;

@@ -97,13 +97,16 @@ class WindowKeys : public KeySource {
     while (SDL_PollEvent(&event)) Translate(event, queue);
   }
 
-  static void Translate(const SDL_Event& event, KeyQueue& queue) {
+  void Translate(const SDL_Event& event, KeyQueue& queue) {
     switch (event.type) {
       case SDL_QUIT:
         queue.PushChar(Key::Esc);
         break;
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) queue.PushChar(Key::Esc);
+        // A window uncovered again shows the last frame, which its surface keeps.
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED && window && SDL_GetWindowSurface(window))
+          SDL_UpdateWindowSurface(window);
         break;
       case SDL_TEXTINPUT:
         for (const char* p = event.text.text; *p; ++p) {
@@ -147,6 +150,9 @@ class WindowKeys : public KeySource {
   }
 
   Uint64 last_pump_ms_ = 0;
+
+ public:
+  SDL_Window* window = nullptr;
 };
 
 class SdlWindowDevice : public Device {
@@ -166,6 +172,7 @@ class SdlWindowDevice : public Device {
     window_ = SDL_CreateWindow("Cirvel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                info_.width * scale_, info_.height * scale_, SDL_WINDOW_HIDDEN);
     if (!window_) return false;
+    keys_.window = window_;
     frame_ = SDL_CreateRGBSurfaceWithFormat(0, info_.width, info_.height, 32,
                                             SDL_PIXELFORMAT_ARGB8888);
     if (!frame_) return false;

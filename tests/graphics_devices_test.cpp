@@ -433,6 +433,15 @@ TEST(TerminalDevices, GraphicsModeUsesTheAlternateScreenAndRedrawsAfterAResize) 
   device->Present(picture, text);
   EXPECT_NE(console.terminal.written.find("\x1b[24;1H"), std::string::npos);
   EXPECT_EQ(console.terminal.written.find("\x1b[2J"), std::string::npos);
+  // Only the rows that changed are written again.
+  console.terminal.written.clear();
+  device->Present(picture, text);
+  EXPECT_EQ(console.terminal.written.find(";1H"), std::string::npos);
+  picture.Set(100, 5, 15);  // cell row 1
+  device->Present(picture, text);
+  EXPECT_NE(console.terminal.written.find("\x1b[2;1H"), std::string::npos);
+  EXPECT_EQ(console.terminal.written.find("\x1b[1;1H"), std::string::npos);
+  EXPECT_EQ(console.terminal.written.find("\x1b[3;1H"), std::string::npos);
   console.terminal.size = {30, 100, 0, 0};
   console.terminal.written.clear();
   device->Present(picture, text);
@@ -443,6 +452,31 @@ TEST(TerminalDevices, GraphicsModeUsesTheAlternateScreenAndRedrawsAfterAResize) 
   device->LeaveGraphics();
   EXPECT_NE(console.terminal.written.find("\x1b[?1049l"), std::string::npos);
   EXPECT_NE(console.terminal.written.find("\x1b[?25h"), std::string::npos);
+}
+
+TEST(TerminalFrames, KittyAndIterm2ImagesUseTheirProtocols) {
+  Framebuffer picture = KnownPicture(40, 30);
+  std::string kitty =
+      EncodePixelFrame(picture, DefaultPalette(), PixelProtocol::Kitty, 80, 24, 10, 20);
+  EXPECT_EQ(kitty.rfind("\x1b_G", 0), 0u);
+  std::string iterm2 =
+      EncodePixelFrame(picture, DefaultPalette(), PixelProtocol::Iterm2, 80, 24, 10, 20);
+  EXPECT_EQ(iterm2.rfind("\x1b]1337;File=", 0), 0u);
+}
+
+TEST(TerminalDevices, KittyImagesAreDeletedBeforeTheNextAndOnLeaving) {
+  test::FakeTerminal terminal;
+  terminal.size = {24, 80, 800, 480};
+  std::unique_ptr<Device> device = OpenTerminalPixelDevice(terminal, 0, PixelProtocol::Kitty);
+  ASSERT_NE(device, nullptr);
+  device->EnterGraphics();
+  Framebuffer picture = KnownPicture(device->Info().width, device->Info().height);
+  terminal.written.clear();
+  device->Present(picture, TextLayer{});
+  EXPECT_EQ(terminal.written.find("\x1b_Ga=d"), terminal.written.find("\x1b_G"));
+  terminal.written.clear();
+  device->LeaveGraphics();
+  EXPECT_NE(terminal.written.find("\x1b_Ga=d"), std::string::npos);
 }
 
 TEST(TerminalDevices, PixelDeviceAsksForThePixelSizeWhenTheIoctlHasNone) {
