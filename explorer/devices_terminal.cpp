@@ -97,7 +97,6 @@ ChafaTermInfo* TermInfoFor(PixelProtocol protocol) {
   }
 }
 
-
 // The framebuffer as RGBA at `width` x `height`, each target pixel taking
 // the nearest source pixel, so that whole factors copy pixels exactly.
 void Resample(const Framebuffer& pixels, const PaletteType& palette, int width, int height,
@@ -120,7 +119,7 @@ void Resample(const Framebuffer& pixels, const PaletteType& palette, int width, 
   }
 }
 
-// Output processing is off in the terminal, so every line end is CR LF.
+// The terminal's output processing may be off, so every line end is CR LF.
 void AppendWithCrLf(std::string& out, const char* bytes, std::size_t length) {
   for (std::size_t i = 0; i < length; ++i) {
     if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) out.push_back('\r');

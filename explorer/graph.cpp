@@ -1,6 +1,7 @@
 #include "graph.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "devices.h"
 

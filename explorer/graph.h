@@ -9,6 +9,7 @@
 //
 // A test draws on the memory device (devices_memory.h) like this:
 //
+//   #include "devices_memory.h"
 //   cirvel::test::ScriptedConsole console;
 //   cirvel::graph::MemoryDevices memory({.width = 640, .height = 480});
 //   cirvel::graph::Graph graph(console, memory.Opener());
@@ -23,7 +24,6 @@
 // memory.Current() is the device now open (presentations, mode changes).
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -137,6 +137,9 @@ class Graph {
   void MoveRel(int dx, int dy);
   void LineTo(int x, int y);
   void Circle(int x, int y, int radius);
+  // On a device whose text is its own characters (DeviceInfo::
+  // text_as_characters) each character lands in the font cell under its
+  // position and no pixels are drawn.
   void OutText(std::string_view text);
   std::int16_t GetX() const;
   std::int16_t GetY() const;
