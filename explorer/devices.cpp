@@ -119,18 +119,34 @@ std::unique_ptr<Device> OpenByDecision(Console& console, std::int16_t device, st
   }
 }
 
-Situation Survey(Console& console) {
-  Situation situation;
-  situation.display = ProbeDisplay(situation.display_width, situation.display_height);
-  if (situation.display) return situation;
+// What the terminal offers; the display was probed before.
+void SurveyTerminal(Console& console, Situation& situation) {
   TerminalAccess* terminal = console.Terminal();
-  if (!terminal) return situation;
+  if (!terminal) return;
   situation.terminal = true;
   situation.linux_console = terminal->Environment("TERM") == "linux";
   situation.known_protocol = ProtocolFromEnvironment(*terminal);
   if (situation.known_protocol == PixelProtocol::None)
     situation.answers_sixel = TerminalAnswersSixel(*terminal);
-  return situation;
+}
+
+// Detection opens the first device the situation offers; a window that
+// cannot be made after all leaves the terminal's devices.
+std::unique_ptr<Device> OpenDetected(Console& console) {
+  Situation situation;
+  situation.display = ProbeDisplay(situation.display_width, situation.display_height);
+  if (!situation.display) SurveyTerminal(console, situation);
+  Decision decision = Detect(situation);
+  if (decision.device < 0) return nullptr;
+  std::unique_ptr<Device> opened = OpenByDecision(console, decision.device, decision.mode,
+                                                  decision.protocol, decision.symbols);
+  if (opened || decision.device != WindowDevice) return opened;
+  situation.display = false;
+  SurveyTerminal(console, situation);
+  decision = Detect(situation);
+  if (decision.device < 0) return nullptr;
+  return OpenByDecision(console, decision.device, decision.mode, decision.protocol,
+                        decision.symbols);
 }
 
 bool ModeExists(std::int16_t device, std::int16_t mode) {
@@ -148,34 +164,36 @@ bool ModeExists(std::int16_t device, std::int16_t mode) {
 
 DeviceOpener RealDevices(Console& console) {
   return [&console](std::int16_t& device, std::int16_t& mode) -> std::unique_ptr<Device> {
-    Decision decision;
     if (device == 0) {
-      decision = Detect(Survey(console));
-      if (decision.device < 0) {
-        device = decision.device;
+      std::unique_ptr<Device> detected = OpenDetected(console);
+      if (!detected) {
+        device = NotDetected;
         return nullptr;
       }
-    } else {
-      if (device < WindowDevice || device > TerminalCharacterDevice) {
-        device = InvalidDevice;
-        return nullptr;
-      }
-      if (!ModeExists(device, mode)) {
-        device = InvalidMode;
-        return nullptr;
-      }
-      decision.device = device;
-      decision.mode = mode;
-      TerminalAccess* terminal = console.Terminal();
-      if (device == TerminalPixelDevice && terminal) {
-        // Asked for by number: the user knows the terminal shows images.
-        decision.protocol = ProtocolFromEnvironment(*terminal);
-        if (decision.protocol == PixelProtocol::None) decision.protocol = PixelProtocol::Sixel;
-      }
-      if (device == TerminalCharacterDevice && terminal) {
-        decision.symbols = terminal->Environment("TERM") == "linux" ? SymbolKind::HalfBlocks
-                                                                     : SymbolKind::Braille;
-      }
+      device = detected->Info().device;
+      mode = detected->Info().mode;
+      return detected;
+    }
+    if (device < WindowDevice || device > TerminalCharacterDevice) {
+      device = InvalidDevice;
+      return nullptr;
+    }
+    if (!ModeExists(device, mode)) {
+      device = InvalidMode;
+      return nullptr;
+    }
+    Decision decision;
+    decision.device = device;
+    decision.mode = mode;
+    TerminalAccess* terminal = console.Terminal();
+    if (device == TerminalPixelDevice && terminal) {
+      // Asked for by number: the user knows the terminal shows images.
+      decision.protocol = ProtocolFromEnvironment(*terminal);
+      if (decision.protocol == PixelProtocol::None) decision.protocol = PixelProtocol::Sixel;
+    }
+    if (device == TerminalCharacterDevice && terminal) {
+      decision.symbols =
+          terminal->Environment("TERM") == "linux" ? SymbolKind::HalfBlocks : SymbolKind::Braille;
     }
     std::unique_ptr<Device> opened =
         OpenByDecision(console, decision.device, decision.mode, decision.protocol,
