@@ -663,18 +663,18 @@ class CharacterDevice : public TerminalDevice {
 };
 
 // The terminal's pixel size, from the window-size ioctl or else from its
-// answer to a size query; the attributes query after it is answered by
-// every terminal, so a terminal that ignores the size query costs no wait.
+// answer to a size query. The query goes alone: an answer followed by
+// another one would be taken for typed keys.
 TerminalAccess::Size PixelSizeOf(TerminalAccess& terminal) {
   TerminalAccess::Size size = terminal.WindowSize();
   if (size.pixel_width > 0 && size.pixel_height > 0) return size;
   std::string answer = terminal.Query(
-      "\x1b[14t\x1b[c",
+      "\x1b[14t",
       [](std::string_view bytes) {
-        std::size_t at = bytes.find("\x1b[?");
-        return at != std::string_view::npos && bytes.find('c', at) != std::string_view::npos;
+        int width = 0, height = 0;
+        return ParsePixelSizeAnswer(bytes, width, height);
       },
-      200);
+      150);
   int width = 0, height = 0;
   if (ParsePixelSizeAnswer(answer, width, height)) {
     size.pixel_width = width;

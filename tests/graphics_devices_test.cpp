@@ -481,7 +481,7 @@ TEST(TerminalDevices, KittyImagesAreDeletedBeforeTheNextAndOnLeaving) {
 
 TEST(TerminalDevices, PixelDeviceAsksForThePixelSizeWhenTheIoctlHasNone) {
   test::FakeTerminal terminal;
-  terminal.answers["\x1b[14t"] = "\x1b[4;500;960t\x1b[?62;4c";
+  terminal.answers["\x1b[14t"] = "\x1b[4;500;960t";
   std::unique_ptr<Device> device = OpenTerminalPixelDevice(terminal, 0, PixelProtocol::Sixel);
   ASSERT_NE(device, nullptr);
   EXPECT_EQ(device->Info().width, 960);
