@@ -98,19 +98,20 @@ ChafaTermInfo* TermInfoFor(PixelProtocol protocol) {
 }
 
 // The framebuffer as RGBA at `width` x `height`, each target pixel taking
-// the nearest source pixel, so that whole factors copy pixels exactly.
+// the nearest source pixel so that whole factors copy pixels exactly, in the
+// top left corner of a `padded_width` x `padded_height` image of colour 0.
 void Resample(const Framebuffer& pixels, const PaletteType& palette, int width, int height,
-              std::vector<std::uint8_t>& rgba) {
-  rgba.resize(static_cast<std::size_t>(width) * height * 4);
+              int padded_width, int padded_height, std::vector<std::uint8_t>& rgba) {
+  rgba.resize(static_cast<std::size_t>(padded_width) * padded_height * 4);
   std::uint32_t colours[256];
   for (int i = 0; i < 256; ++i) colours[i] = IndexRgb(palette, i);
   std::size_t out = 0;
-  for (int y = 0; y < height; ++y) {
-    int sy = static_cast<int>(static_cast<long>(y) * pixels.height / height);
+  for (int y = 0; y < padded_height; ++y) {
+    int sy = static_cast<int>(static_cast<long>(std::min(y, height - 1)) * pixels.height / height);
     const std::uint8_t* row = &pixels.pixels[static_cast<std::size_t>(sy) * pixels.width];
-    for (int x = 0; x < width; ++x) {
-      int sx = static_cast<int>(static_cast<long>(x) * pixels.width / width);
-      std::uint32_t rgb = colours[row[sx]];
+    for (int x = 0; x < padded_width; ++x) {
+      int sx = static_cast<int>(static_cast<long>(std::min(x, width - 1)) * pixels.width / width);
+      std::uint32_t rgb = x < width && y < height ? colours[row[sx]] : colours[0];
       rgba[out++] = static_cast<std::uint8_t>(rgb >> 16);
       rgba[out++] = static_cast<std::uint8_t>(rgb >> 8);
       rgba[out++] = static_cast<std::uint8_t>(rgb);
@@ -261,30 +262,37 @@ class PixelEncoder {
       AppendSixels(pixels, palette, width, height - height % 6, term_info_, out);
       return;
     }
-    Configure(width, height, cell_width, cell_height);
-    Resample(pixels, palette, width, height, rgba_);
-    chafa_canvas_draw_all_pixels(canvas_, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba_.data(), width,
-                                 height, width * 4);
+    // The terminal fits kitty and iTerm2 images to the cells they cover; an
+    // image of exactly those cells' pixels is shown without scaling.
+    const int across = (width + cell_width - 1) / cell_width;
+    const int down = (height + cell_height - 1) / cell_height;
+    Configure(across, down, cell_width, cell_height);
+    Resample(pixels, palette, width, height, across * cell_width, down * cell_height, rgba_);
+    chafa_canvas_draw_all_pixels(canvas_, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba_.data(),
+                                 across * cell_width, down * cell_height,
+                                 across * cell_width * 4);
     GString* printed = chafa_canvas_print(canvas_, term_info_);
     AppendWithCrLf(out, printed->str, printed->len);
     g_string_free(printed, TRUE);
   }
 
  private:
-  void Configure(int width, int height, int cell_width, int cell_height) {
-    if (canvas_ && width == width_ && height == height_) return;
+  void Configure(int columns, int rows, int cell_width, int cell_height) {
+    if (canvas_ && columns == columns_ && rows == rows_ && cell_width == cell_width_ &&
+        cell_height == cell_height_)
+      return;
     if (canvas_) chafa_canvas_unref(canvas_);
-    width_ = width;
-    height_ = height;
+    columns_ = columns;
+    rows_ = rows;
+    cell_width_ = cell_width;
+    cell_height_ = cell_height;
     ChafaCanvasConfig* config = chafa_canvas_config_new();
     chafa_canvas_config_set_pixel_mode(config, ModeOf(protocol_));
     chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_TRUECOLOR);
     chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
     chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
-    // The terminal fits kitty and iTerm2 images to the cells they cover.
     chafa_canvas_config_set_cell_geometry(config, cell_width, cell_height);
-    chafa_canvas_config_set_geometry(config, (width + cell_width - 1) / cell_width,
-                                     (height + cell_height - 1) / cell_height);
+    chafa_canvas_config_set_geometry(config, columns, rows);
     canvas_ = chafa_canvas_new(config);
     chafa_canvas_config_unref(config);
   }
@@ -292,7 +300,7 @@ class PixelEncoder {
   PixelProtocol protocol_;
   ChafaTermInfo* term_info_ = nullptr;
   ChafaCanvas* canvas_ = nullptr;
-  int width_ = 0, height_ = 0;
+  int columns_ = 0, rows_ = 0, cell_width_ = 0, cell_height_ = 0;
   std::vector<std::uint8_t> rgba_;
 };
 

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -454,11 +455,45 @@ TEST(TerminalDevices, GraphicsModeUsesTheAlternateScreenAndRedrawsAfterAResize) 
   EXPECT_NE(console.terminal.written.find("\x1b[?25h"), std::string::npos);
 }
 
-TEST(TerminalFrames, KittyAndIterm2ImagesUseTheirProtocols) {
+std::string DecodeBase64(std::string_view text) {
+  std::string bytes;
+  int bits = 0, value = 0;
+  for (char c : text) {
+    const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const char* at = std::strchr(alphabet, c);
+    if (c == '=' || at == nullptr) continue;
+    value = value << 6 | static_cast<int>(at - alphabet);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      bytes.push_back(static_cast<char>((value >> bits) & 255));
+    }
+  }
+  return bytes;
+}
+
+TEST(TerminalFrames, KittyImageCarriesTheExactPixelsOfWholeCells) {
   Framebuffer picture = KnownPicture(40, 30);
   std::string kitty =
       EncodePixelFrame(picture, DefaultPalette(), PixelProtocol::Kitty, 80, 24, 10, 20);
-  EXPECT_EQ(kitty.rfind("\x1b_G", 0), 0u);
+  ASSERT_EQ(kitty.rfind("\x1b_Ga=T,f=32,s=40,v=40,c=4,r=2", 0), 0u) << kitty.substr(0, 60);
+  std::string rgba;
+  for (std::size_t at = kitty.find("\x1b_Gm=1;"); at != std::string::npos;
+       at = kitty.find("\x1b_Gm=1;", at + 1)) {
+    std::size_t begin = at + 7, end = kitty.find("\x1b\\", begin);
+    rgba += DecodeBase64(std::string_view(kitty).substr(begin, end - begin));
+  }
+  ASSERT_EQ(rgba.size(), 40u * 40u * 4u);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x) {
+      const auto* p = reinterpret_cast<const unsigned char*>(&rgba[(y * 40u + x) * 4]);
+      std::uint32_t rgb = static_cast<std::uint32_t>(p[0] << 16 | p[1] << 8 | p[2]);
+      ASSERT_EQ(rgb, IndexRgb(DefaultPalette(), y < 30 ? picture.At(x, y) : 0)) << x << "," << y;
+    }
+}
+
+TEST(TerminalFrames, Iterm2ImageUsesItsProtocol) {
+  Framebuffer picture = KnownPicture(40, 30);
   std::string iterm2 =
       EncodePixelFrame(picture, DefaultPalette(), PixelProtocol::Iterm2, 80, 24, 10, 20);
   EXPECT_EQ(iterm2.rfind("\x1b]1337;File=", 0), 0u);
