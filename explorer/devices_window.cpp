@@ -168,9 +168,15 @@ class SdlWindowDevice : public Device {
     if (!any_video_driver && !IsDisplayDriver(SDL_GetCurrentVideoDriver())) return false;
     SDL_Rect bounds{0, 0, info_.width, info_.height};
     SDL_GetDisplayUsableBounds(0, &bounds);
-    scale_ = WindowScale(info_.width, info_.height, bounds.w, bounds.h);
+    // Tall pixels are shown tall: the rows are stretched to the pixels'
+    // shape, the columns enlarged by a whole factor.
+    const int shaped_height =
+        static_cast<int>((static_cast<long>(info_.height) * StandardYasp + info_.xasp / 2) / info_.xasp);
+    scale_ = WindowScale(info_.width, shaped_height, bounds.w, bounds.h);
+    shown_width_ = info_.width * scale_;
+    shown_height_ = shaped_height * scale_;
     window_ = SDL_CreateWindow("Cirvel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               info_.width * scale_, info_.height * scale_, SDL_WINDOW_HIDDEN);
+                               shown_width_, shown_height_, SDL_WINDOW_HIDDEN);
     if (!window_) return false;
     keys_.window = window_;
     frame_ = SDL_CreateRGBSurfaceWithFormat(0, info_.width, info_.height, 32,
@@ -202,8 +208,8 @@ class SdlWindowDevice : public Device {
     SDL_UnlockSurface(frame_);
     SDL_Surface* target = SDL_GetWindowSurface(window_);
     if (!target) return;
-    SDL_Rect whole{0, 0, info_.width * scale_, info_.height * scale_};
-    if (scale_ == 1) {
+    SDL_Rect whole{0, 0, shown_width_, shown_height_};
+    if (shown_width_ == info_.width && shown_height_ == info_.height) {
       SDL_BlitSurface(frame_, nullptr, target, &whole);
     } else {
       SDL_BlitScaled(frame_, nullptr, target, &whole);
@@ -211,10 +217,14 @@ class SdlWindowDevice : public Device {
     SDL_UpdateWindowSurface(window_);
   }
 
+  SDL_Window* Window() const { return window_; }
+
   bool ShownPixel(int x, int y, std::uint32_t& rgb) {
     SDL_Surface* target = SDL_GetWindowSurface(window_);
     if (!target || x < 0 || y < 0 || x >= info_.width || y >= info_.height) return false;
-    SDL_Rect one{x * scale_, y * scale_, 1, 1};
+    // The middle of the pixel's stretched area.
+    SDL_Rect one{(2 * x + 1) * shown_width_ / (2 * info_.width),
+                 (2 * y + 1) * shown_height_ / (2 * info_.height), 1, 1};
     SDL_Surface* probe = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!probe) return false;
     SDL_BlitSurface(target, &one, probe, nullptr);
@@ -228,10 +238,18 @@ class SdlWindowDevice : public Device {
   SDL_Window* window_ = nullptr;
   SDL_Surface* frame_ = nullptr;
   int scale_ = 1;
+  int shown_width_ = 0, shown_height_ = 0;  // the window's size in screen pixels
   WindowKeys keys_;
 };
 
 }  // namespace
+
+bool WindowShownSize(Device& device, int& width, int& height) {
+  auto* window = dynamic_cast<SdlWindowDevice*>(&device);
+  if (window == nullptr) return false;
+  SDL_GetWindowSize(window->Window(), &width, &height);
+  return true;
+}
 
 bool WindowPixel(Device& device, int x, int y, std::uint32_t& rgb) {
   auto* window = dynamic_cast<SdlWindowDevice*>(&device);

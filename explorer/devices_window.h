@@ -25,6 +25,8 @@ std::unique_ptr<Device> OpenWindowDevice(std::int16_t mode, bool any_video_drive
 // The colour (0xRRGGBB) the window shows at a framebuffer pixel, for tests;
 // false when `device` is not a window.
 bool WindowPixel(Device& device, int x, int y, std::uint32_t& rgb);
+// The window's size on the screen, for tests; false when not a window.
+bool WindowShownSize(Device& device, int& width, int& height);
 
 // The size, Xasp and palette of a window mode; false for no such mode.
 bool WindowModeInfo(std::int16_t mode, DeviceInfo& info);

@@ -89,6 +89,26 @@ TEST_F(WindowDeviceTest, OpensDrawsAndPresentsTheFramebuffer) {
   window->EnterGraphics();
 }
 
+TEST_F(WindowDeviceTest, TallPixelsAreShownStretchedToTheirShape) {
+  std::unique_ptr<Device> window = OpenWindowDevice(0, true);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  window->EnterGraphics();
+  Framebuffer picture;
+  picture.Resize(640, 350);
+  picture.Fill(1);
+  for (int y : {0, 100, 349}) PlotLine(picture, 0, y, 639, y, 14, 1);
+  window->Present(picture, TextLayer{});
+  int width = 0, height = 0;
+  ASSERT_TRUE(WindowShownSize(*window, width, height));
+  EXPECT_EQ(width % 640, 0);
+  EXPECT_EQ(height, width / 640 * 452);  // 350 rows, each 1 / 0.775 of a column wide
+  for (int y : {0, 99, 100, 101, 348, 349}) {
+    std::uint32_t rgb = 0;
+    ASSERT_TRUE(WindowPixel(*window, 320, y, rgb));
+    EXPECT_EQ(rgb, picture.At(320, y) == 14 ? 0xFFFF55u : 0x0000AAu) << "row " << y;
+  }
+}
+
 TEST_F(WindowDeviceTest, TallPixelAndSmallPaletteModesExist) {
   DeviceInfo info;
   ASSERT_TRUE(WindowModeInfo(0, info));
