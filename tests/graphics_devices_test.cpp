@@ -496,7 +496,7 @@ TEST(TerminalFrames, Iterm2ImageUsesItsProtocol) {
   Framebuffer picture = KnownPicture(40, 30);
   std::string iterm2 =
       EncodePixelFrame(picture, DefaultPalette(), PixelProtocol::Iterm2, 80, 24, 10, 20);
-  EXPECT_EQ(iterm2.rfind("\x1b]1337;File=", 0), 0u);
+  EXPECT_EQ(iterm2.rfind("\x1b]1337;File=inline=1;width=4;height=2;", 0), 0u);
 }
 
 TEST(TerminalDevices, KittyImagesAreDeletedBeforeTheNextAndOnLeaving) {
