@@ -42,6 +42,13 @@ TEST_F(PictureGeometryOnVga, PlacesObjectsTicksLabelsAndTheNLabelForFourObjects)
   EXPECT_EQ(Object(2), (ScreenPoint{320, 436}));
   EXPECT_EQ(Object(3), (ScreenPoint{124, 240}));
   EXPECT_EQ(Object(4), (ScreenPoint{320, 44}));
+  // Selections 1, 3, 2, 4: objects 1 and 4 are fixed and carry white dots,
+  // 3 and 2 are where the light red arrowheads end; each tick starts there.
+  const std::pair<ScreenPoint, int> object_pixel[] = {
+      {{516, 240}, White}, {{320, 436}, LightRed}, {{124, 240}, LightRed}, {{320, 44}, White}};
+  for (const auto& [point, colour] : object_pixel) EXPECT_EQ(Pixel(point), colour) << point;
+  const ScreenPoint tick_start[] = {{518, 240}, {320, 438}, {122, 240}, {320, 42}};
+  for (const ScreenPoint& point : tick_start) EXPECT_EQ(Pixel(point), Green) << point;
 
   // Long ticks run out to these points, and not one pixel further.
   const ScreenPoint tick_end[] = {{531, 240}, {320, 451}, {109, 240}, {320, 29}};

@@ -85,6 +85,9 @@ TEST_P(ExplorerOnTerminal, ShowsTheDialogueThePictureAndFollowsTheKeys) {
     return !screen.AlternateScreen() && RowWith("Input n, the total") < 0 &&
            RowWith("Type any key to continue") >= 0;
   })) << screen.ScreenText();
+  EXPECT_NE(screen.Row(1).find(orbits ? "Cirvel5 - " : "Cirvel4 - "), std::string::npos)
+      << "a fresh banner on a cleared screen:\n"
+      << screen.ScreenText();
   StartPicture("5", "2", "1");
   ASSERT_TRUE(screen.WaitForText("(1)(5, 3, 2)(4)")) << screen.ScreenText();
 
