@@ -254,6 +254,7 @@ struct PaletteCase {
   graph::PaletteType palette;
   std::string report;
   int drawing, background;
+  friend void PrintTo(const PaletteCase& c, std::ostream* os) { *os << c.name; }
 };
 
 graph::PaletteType PaletteOf(std::uint8_t size, std::vector<std::int8_t> colours) {
