@@ -1,6 +1,8 @@
 #include "devices_terminal.h"
 
 #include <chafa.h>
+#include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <string>
@@ -86,48 +88,6 @@ PixelProtocol ProtocolOf(const ChafaTermInfo* info) {
   return PixelProtocol::None;
 }
 
-// libchafa's database holds each protocol's sequences under a terminal that
-// speaks it; xterm, VTE or tmux answering "sixel" to the attributes query
-// are not in it.
-ChafaTermInfo* TermInfoFor(PixelProtocol protocol) {
-  switch (protocol) {
-    case PixelProtocol::Kitty: return DetectTermInfo({"TERM=xterm-kitty"});
-    case PixelProtocol::Iterm2: return DetectTermInfo({"TERM_PROGRAM=iTerm.app"});
-    default: return DetectTermInfo({"TERM=mlterm"});
-  }
-}
-
-// The framebuffer as RGBA at `width` x `height`, each target pixel taking
-// the nearest source pixel so that whole factors copy pixels exactly, in the
-// top left corner of a `padded_width` x `padded_height` image of colour 0.
-void Resample(const Framebuffer& pixels, const PaletteType& palette, int width, int height,
-              int padded_width, int padded_height, std::vector<std::uint8_t>& rgba) {
-  rgba.resize(static_cast<std::size_t>(padded_width) * padded_height * 4);
-  std::uint32_t colours[256];
-  for (int i = 0; i < 256; ++i) colours[i] = IndexRgb(palette, i);
-  std::size_t out = 0;
-  for (int y = 0; y < padded_height; ++y) {
-    int sy = static_cast<int>(static_cast<long>(std::min(y, height - 1)) * pixels.height / height);
-    const std::uint8_t* row = &pixels.pixels[static_cast<std::size_t>(sy) * pixels.width];
-    for (int x = 0; x < padded_width; ++x) {
-      int sx = static_cast<int>(static_cast<long>(std::min(x, width - 1)) * pixels.width / width);
-      std::uint32_t rgb = x < width && y < height ? colours[row[sx]] : colours[0];
-      rgba[out++] = static_cast<std::uint8_t>(rgb >> 16);
-      rgba[out++] = static_cast<std::uint8_t>(rgb >> 8);
-      rgba[out++] = static_cast<std::uint8_t>(rgb);
-      rgba[out++] = 255;
-    }
-  }
-}
-
-// The terminal's output processing may be off, so every line end is CR LF.
-void AppendWithCrLf(std::string& out, const char* bytes, std::size_t length) {
-  for (std::size_t i = 0; i < length; ++i) {
-    if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) out.push_back('\r');
-    out.push_back(bytes[i]);
-  }
-}
-
 }  // namespace
 
 PixelProtocol ProtocolFromEnvironment(TerminalAccess& terminal) {
@@ -146,98 +106,249 @@ PixelProtocol ProtocolFromEnvironment(TerminalAccess& terminal) {
 
 namespace {
 
-ChafaPixelMode ModeOf(PixelProtocol protocol) {
-  switch (protocol) {
-    case PixelProtocol::Kitty: return CHAFA_PIXEL_MODE_KITTY;
-    case PixelProtocol::Iterm2: return CHAFA_PIXEL_MODE_ITERM2;
-    default: return CHAFA_PIXEL_MODE_SIXELS;
-  }
+void AppendNumber(std::string& out, int value) {
+  char digits[12];
+  int length = 0;
+  unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+  do {
+    digits[length++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) out.push_back('-');
+  while (length > 0) out.push_back(digits[--length]);
 }
 
-// Sixel image of the framebuffer scaled to width x height (nearest pixel):
-// the palette exactly, then per band of six rows one run-length coded pass
-// per colour present. libchafa would choose the sixel palette from a sample
-// of the pixels, which can miss a colour that covers a single dot.
-// Cost: O(width * height / 6 * colours per band).
-void AppendSixels(const Framebuffer& pixels, const PaletteType& palette, int width, int height,
-                  ChafaTermInfo* term_info, std::string& out) {
-  char sequence[CHAFA_TERM_SEQ_LENGTH_MAX];
-  char* end = chafa_term_info_emit_begin_sixels(term_info, sequence, 0, 1, 0);
-  out.append(sequence, static_cast<std::size_t>(end - sequence));
-  out += "\"1;1;" + std::to_string(width) + ";" + std::to_string(height);
-  const int colours = std::min(std::max<int>(palette.Size, 2), 16);
-  for (int c = 0; c < colours; ++c) {
-    std::uint32_t rgb = IndexRgb(palette, c);
-    out += "#" + std::to_string(c) + ";2";
-    for (int shift : {16, 8, 0})
-      out += ";" + std::to_string((static_cast<int>((rgb >> shift) & 255) * 100 + 127) / 255);
+// The framebuffer's rows scaled to width x height, each target pixel taking
+// the nearest source pixel so that whole factors copy pixels exactly. An
+// unscaled row is the framebuffer's own.
+class ScaledRows {
+ public:
+  void Prepare(const Framebuffer& pixels, int width, int height) {
+    pixels_ = &pixels;
+    width_ = width;
+    height_ = height;
+    if (width == pixels.width) return;
+    source_x_.resize(static_cast<std::size_t>(width));
+    row_.resize(static_cast<std::size_t>(width));
+    for (int x = 0; x < width; ++x)
+      source_x_[static_cast<std::size_t>(x)] =
+          static_cast<int>(static_cast<long>(x) * pixels.width / width);
   }
-  std::vector<std::uint8_t> band(static_cast<std::size_t>(width) * 6);
-  std::vector<int> source_x(static_cast<std::size_t>(width));
-  for (int x = 0; x < width; ++x)
-    source_x[static_cast<std::size_t>(x)] =
-        static_cast<int>(static_cast<long>(x) * pixels.width / width);
-  for (int top = 0; top < height; top += 6) {
-    unsigned present = 0;
-    for (int k = 0; k < 6; ++k) {
-      int y = top + k;
-      for (int x = 0; x < width; ++x) {
-        std::uint8_t index = 255;  // rows below the image belong to no colour
-        if (y < height) {
-          int sy = static_cast<int>(static_cast<long>(y) * pixels.height / height);
-          index = static_cast<std::uint8_t>(
-              pixels.At(source_x[static_cast<std::size_t>(x)], sy) % colours);
-          present |= 1u << index;
-        }
-        band[static_cast<std::size_t>(k) * width + x] = index;
-      }
-    }
-    bool first = true;
+  // Row y (0 <= y < height) of palette indexes, valid until the next call.
+  const std::uint8_t* Row(int y) {
+    int sy = static_cast<int>(static_cast<long>(y) * pixels_->height / height_);
+    const std::uint8_t* source = &pixels_->pixels[static_cast<std::size_t>(sy) * pixels_->width];
+    if (width_ == pixels_->width) return source;
+    for (int x = 0; x < width_; ++x) row_[static_cast<std::size_t>(x)] = source[source_x_[static_cast<std::size_t>(x)]];
+    return row_.data();
+  }
+
+ private:
+  const Framebuffer* pixels_ = nullptr;
+  int width_ = 0, height_ = 0;
+  std::vector<int> source_x_;
+  std::vector<std::uint8_t> row_;
+};
+
+// Sixel image of the framebuffer scaled to width x height: the palette
+// exactly, then per band of six rows one run-length coded pass per colour
+// present. A colour's sixels in a band are gathered in one sweep over the
+// band's pixels, so the cost is O(width * height + width * colours present
+// per band).
+class SixelEncoder {
+ public:
+  void Encode(const Framebuffer& pixels, const PaletteType& palette, int width, int height,
+              std::string& out) {
+    out += "\x1bP0;1;0q\"1;1;";
+    AppendNumber(out, width);
+    out += ';';
+    AppendNumber(out, height);
+    const int colours = std::min(std::max<int>(palette.Size, 2), 16);
     for (int c = 0; c < colours; ++c) {
-      if (!(present & (1u << c))) continue;
-      if (!first) out += '$';
-      first = false;
-      out += "#" + std::to_string(c);
-      auto sixel_at = [&](int x) {
-        int bits = 0;
-        for (int k = 0; k < 6; ++k)
-          if (band[static_cast<std::size_t>(k) * width + x] == c) bits |= 1 << k;
-        return static_cast<char>(63 + bits);
-      };
-      // The last run of empty sixels is left out.
-      int last = width - 1;
-      while (last >= 0 && sixel_at(last) == '?') --last;
-      for (int x = 0; x <= last;) {
-        char value = sixel_at(x);
-        int run = 1;
-        while (x + run <= last && sixel_at(x + run) == value) ++run;
-        if (run > 3) {
-          out += "!" + std::to_string(run);
-          out += value;
-        } else {
-          out.append(static_cast<std::size_t>(run), value);
-        }
-        x += run;
+      std::uint32_t rgb = IndexRgb(palette, c);
+      out += '#';
+      AppendNumber(out, c);
+      out += ";2";
+      for (int shift : {16, 8, 0}) {
+        out += ';';
+        AppendNumber(out, (static_cast<int>((rgb >> shift) & 255) * 100 + 127) / 255);
       }
     }
-    if (top + 6 < height) out += '-';
+    std::uint8_t fold[256];
+    for (int i = 0; i < 256; ++i) fold[i] = static_cast<std::uint8_t>(i % colours);
+    const std::size_t stride = static_cast<std::size_t>(width);
+    sixels_.assign(stride * 16, 0);
+    rows_.Prepare(pixels, width, height);
+    for (int top = 0; top < height; top += 6) {
+      unsigned present = 0;
+      for (int k = 0; k < 6 && top + k < height; ++k) {
+        const std::uint8_t* row = rows_.Row(top + k);
+        const std::uint8_t bit = static_cast<std::uint8_t>(1 << k);
+        std::uint8_t* sixels = sixels_.data();
+        for (int x = 0; x < width; ++x) {
+          const unsigned c = fold[row[x]];
+          present |= 1u << c;
+          sixels[c * stride + static_cast<std::size_t>(x)] |= bit;
+        }
+      }
+      bool first = true;
+      for (int c = 0; c < colours; ++c) {
+        if (!(present & (1u << c))) continue;
+        if (!first) out += '$';
+        first = false;
+        out += '#';
+        AppendNumber(out, c);
+        std::uint8_t* sixels = &sixels_[static_cast<std::size_t>(c) * stride];
+        AppendRuns(sixels, width, out);
+        std::fill(sixels, sixels + stride, std::uint8_t{0});
+      }
+      if (top + 6 < height) out += '-';
+    }
+    out += "\x1b\\";
   }
-  end = chafa_term_info_emit_end_sixels(term_info, sequence);
-  out.append(sequence, static_cast<std::size_t>(end - sequence));
+
+ private:
+  // One colour's sixels of a band, runs of more than three as "!count", the
+  // last run of empty sixels left out.
+  static void AppendRuns(const std::uint8_t* sixels, int width, std::string& out) {
+    int last = width - 1;
+    while (last >= 0 && sixels[last] == 0) --last;
+    for (int x = 0; x <= last;) {
+      const std::uint8_t value = sixels[x];
+      int run = 1;
+      while (x + run <= last && sixels[x + run] == value) ++run;
+      const char symbol = static_cast<char>(63 + value);
+      if (run > 3) {
+        out += '!';
+        AppendNumber(out, run);
+        out += symbol;
+      } else {
+        out.append(static_cast<std::size_t>(run), symbol);
+      }
+      x += run;
+    }
+  }
+
+  ScaledRows rows_;
+  std::vector<std::uint8_t> sixels_;  // per colour, one sixel per column
+};
+
+// An indexed-colour PNG file in memory, four bits a pixel, written with the
+// fastest compression: the pictures are long runs of the background with
+// thin lines, which run-length deflate packs to a few tens of kilobytes.
+// The buffers are kept from frame to frame.
+class PngEncoder {
+ public:
+  // The framebuffer scaled to width x height in the top left corner of a
+  // padded_width x padded_height image whose remaining pixels are index 0.
+  // Empty when libpng fails.
+  const std::vector<std::uint8_t>& Encode(const Framebuffer& pixels, const PaletteType& palette,
+                                          int width, int height, int padded_width,
+                                          int padded_height) {
+    file_.clear();
+    ChoosePaletteEntries(palette);
+    rows_.Prepare(pixels, width, height);
+    packed_.resize(static_cast<std::size_t>(padded_width + 1) / 2);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+      png_destroy_write_struct(&png, nullptr);
+      return file_;
+    }
+    // libpng reports errors by longjmp; nothing with a destructor lives in
+    // this frame past this point.
+    if (setjmp(png_jmpbuf(png))) {
+      png_destroy_write_struct(&png, &info);
+      file_.clear();
+      return file_;
+    }
+    png_set_write_fn(png, this, &PngEncoder::Write, nullptr);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(padded_width),
+                 static_cast<png_uint_32>(padded_height), 4, PNG_COLOR_TYPE_PALETTE,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_PLTE(png, info, entries_, entry_count_);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, Z_BEST_SPEED);
+    png_set_compression_strategy(png, Z_RLE);
+    png_set_compression_buffer_size(png, 1 << 16);
+    png_write_info(png, info);
+    for (int y = 0; y < padded_height; ++y) {
+      std::fill(packed_.begin(), packed_.end(), static_cast<std::uint8_t>(entry_of_[0] * 17));
+      if (y < height) {
+        const std::uint8_t* row = rows_.Row(y);
+        std::uint8_t* out = packed_.data();
+        int x = 0;
+        for (; x + 1 < width; x += 2)
+          *out++ = static_cast<std::uint8_t>(entry_of_[row[x]] << 4 | entry_of_[row[x + 1]]);
+        if (x < width) *out = static_cast<std::uint8_t>(entry_of_[row[x]] << 4 | (*out & 15));
+      }
+      png_write_row(png, packed_.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return file_;
+  }
+
+ private:
+  // Every index shows one of the 16 PC colours; equal colours share an entry.
+  void ChoosePaletteEntries(const PaletteType& palette) {
+    entry_count_ = 0;
+    for (int i = 0; i < 256; ++i) {
+      std::uint32_t rgb = IndexRgb(palette, i);
+      png_color colour{static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8),
+                       static_cast<png_byte>(rgb)};
+      int e = 0;
+      while (e < entry_count_ && !(entries_[e].red == colour.red &&
+                                   entries_[e].green == colour.green &&
+                                   entries_[e].blue == colour.blue))
+        ++e;
+      if (e == entry_count_) entries_[entry_count_++] = colour;
+      entry_of_[i] = static_cast<std::uint8_t>(e);
+    }
+  }
+
+  static void Write(png_structp png, png_bytep data, png_size_t length) {
+    auto* self = static_cast<PngEncoder*>(png_get_io_ptr(png));
+    self->file_.insert(self->file_.end(), data, data + length);
+  }
+
+  ScaledRows rows_;
+  png_color entries_[16] = {};
+  int entry_count_ = 0;
+  std::uint8_t entry_of_[256] = {};
+  std::vector<std::uint8_t> packed_;
+  std::vector<std::uint8_t> file_;
+};
+
+// Appends the base64 text of bytes [begin, end).
+void AppendBase64(std::string& out, const std::uint8_t* begin, const std::uint8_t* end) {
+  static constexpr char Alphabet[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  const std::size_t length = static_cast<std::size_t>(end - begin);
+  std::size_t at = out.size();
+  out.resize(at + (length + 2) / 3 * 4);
+  char* text = &out[at];
+  for (; end - begin >= 3; begin += 3) {
+    const unsigned triple = static_cast<unsigned>(begin[0] << 16 | begin[1] << 8 | begin[2]);
+    *text++ = Alphabet[triple >> 18];
+    *text++ = Alphabet[(triple >> 12) & 63];
+    *text++ = Alphabet[(triple >> 6) & 63];
+    *text++ = Alphabet[triple & 63];
+  }
+  if (end - begin > 0) {
+    const unsigned triple =
+        static_cast<unsigned>(begin[0] << 16 | (end - begin > 1 ? begin[1] << 8 : 0));
+    *text++ = Alphabet[triple >> 18];
+    *text++ = Alphabet[(triple >> 12) & 63];
+    *text++ = end - begin > 1 ? Alphabet[(triple >> 6) & 63] : '=';
+    *text++ = '=';
+  }
 }
 
-// Keeps libchafa's canvas while the terminal's size stays the same.
+// Keeps its buffers while the terminal's size stays the same.
 class PixelEncoder {
  public:
-  explicit PixelEncoder(PixelProtocol protocol) : protocol_(protocol) {
-    term_info_ = TermInfoFor(protocol);
-  }
-  ~PixelEncoder() {
-    if (canvas_) chafa_canvas_unref(canvas_);
-    chafa_term_info_unref(term_info_);
-  }
-  PixelEncoder(const PixelEncoder&) = delete;
-  PixelEncoder& operator=(const PixelEncoder&) = delete;
+  explicit PixelEncoder(PixelProtocol protocol) : protocol_(protocol) {}
 
   void Encode(const Framebuffer& pixels, const PaletteType& palette, int columns, int rows,
               int cell_width, int cell_height, std::string& out) {
@@ -259,49 +370,64 @@ class PixelEncoder {
       cell_height = 16;
     }
     if (protocol_ == PixelProtocol::Sixel) {
-      AppendSixels(pixels, palette, width, height - height % 6, term_info_, out);
+      sixels_.Encode(pixels, palette, width, height - height % 6, out);
       return;
     }
     // The terminal fits kitty and iTerm2 images to the cells they cover; an
     // image of exactly those cells' pixels is shown without scaling.
     const int across = (width + cell_width - 1) / cell_width;
     const int down = (height + cell_height - 1) / cell_height;
-    Configure(across, down, cell_width, cell_height);
-    Resample(pixels, palette, width, height, across * cell_width, down * cell_height, rgba_);
-    chafa_canvas_draw_all_pixels(canvas_, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba_.data(),
-                                 across * cell_width, down * cell_height,
-                                 across * cell_width * 4);
-    GString* printed = chafa_canvas_print(canvas_, term_info_);
-    AppendWithCrLf(out, printed->str, printed->len);
-    g_string_free(printed, TRUE);
+    const std::vector<std::uint8_t>& file =
+        png_.Encode(pixels, palette, width, height, across * cell_width, down * cell_height);
+    if (file.empty()) return;
+    if (protocol_ == PixelProtocol::Kitty) {
+      AppendKitty(file, across, down, out);
+    } else {
+      AppendIterm2(file, across, down, out);
+    }
   }
 
  private:
-  void Configure(int columns, int rows, int cell_width, int cell_height) {
-    if (canvas_ && columns == columns_ && rows == rows_ && cell_width == cell_width_ &&
-        cell_height == cell_height_)
-      return;
-    if (canvas_) chafa_canvas_unref(canvas_);
-    columns_ = columns;
-    rows_ = rows;
-    cell_width_ = cell_width;
-    cell_height_ = cell_height;
-    ChafaCanvasConfig* config = chafa_canvas_config_new();
-    chafa_canvas_config_set_pixel_mode(config, ModeOf(protocol_));
-    chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_TRUECOLOR);
-    chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
-    chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
-    chafa_canvas_config_set_cell_geometry(config, cell_width, cell_height);
-    chafa_canvas_config_set_geometry(config, columns, rows);
-    canvas_ = chafa_canvas_new(config);
-    chafa_canvas_config_unref(config);
+  // kitty takes the base64 text in pieces of at most 4096 characters, each
+  // but the last marked m=1; only the first carries the image's keys, and
+  // q=2 keeps the terminal from answering into the key input.
+  static void AppendKitty(const std::vector<std::uint8_t>& file, int across, int down,
+                          std::string& out) {
+    constexpr std::size_t Piece = 4096 / 4 * 3;
+    const std::uint8_t* data = file.data();
+    const std::uint8_t* end = data + file.size();
+    out += "\x1b_Ga=T,f=100,c=";
+    AppendNumber(out, across);
+    out += ",r=";
+    AppendNumber(out, down);
+    out += ",q=2,";
+    do {
+      const std::uint8_t* piece_end = static_cast<std::size_t>(end - data) > Piece ? data + Piece : end;
+      out += piece_end == end ? "m=0;" : "m=1;";
+      AppendBase64(out, data, piece_end);
+      out += "\x1b\\";
+      data = piece_end;
+      if (data != end) out += "\x1b_G";
+    } while (data != end);
+  }
+
+  // iTerm2 takes the whole file in one sequence, its size in cells.
+  static void AppendIterm2(const std::vector<std::uint8_t>& file, int across, int down,
+                           std::string& out) {
+    out += "\x1b]1337;File=inline=1;width=";
+    AppendNumber(out, across);
+    out += ";height=";
+    AppendNumber(out, down);
+    out += ";preserveAspectRatio=0;size=";
+    AppendNumber(out, static_cast<int>(file.size()));
+    out += ':';
+    AppendBase64(out, file.data(), file.data() + file.size());
+    out += '\a';
   }
 
   PixelProtocol protocol_;
-  ChafaTermInfo* term_info_ = nullptr;
-  ChafaCanvas* canvas_ = nullptr;
-  int columns_ = 0, rows_ = 0, cell_width_ = 0, cell_height_ = 0;
-  std::vector<std::uint8_t> rgba_;
+  SixelEncoder sixels_;
+  PngEncoder png_;
 };
 
 // ---------------------------------------------------- character frames
@@ -330,8 +456,6 @@ void AppendUtf8(std::string& out, std::uint32_t c) {
     out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
   }
 }
-
-void AppendNumber(std::string& out, int value) { out += std::to_string(value); }
 
 class CharacterEncoder {
  public:

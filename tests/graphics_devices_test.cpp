@@ -1,5 +1,8 @@
 // Choosing a device, and what the terminal devices and PNG files hold.
 #include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <cstdlib>
@@ -323,6 +326,59 @@ TEST(TerminalFrames, SixelImageShrinksOntoASmallerTerminal) {
   EXPECT_LE(decoded.width, 400);
   EXPECT_LE(decoded.height, 240);
   EXPECT_EQ(decoded.height % 6, 0);
+  // Each shown pixel is the nearest pixel of the picture.
+  for (int y = 0; y < decoded.height; ++y)
+    for (int x = 0; x < decoded.width; ++x)
+      ASSERT_EQ(decoded.At(x, y),
+                picture.At(x * picture.width / decoded.width, y * picture.height / decoded.height))
+          << x << "," << y;
+}
+
+// Runs of every colour from 1 to 9 pixels long, so that both the counted
+// runs and the short ones appear, in every band and both halves of a byte.
+Framebuffer ColourRuns(int width, int height) {
+  Framebuffer picture;
+  picture.Resize(width, height);
+  std::uint32_t state = 12345;
+  auto next = [&state] {
+    state = state * 1103515245u + 12345u;
+    return static_cast<int>(state >> 16);
+  };
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width;) {
+      int run = 1 + next() % 9;
+      auto colour = static_cast<std::uint8_t>(next() % 16);
+      for (; run > 0 && x < width; --run, ++x) picture.Set(x, y, colour);
+    }
+  return picture;
+}
+
+struct PaletteCase {
+  const char* name;
+  PaletteType palette;
+};
+void PrintTo(const PaletteCase& palette_case, std::ostream* os) { *os << palette_case.name; }
+
+class PixelFramesInEveryPalette : public ::testing::TestWithParam<PaletteCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    TerminalFrames, PixelFramesInEveryPalette,
+    ::testing::Values(PaletteCase{"Sixteen", DefaultPalette()},
+                      PaletteCase{"Four", FourColourPalette()},
+                      PaletteCase{"Two", TwoColourPalette()}),
+    [](const ::testing::TestParamInfo<PaletteCase>& param_info) { return std::string(param_info.param.name); });
+
+TEST_P(PixelFramesInEveryPalette, SixelImageOfColourRunsDecodesBackExactly) {
+  const PaletteType& palette = GetParam().palette;
+  Framebuffer picture = ColourRuns(77, 24);
+  std::string bytes = EncodePixelFrame(picture, palette, PixelProtocol::Sixel, 80, 24, 10, 20);
+  Framebuffer decoded = DecodeSixel(bytes, palette);
+  ASSERT_EQ(decoded.width, 77);
+  ASSERT_EQ(decoded.height, 24);
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 77; ++x)
+      ASSERT_EQ(IndexRgb(palette, decoded.At(x, y)), IndexRgb(palette, picture.At(x, y) % palette.Size))
+          << x << "," << y;
 }
 
 
@@ -472,24 +528,98 @@ std::string DecodeBase64(std::string_view text) {
   return bytes;
 }
 
+// Reads a PNG file held in memory as 0xRRGGBB values; false when it is not
+// one.
+bool DecodePng(const std::string& file, int& width, int& height, std::vector<std::uint32_t>& rgb) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, file.data(), file.size())) return false;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<png_byte> buffer(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, buffer.data(), 0, nullptr)) {
+    png_image_free(&image);
+    return false;
+  }
+  width = static_cast<int>(image.width);
+  height = static_cast<int>(image.height);
+  rgb.resize(static_cast<std::size_t>(width) * height);
+  for (std::size_t i = 0; i < rgb.size(); ++i)
+    rgb[i] = static_cast<std::uint32_t>(buffer[i * 3] << 16 | buffer[i * 3 + 1] << 8 | buffer[i * 3 + 2]);
+  return true;
+}
+
+// The image is the picture in its palette's colours, padded with colour 0
+// below and to the right up to whole cells.
+void ExpectPaddedPicture(const std::string& png, const Framebuffer& picture,
+                         const PaletteType& palette, int width, int height) {
+  int decoded_width = 0, decoded_height = 0;
+  std::vector<std::uint32_t> rgb;
+  ASSERT_TRUE(DecodePng(png, decoded_width, decoded_height, rgb));
+  ASSERT_EQ(decoded_width, width);
+  ASSERT_EQ(decoded_height, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      int index = x < picture.width && y < picture.height ? picture.At(x, y) : 0;
+      ASSERT_EQ(rgb[static_cast<std::size_t>(y) * width + x], IndexRgb(palette, index))
+          << x << "," << y;
+    }
+}
+
+// The payloads of a kitty transmission in order, checked for the framing:
+// every piece but the last 4096 characters long and marked m=1.
+std::string KittyPayload(const std::string& kitty) {
+  std::string payload;
+  std::size_t at = 0;
+  for (;;) {
+    EXPECT_EQ(kitty.compare(at, 3, "\x1b_G"), 0) << at;
+    std::size_t keys_end = kitty.find(';', at);
+    std::size_t end = kitty.find("\x1b\\", at);
+    if (keys_end == std::string::npos || end == std::string::npos || keys_end > end) {
+      ADD_FAILURE() << "unterminated piece at " << at;
+      return payload;
+    }
+    std::string_view keys(kitty.data() + at + 3, keys_end - at - 3);
+    std::string_view piece(kitty.data() + keys_end + 1, end - keys_end - 1);
+    payload += DecodeBase64(piece);
+    at = end + 2;
+    if (at == kitty.size()) {
+      EXPECT_TRUE(keys.ends_with("m=0")) << keys;
+      return payload;
+    }
+    EXPECT_TRUE(keys.ends_with("m=1")) << keys;
+    EXPECT_EQ(piece.size(), 4096u);
+  }
+}
+
 TEST(TerminalFrames, KittyImageCarriesTheExactPixelsOfWholeCells) {
   Framebuffer picture = KnownPicture(40, 30);
   std::string kitty =
       EncodePixelFrame(picture, DefaultPalette(), PixelProtocol::Kitty, 80, 24, 10, 20);
-  ASSERT_EQ(kitty.rfind("\x1b_Ga=T,f=32,s=40,v=40,c=4,r=2", 0), 0u) << kitty.substr(0, 60);
-  std::string rgba;
-  for (std::size_t at = kitty.find("\x1b_Gm=1;"); at != std::string::npos;
-       at = kitty.find("\x1b_Gm=1;", at + 1)) {
-    std::size_t begin = at + 7, end = kitty.find("\x1b\\", begin);
-    rgba += DecodeBase64(std::string_view(kitty).substr(begin, end - begin));
-  }
-  ASSERT_EQ(rgba.size(), 40u * 40u * 4u);
-  for (int y = 0; y < 40; ++y)
-    for (int x = 0; x < 40; ++x) {
-      const auto* p = reinterpret_cast<const unsigned char*>(&rgba[(y * 40u + x) * 4]);
-      std::uint32_t rgb = static_cast<std::uint32_t>(p[0] << 16 | p[1] << 8 | p[2]);
-      ASSERT_EQ(rgb, IndexRgb(DefaultPalette(), y < 30 ? picture.At(x, y) : 0)) << x << "," << y;
-    }
+  ASSERT_EQ(kitty.rfind("\x1b_Ga=T,f=100,c=4,r=2,q=2,", 0), 0u) << kitty.substr(0, 60);
+  ExpectPaddedPicture(KittyPayload(kitty), picture, DefaultPalette(), 40, 40);
+}
+
+TEST_P(PixelFramesInEveryPalette, KittyImageInPiecesDecodesBackExactly) {
+  const PaletteType& palette = GetParam().palette;
+  Framebuffer picture = ColourRuns(203, 117);
+  std::string kitty = EncodePixelFrame(picture, palette, PixelProtocol::Kitty, 80, 24, 10, 20);
+  ASSERT_EQ(kitty.rfind("\x1b_Ga=T,f=100,c=21,r=6,q=2,", 0), 0u) << kitty.substr(0, 60);
+  ASSERT_GT(std::count(kitty.begin(), kitty.end(), '\x1b'), 4);  // several pieces
+  ExpectPaddedPicture(KittyPayload(kitty), picture, palette, 210, 120);
+}
+
+TEST_P(PixelFramesInEveryPalette, Iterm2ImageIsAPngOfWholeCells) {
+  const PaletteType& palette = GetParam().palette;
+  Framebuffer picture = ColourRuns(203, 117);
+  std::string iterm2 = EncodePixelFrame(picture, palette, PixelProtocol::Iterm2, 80, 24, 10, 20);
+  const std::string keys = "\x1b]1337;File=inline=1;width=21;height=6;preserveAspectRatio=0;size=";
+  ASSERT_EQ(iterm2.rfind(keys, 0), 0u) << iterm2.substr(0, 80);
+  std::size_t colon = iterm2.find(':');
+  ASSERT_NE(colon, std::string::npos);
+  ASSERT_EQ(iterm2.back(), '\a');
+  std::string png = DecodeBase64(std::string_view(iterm2).substr(colon + 1, iterm2.size() - colon - 2));
+  EXPECT_EQ(iterm2.substr(keys.size(), colon - keys.size()), std::to_string(png.size()));
+  ExpectPaddedPicture(png, picture, palette, 210, 120);
 }
 
 TEST(TerminalFrames, Iterm2ImageUsesItsProtocol) {
@@ -497,6 +627,23 @@ TEST(TerminalFrames, Iterm2ImageUsesItsProtocol) {
   std::string iterm2 =
       EncodePixelFrame(picture, DefaultPalette(), PixelProtocol::Iterm2, 80, 24, 10, 20);
   EXPECT_EQ(iterm2.rfind("\x1b]1337;File=inline=1;width=4;height=2;", 0), 0u);
+}
+
+TEST(TerminalFrames, KittyImageShrinksOntoASmallerTerminal) {
+  Framebuffer picture = ColourRuns(600, 360);
+  std::string kitty =
+      EncodePixelFrame(picture, DefaultPalette(), PixelProtocol::Kitty, 40, 13, 10, 20);
+  ASSERT_EQ(kitty.rfind("\x1b_Ga=T,f=100,c=40,r=12,q=2,", 0), 0u) << kitty.substr(0, 60);
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> rgb;
+  ASSERT_TRUE(DecodePng(KittyPayload(kitty), width, height, rgb));
+  ASSERT_EQ(width, 400);
+  ASSERT_EQ(height, 240);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      ASSERT_EQ(rgb[static_cast<std::size_t>(y) * width + x],
+                IndexRgb(DefaultPalette(), picture.At(x * 600 / 400, y * 360 / 240)))
+          << x << "," << y;
 }
 
 TEST(TerminalDevices, KittyImagesAreDeletedBeforeTheNextAndOnLeaving) {
