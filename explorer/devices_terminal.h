@@ -1,7 +1,8 @@
-// The two devices inside the terminal, both drawn through libchafa: its
-// pixels (sixel, kitty or iTerm2 images) and its characters (braille dots,
-// or half blocks where braille has no glyphs), each in graphics mode on the
-// alternate screen with the cursor hidden.
+// The two devices inside the terminal: its pixels (sixel images, or PNG
+// files through the kitty or iTerm2 protocol) and its characters (braille
+// dots, or half blocks where braille has no glyphs, their shapes chosen by
+// libchafa), each in graphics mode on the alternate screen with the cursor
+// hidden.
 #pragma once
 
 #include <cstdint>

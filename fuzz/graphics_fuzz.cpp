@@ -48,7 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string out = EncodeCharacterFrame(screen, text, DefaultPalette(), symbols, columns, rows);
     if (out.empty()) __builtin_trap();
   } else {
-    std::string out = EncodePixelFrame(screen, FourColourPalette(), PixelProtocol::Sixel,
+    static constexpr PixelProtocol Protocols[] = {PixelProtocol::Sixel, PixelProtocol::Kitty,
+                                                  PixelProtocol::Iterm2};
+    PixelProtocol protocol = Protocols[in.Next() % 3];
+    std::string out = EncodePixelFrame(screen, FourColourPalette(), protocol,
                                        in.Next() % 16, in.Next() % 8, in.Next() % 12,
                                        in.Next() % 24);
     if (out.empty()) __builtin_trap();
