@@ -387,7 +387,12 @@ void TerminalConsole::EndLine() {
 }
 
 void TerminalConsole::MoveCursor(int column, int row) {
-  if (output_is_terminal_) {
+  if (output_is_terminal_ && column == 1 && row == row_) {
+    // The row counted here goes stale when the window is resized and the
+    // terminal rewraps its lines; a carriage return finds the start of the
+    // cursor's own row whatever happened.
+    Append("\r");
+  } else if (output_is_terminal_) {
     char move[32];
     int length = std::snprintf(move, sizeof move, "\x1b[%d;%dH", row, column);
     Append(std::string_view(move, static_cast<std::size_t>(length)));

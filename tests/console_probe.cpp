@@ -48,6 +48,15 @@ int main() {
       console.MoveCursor(1, console.CursorRow());
       console.WriteText("again");
       console.EndLine();
+    } else if (line == "rewrap") {
+      // A progress line that the window's narrowing wraps anew while it is
+      // written: the test resizes the window during the wait for a key.
+      console.WriteText(std::string(70, 'a'));
+      console.NextKey();
+      console.WriteText(std::string(60, 'b'));
+      console.MoveCursor(1, console.CursorRow());
+      console.WriteText("again");
+      console.EndLine();
     } else if (line == "query") {
       // Keys typed before the terminal answers stay keys.
       ::usleep(300000);

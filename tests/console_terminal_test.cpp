@@ -206,6 +206,24 @@ TEST_F(TerminalConsoleOnScreen, ProgressLineIsRewrittenInPlace) {
   EXPECT_EQ(screen.ScreenText().find("first"), std::string::npos) << screen.ScreenText();
 }
 
+TEST_F(TerminalConsoleOnScreen, ProgressLineReturnsToItsOwnRowAfterTheWindowNarrows) {
+  Command("rewrap");
+  ASSERT_TRUE(screen.WaitForText(std::string(70, 'a')));
+  screen.Resize(25, 40);
+  screen.Send("x");
+  ASSERT_TRUE(screen.WaitForText("again")) << screen.ScreenText();
+  screen.Settle(50);
+  // The return lands at the start of the row the cursor stood on, the last
+  // one the b's reached, and nowhere above it.
+  int again = -1, last_b = -1;
+  for (int row = 0; row < 25; ++row) {
+    if (screen.Row(row).rfind("again", 0) == 0) again = row;
+    if (screen.Row(row).find('b') != std::string::npos) last_b = row;
+  }
+  ASSERT_GE(again, 0) << screen.ScreenText();
+  EXPECT_EQ(again, last_b) << screen.ScreenText();
+}
+
 TEST(TerminalConsoleScript, EndOfAPipedScriptIsReportedAndFails) {
   PtyScreen screen({"/bin/sh", "-c", std::string("printf 'hello\\r' | ") + CONSOLE_PROBE});
   int code = screen.WaitExit();

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <time.h>
@@ -287,6 +288,17 @@ int PtyScreen::WaitExit(int timeout_ms) {
 
 void PtyScreen::Signal(int signal_number) {
   if (!impl_->exited && impl_->child > 0) ::kill(impl_->child, signal_number);
+}
+
+void PtyScreen::Resize(int rows, int columns) {
+  Settle(20);
+  vterm_set_size(impl_->vt, rows, columns);
+  impl_->rows = rows;
+  impl_->columns = columns;
+  winsize window{};
+  window.ws_row = static_cast<unsigned short>(rows);
+  window.ws_col = static_cast<unsigned short>(columns);
+  ::ioctl(impl_->master, TIOCSWINSZ, &window);
 }
 
 bool PtyScreen::TerminalCooked() const {

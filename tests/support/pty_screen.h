@@ -51,6 +51,9 @@ class PtyScreen {
   // ended it, or -1 after `timeout_ms`.
   int WaitExit(int timeout_ms = 10000);
   void Signal(int signal_number);
+  // Resizes the window as a user dragging it would: the emulator first,
+  // then the terminal's size, which sends the program SIGWINCH.
+  void Resize(int rows, int columns);
   // The pseudo-terminal's modes as the program left them: canonical input
   // and echo on.
   bool TerminalCooked() const;
