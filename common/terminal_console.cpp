@@ -240,6 +240,9 @@ void TerminalConsole::Restore() {
   if (output_is_terminal_) {
     LeaveScreenModes();
     WriteSafely(output_fd_, ResetAttributes + 1, sizeof ResetAttributes - 2);
+    // The shell's prompt would start on the row the cursor left and cover
+    // what stands there, such as a progress line or an answered pause.
+    if (!failed_ && row_has_text_) WriteSafely(output_fd_, "\r\n", 2);
   }
   if (Modes.raw) tcsetattr(input_fd_, TCSADRAIN, &Modes.cooked);
 }
@@ -252,7 +255,7 @@ void TerminalConsole::HaltProgram(int code) {
 void TerminalConsole::Fail(const char* what, int error_number) {
   failed_ = true;
   output_length_ = 0;
-  bool mid_line = output_is_terminal_ && column_ > 1;
+  bool mid_line = output_is_terminal_ && (column_ > 1 || row_has_text_);
   Restore();
   if (mid_line) WriteSafely(output_fd_, "\r\n", 2);
   if (error_number != 0)
@@ -346,10 +349,12 @@ void TerminalConsole::ClearScreen() {
     Append("\n");
   }
   column_ = row_ = 1;
+  row_has_text_ = false;
 }
 
 void TerminalConsole::WriteText(std::string_view text) {
   Append(text);
+  if (!text.empty()) row_has_text_ = text.back() != '\n';
   // The terminal wraps a full line only when the next character comes, so
   // column_ may stand one past the last column.
   for (char c : text) {
@@ -382,6 +387,7 @@ void TerminalConsole::EndLine() {
   }
   // CR LF on a terminal even if its output processing is off; a file gets LF.
   Append(output_is_terminal_ ? std::string_view("\r\n") : std::string_view("\n"));
+  row_has_text_ = false;
   column_ = 1;
   row_ = std::min(row_ + 1, rows_);
 }

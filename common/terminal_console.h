@@ -92,6 +92,8 @@ class TerminalConsole final : public Console, public TerminalAccess {
 
   int background_ = 0, foreground_ = 7;
   int column_ = 1, row_ = 1;
+  // The cursor's row holds text: a progress line returned to column 1 does.
+  bool row_has_text_ = false;
   int rows_ = 25, columns_ = 80;
 
   KeySource* second_source_ = nullptr;

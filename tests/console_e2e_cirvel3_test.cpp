@@ -153,12 +153,20 @@ TEST_F(Cirvel3OnScreen, EscDuringTheSearchEndsWithSuccessAndGivesTheTerminalBack
   ASSERT_GE(first, 0);
   EXPECT_EQ(screen.CellAt(first, 0).background, Blue);
   EXPECT_EQ(screen.CellAt(first, 0).foreground, BrightYellow);
+  // The last progress line stays too: the shell's prompt starts below it.
+  EXPECT_EQ(screen.CursorColumn(), 0);
+  ASSERT_GE(screen.CursorRow(), 1);
+  EXPECT_EQ(screen.Row(screen.CursorRow() - 1).rfind("n = 1000,  m = ", 0), 0u)
+      << screen.ScreenText();
+  EXPECT_EQ(screen.Row(screen.CursorRow()), "");
 }
 
 TEST_F(Cirvel3OnScreen, EscAtThePauseEndsWithSuccess) {
   screen.Send("\x1b");
   EXPECT_EQ(screen.WaitExit(), 0);
   ExpectTerminalGivenBack();
+  EXPECT_EQ(screen.CursorColumn(), 0) << "the shell's prompt starts on a row of its own";
+  EXPECT_EQ(screen.Row(screen.CursorRow() - 1), "Type any key to continue, or Esc to quit ...");
 }
 
 TEST_F(Cirvel3OnScreen, CtrlCDuringTheSearchEndsWithFailureAndGivesTheTerminalBack) {

@@ -255,6 +255,18 @@ PtyScreen::Cell PtyScreen::CellAt(int row, int column) const {
 bool PtyScreen::AlternateScreen() const { return impl_->alternate; }
 bool PtyScreen::CursorVisible() const { return impl_->cursor_visible; }
 
+int PtyScreen::CursorRow() const {
+  VTermPos position{};
+  vterm_state_get_cursorpos(vterm_obtain_state(impl_->vt), &position);
+  return position.row;
+}
+
+int PtyScreen::CursorColumn() const {
+  VTermPos position{};
+  vterm_state_get_cursorpos(vterm_obtain_state(impl_->vt), &position);
+  return position.col;
+}
+
 bool PtyScreen::PenDefault() const {
   VTermState* state = vterm_obtain_state(impl_->vt);
   VTermValue value{};

@@ -43,6 +43,9 @@ class PtyScreen {
   Cell CellAt(int row, int column) const;
   bool AlternateScreen() const;
   bool CursorVisible() const;
+  // 0-based row and column of the cursor.
+  int CursorRow() const;
+  int CursorColumn() const;
   // True when text written now would get the terminal's own colours and no
   // attributes: the program reset what it had set.
   bool PenDefault() const;
