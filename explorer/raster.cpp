@@ -27,17 +27,82 @@ std::int64_t RoundedQuotient(std::int64_t num, std::int64_t den) {
   return q;
 }
 
-void SetWidened(Framebuffer& screen, int x, int y, std::uint8_t colour, bool thick,
-                bool mostly_horizontal) {
-  screen.Set(x, y, colour);
-  if (!thick) return;
-  if (mostly_horizontal) {
-    screen.Set(x, y - 1, colour);
-    screen.Set(x, y + 1, colour);
-  } else {
-    screen.Set(x - 1, y, colour);
-    screen.Set(x + 1, y, colour);
+// floor(num / den) and ceil(num / den) for den > 0.
+std::int64_t FloorQuotient(std::int64_t num, std::int64_t den) {
+  std::int64_t q = num / den;
+  if (num % den < 0) --q;
+  return q;
+}
+std::int64_t CeilQuotient(std::int64_t num, std::int64_t den) { return -FloorQuotient(-num, den); }
+
+// A line in its own frame: steps t = 0..da along the major axis from the end
+// point (a0, b0); the minor coordinate at step t is b0 + q(t) with
+// q(t) = floor((2 t db + da) / (2 da)), the nearest integer, halves up.
+// Exact for coordinates within +-2^28, far beyond the 16-bit ones drawn.
+struct LineFrame {
+  std::int64_t a0, b0, da, db;
+  int major_extent, minor_extent;       // the screen's size along each axis
+  std::ptrdiff_t major_stride, across;  // index steps for +1 along each axis
+};
+
+// Lights steps first..last (all on screen, `thick` ones with both neighbours
+// across the major axis on screen too) without a bounds test per pixel: q(t)
+// is carried as a quotient and a remainder, each step adding 2 db to the
+// numerator, which moves the quotient by at most one since |db| <= da.
+// Cost: O(last - first) plus one division.
+template <bool Thick>
+void Walk(Framebuffer& screen, const LineFrame& line, std::int64_t first, std::int64_t last,
+          std::uint8_t colour) {
+  const std::int64_t den = 2 * line.da;
+  const std::int64_t num = 2 * first * line.db + line.da;
+  const std::int64_t q = FloorQuotient(num, den);
+  const std::int64_t r = num - q * den;
+  // A falling line counts its remainder down; mirrored as den - 1 - r it
+  // counts up and wraps exactly when the quotient drops.
+  std::int64_t s = line.db >= 0 ? r : den - 1 - r;
+  const std::int64_t increment = 2 * (line.db >= 0 ? line.db : -line.db);
+  const std::ptrdiff_t minor_step = line.db >= 0 ? line.across : -line.across;
+  std::uint8_t* p = screen.pixels.data() +
+                    static_cast<std::ptrdiff_t>(line.a0 + first) * line.major_stride +
+                    static_cast<std::ptrdiff_t>(line.b0 + q) * line.across;
+  if (line.db == 0 && line.major_stride == 1 && !Thick) {
+    std::fill(p, p + (last - first + 1), colour);
+    return;
   }
+  for (std::int64_t count = last - first;; --count) {
+    *p = colour;
+    if constexpr (Thick) {
+      p[-line.across] = colour;
+      p[line.across] = colour;
+    }
+    if (count == 0) return;
+    p += line.major_stride;
+    s += increment;
+    if (s >= den) {
+      s -= den;
+      p += minor_step;
+    }
+  }
+}
+
+// The steps whose pixel lies on screen, found by solving lo <= q(t) <= hi
+// (q is monotonic in t) and 0 <= a0 + t < major extent; then walked.
+void WalkClipped(Framebuffer& screen, const LineFrame& line, std::uint8_t colour) {
+  std::int64_t first = std::max<std::int64_t>(0, -line.a0);
+  std::int64_t last = std::min<std::int64_t>(line.da, line.major_extent - 1 - line.a0);
+  const std::int64_t lo = -line.b0, hi = line.minor_extent - 1 - line.b0;
+  const std::int64_t da = line.da, db = line.db;
+  if (db > 0) {
+    // q(t) >= lo  <=>  2 t db + da >= 2 da lo;  q(t) <= hi  <=>  2 t db + da < 2 da (hi + 1).
+    first = std::max(first, CeilQuotient(2 * da * lo - da, 2 * db));
+    last = std::min(last, CeilQuotient(2 * da * (hi + 1) - da, 2 * db) - 1);
+  } else if (db < 0) {
+    first = std::max(first, FloorQuotient(da - 2 * da * (hi + 1), -2 * db) + 1);
+    last = std::min(last, FloorQuotient(da - 2 * da * lo, -2 * db));
+  } else if (lo > 0 || hi < 0) {
+    return;
+  }
+  if (first <= last) Walk<false>(screen, line, first, last, colour);
 }
 
 }  // namespace
@@ -57,25 +122,39 @@ void PlotLine(Framebuffer& screen, int x0, int y0, int x1, int y1, std::uint8_t 
       for (int dx = -1; dx <= 1; ++dx) screen.Set(x0 + dx, y0 + dy, colour);
     return;
   }
+  if (screen.width <= 0 || screen.height <= 0) return;
   const bool mostly_horizontal = std::abs(x1 - x0) >= std::abs(y1 - y0);
-  // Swap roles so that the loop always runs along "a" from the smaller end.
-  int a0 = mostly_horizontal ? x0 : y0, b0 = mostly_horizontal ? y0 : x0;
-  int a1 = mostly_horizontal ? x1 : y1, b1 = mostly_horizontal ? y1 : x1;
+  // Swap roles so that the walk always runs along "a" from the smaller end.
+  std::int64_t a0 = mostly_horizontal ? x0 : y0, b0 = mostly_horizontal ? y0 : x0;
+  std::int64_t a1 = mostly_horizontal ? x1 : y1, b1 = mostly_horizontal ? y1 : x1;
   if (a1 < a0) {
     std::swap(a0, a1);
     std::swap(b0, b1);
   }
-  // Widening runs across the major axis, so only the major range is clipped here.
-  const int first = std::max(a0, 0);
-  const int last = std::min(a1, (mostly_horizontal ? screen.width : screen.height) - 1);
-  const std::int64_t da = a1 - a0, db = b1 - b0;
-  for (int a = first; a <= last; ++a) {
-    int b = b0 + static_cast<int>(RoundedQuotient((a - a0) * db, da));
-    if (mostly_horizontal) {
-      SetWidened(screen, a, b, colour, thick, true);
+  LineFrame line{a0,
+                 b0,
+                 a1 - a0,
+                 b1 - b0,
+                 mostly_horizontal ? screen.width : screen.height,
+                 mostly_horizontal ? screen.height : screen.width,
+                 mostly_horizontal ? 1 : screen.width,
+                 mostly_horizontal ? screen.width : 1};
+  // The minor coordinate stays between the end points' (q(0) = 0, q(da) = db).
+  const int margin = thick ? 1 : 0;
+  if (a0 >= 0 && a1 < line.major_extent && std::min(b0, b1) - margin >= 0 &&
+      std::max(b0, b1) + margin < line.minor_extent) {
+    if (thick) {
+      Walk<true>(screen, line, 0, line.da, colour);
     } else {
-      SetWidened(screen, b, a, colour, thick, false);
+      Walk<false>(screen, line, 0, line.da, colour);
     }
+    return;
+  }
+  // Partly off screen: the widened line is the thin line and its copies one
+  // pixel either side across the major axis, each clipped on its own.
+  for (int offset = -margin; offset <= margin; ++offset) {
+    line.b0 = b0 + offset;
+    WalkClipped(screen, line, colour);
   }
 }
 

@@ -1,6 +1,10 @@
 // Which pixels the drawing operations light, at exact pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -101,6 +105,100 @@ TEST(RasterClipping, KeepsExactlyTheVisiblePixelsAtEachEdge) {
         ASSERT_EQ(clipped.At(x, y), inside.At(x + margin + shift, y + margin))
             << "line (" << c.x0 << "," << c.y0 << ")-(" << c.x1 << "," << c.y1 << ") at " << x
             << "," << y;
+  }
+}
+
+// The line rule evaluated for every step with its own division and every
+// pixel clipped on its own: slow, and plainly the rule.
+void ReferenceLine(Framebuffer& screen, int x0, int y0, int x1, int y1, std::uint8_t colour,
+                   int thickness) {
+  const bool thick = thickness >= 3;
+  const auto widened = [&](int x, int y, bool mostly_horizontal) {
+    screen.Set(x, y, colour);
+    if (!thick) return;
+    if (mostly_horizontal) {
+      screen.Set(x, y - 1, colour);
+      screen.Set(x, y + 1, colour);
+    } else {
+      screen.Set(x - 1, y, colour);
+      screen.Set(x + 1, y, colour);
+    }
+  };
+  if (x0 == x1 && y0 == y1) {
+    for (int dy = thick ? -1 : 0; dy <= (thick ? 1 : 0); ++dy)
+      for (int dx = thick ? -1 : 0; dx <= (thick ? 1 : 0); ++dx)
+        screen.Set(x0 + dx, y0 + dy, colour);
+    return;
+  }
+  const bool mostly_horizontal = std::abs(x1 - x0) >= std::abs(y1 - y0);
+  int a0 = mostly_horizontal ? x0 : y0, b0 = mostly_horizontal ? y0 : x0;
+  int a1 = mostly_horizontal ? x1 : y1, b1 = mostly_horizontal ? y1 : x1;
+  if (a1 < a0) {
+    std::swap(a0, a1);
+    std::swap(b0, b1);
+  }
+  // Widening runs across the major axis, so only the major range is clipped here.
+  const int first = std::max(a0, 0);
+  const int last = std::min(a1, (mostly_horizontal ? screen.width : screen.height) - 1);
+  const std::int64_t da = a1 - a0, db = b1 - b0;
+  for (int a = first; a <= last; ++a) {
+    const std::int64_t twice = 2 * (a - a0) * db + da;
+    std::int64_t q = twice / (2 * da);
+    if (twice % (2 * da) < 0) --q;
+    const int b = b0 + static_cast<int>(q);
+    if (mostly_horizontal) {
+      widened(a, b, true);
+    } else {
+      widened(b, a, false);
+    }
+  }
+}
+
+// Random lines of both widths on screens from one pixel to a full picture,
+// with end points near the edges, exactly on them, just past them and
+// anywhere in the 16-bit range, each compared pixel for pixel with the rule.
+TEST(RasterLines, MatchTheRuleEvaluatedPixelByPixel) {
+  struct Size {
+    int width, height, lines;
+  };
+#ifdef CIRVEL_SANITIZED
+  const Size sizes[] = {{1, 1, 300}, {1, 9, 300}, {9, 1, 300}, {13, 9, 3000}, {40, 31, 3000},
+                        {640, 480, 100}};
+#else
+  const Size sizes[] = {{1, 1, 2000}, {1, 9, 2000}, {9, 1, 2000}, {13, 9, 100000},
+                        {40, 31, 100000}, {640, 480, 3000}};
+#endif
+  std::mt19937 random(20261222);
+  for (const Size& size : sizes) {
+    const auto coordinate = [&](int extent) {
+      switch (random() % 4) {
+        case 0: {
+          const int edges[] = {-2, -1, 0, 1, extent - 2, extent - 1, extent, extent + 1};
+          return edges[random() % 8];
+        }
+        case 1: return static_cast<int>(random() % 32768) - 16384 + extent / 2;
+        case 2: return static_cast<int>(static_cast<std::int16_t>(random()));
+        default: return static_cast<int>(random() % static_cast<unsigned>(extent + 20)) - 10;
+      }
+    };
+    Framebuffer fast = Blank(size.width, size.height), reference = Blank(size.width, size.height);
+    for (int i = 0; i < size.lines; ++i) {
+      const int x0 = coordinate(size.width), y0 = coordinate(size.height);
+      int x1 = coordinate(size.width), y1 = coordinate(size.height);
+      // Short lines and dots too, which the random end points seldom give.
+      if (i % 5 == 0) {
+        x1 = x0 + static_cast<int>(random() % 9) - 4;
+        y1 = y0 + static_cast<int>(random() % 9) - 4;
+      }
+      const int thickness = i % 2 == 0 ? 1 : 3;
+      fast.Fill(0);
+      reference.Fill(0);
+      PlotLine(fast, x0, y0, x1, y1, 7, thickness);
+      ReferenceLine(reference, x0, y0, x1, y1, 7, thickness);
+      ASSERT_EQ(fast.pixels, reference.pixels)
+          << size.width << "x" << size.height << " screen, line (" << x0 << "," << y0 << ")-("
+          << x1 << "," << y1 << ") width " << thickness;
+    }
   }
 }
 
