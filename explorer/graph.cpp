@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 
 #include "devices.h"
 
@@ -52,7 +53,15 @@ std::uint8_t FoldColour(int colour, const PaletteType& palette) {
   return static_cast<std::uint8_t>(((colour % count) + count) % count);
 }
 
+// Asked once per drawing operation, so the coarse clock: it reads the time
+// of the last tick (a few milliseconds old) instead of the processor's
+// counter, a third of the cost, and the 33 ms interval needs no more.
 std::int64_t SteadyMilliseconds() {
+#ifdef CLOCK_MONOTONIC_COARSE
+  timespec now{};
+  if (clock_gettime(CLOCK_MONOTONIC_COARSE, &now) == 0)
+    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+#endif
   return std::chrono::duration_cast<std::chrono::milliseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
       .count();

@@ -54,34 +54,40 @@ template <bool Thick>
 void Walk(Framebuffer& screen, const LineFrame& line, std::int64_t first, std::int64_t last,
           std::uint8_t colour) {
   const std::int64_t den = 2 * line.da;
-  const std::int64_t num = 2 * first * line.db + line.da;
-  const std::int64_t q = FloorQuotient(num, den);
-  const std::int64_t r = num - q * den;
+  std::int64_t q = 0, r = line.da;
+  if (first != 0) {
+    const std::int64_t num = 2 * first * line.db + line.da;
+    q = FloorQuotient(num, den);
+    r = num - q * den;
+  }
   // A falling line counts its remainder down; mirrored as den - 1 - r it
   // counts up and wraps exactly when the quotient drops.
   std::int64_t s = line.db >= 0 ? r : den - 1 - r;
   const std::int64_t increment = 2 * (line.db >= 0 ? line.db : -line.db);
-  const std::ptrdiff_t minor_step = line.db >= 0 ? line.across : -line.across;
+  // Locals, since a byte store could alias the line's fields and force a
+  // reload on every step.
+  const std::ptrdiff_t major_step = line.major_stride, across = line.across;
+  const std::ptrdiff_t minor_step = line.db >= 0 ? across : -across;
   std::uint8_t* p = screen.pixels.data() +
-                    static_cast<std::ptrdiff_t>(line.a0 + first) * line.major_stride +
-                    static_cast<std::ptrdiff_t>(line.b0 + q) * line.across;
-  if (line.db == 0 && line.major_stride == 1 && !Thick) {
+                    static_cast<std::ptrdiff_t>(line.a0 + first) * major_step +
+                    static_cast<std::ptrdiff_t>(line.b0 + q) * across;
+  if (line.db == 0 && major_step == 1 && !Thick) {
     std::fill(p, p + (last - first + 1), colour);
     return;
   }
   for (std::int64_t count = last - first;; --count) {
     *p = colour;
     if constexpr (Thick) {
-      p[-line.across] = colour;
-      p[line.across] = colour;
+      p[-across] = colour;
+      p[across] = colour;
     }
     if (count == 0) return;
-    p += line.major_stride;
     s += increment;
     if (s >= den) {
       s -= den;
       p += minor_step;
     }
+    p += major_step;
   }
 }
 
