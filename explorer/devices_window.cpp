@@ -64,11 +64,18 @@ bool IsDisplayDriver(const char* name) {
   return driver == "x11" || driver == "wayland";
 }
 
+namespace {
+
+// Without a display's address SDL would try its other drivers, whose
+// complaints land on the terminal and whose KMSDRM would take the console.
+bool DisplayAddressed() {
+  return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER");
+}
+
+}  // namespace
+
 bool ProbeDisplay(int& width, int& height) {
-  // Without a display's address SDL would try its other drivers, whose
-  // complaints land on the terminal and whose KMSDRM would take the console.
-  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
-    return false;
+  if (!DisplayAddressed()) return false;
   StartVideo();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   bool display = IsDisplayDriver(SDL_GetCurrentVideoDriver());
@@ -164,6 +171,7 @@ class SdlWindowDevice : public Device {
   }
 
   bool Open(bool any_video_driver) {
+    if (!any_video_driver && !DisplayAddressed()) return false;
     if (!KeepVideo()) return false;
     if (!any_video_driver && !IsDisplayDriver(SDL_GetCurrentVideoDriver())) return false;
     SDL_Rect bounds{0, 0, info_.width, info_.height};

@@ -68,6 +68,24 @@ TEST_F(WindowDeviceTest, OffscreenAndDummyDriversAreNoDisplay) {
   EXPECT_FALSE(ProbeDisplay(width, height));
 }
 
+// SDL started without a display's address tries its other drivers, which
+// write complaints onto the dialogue's terminal or take the Linux console.
+TEST_F(WindowDeviceTest, WindowAskedForByNumberWithoutADisplaysAddressDoesNotStartSdl) {
+  unsetenv("SDL_VIDEODRIVER");
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  const bool started_before = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+  for (std::int16_t mode = 0; mode <= 5; ++mode) EXPECT_EQ(OpenWindowDevice(mode), nullptr);
+  if (!started_before) {
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+  }
+  test::ScriptedConsole console;
+  Graph graph(console);
+  std::int16_t device = WindowDevice, mode = 1;
+  graph.InitGraph(device, mode, "");
+  EXPECT_LT(device, 0);
+}
+
 TEST_F(WindowDeviceTest, OpensDrawsAndPresentsTheFramebuffer) {
   std::unique_ptr<Device> window = OpenWindowDevice(1, true);
   ASSERT_NE(window, nullptr) << SDL_GetError();
