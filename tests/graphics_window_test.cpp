@@ -167,6 +167,33 @@ TEST_F(WindowDeviceTest, KeysArriveInTheConsolesCodes) {
   EXPECT_EQ(PumpedKeys(*keys), std::string("+-N\0H\0Q\0G\r\b\x1b", 12));
 }
 
+TEST_F(WindowDeviceTest, EveryControlKeyArrivesAsItsPcCode) {
+  std::unique_ptr<Device> window = OpenWindowDevice(1, true);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  KeySource* keys = window->Keys();
+  PumpedKeys(*keys);
+  struct Case {
+    SDL_Keycode key;
+    std::string code;
+  };
+  auto extended = [](int scan) { return std::string(1, '\0') + static_cast<char>(scan); };
+  const Case cases[] = {
+      {SDLK_UP, extended(72)},     {SDLK_DOWN, extended(80)},      {SDLK_LEFT, extended(75)},
+      {SDLK_RIGHT, extended(77)},  {SDLK_PAGEUP, extended(73)},    {SDLK_PAGEDOWN, extended(81)},
+      {SDLK_HOME, extended(71)},   {SDLK_END, extended(79)},       {SDLK_INSERT, extended(82)},
+      {SDLK_DELETE, extended(83)}, {SDLK_F1, extended(59)},        {SDLK_F10, extended(68)},
+      {SDLK_F11, extended(133)},   {SDLK_F12, extended(134)},      {SDLK_ESCAPE, "\x1b"},
+      {SDLK_RETURN, "\r"},         {SDLK_KP_ENTER, "\r"},          {SDLK_BACKSPACE, "\b"},
+      {SDLK_TAB, "\t"},            {SDLK_LSHIFT, ""}};
+  for (const Case& c : cases) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = c.key;
+    SDL_PushEvent(&event);
+    EXPECT_EQ(PumpedKeys(*keys), c.code) << SDL_GetKeyName(c.key);
+  }
+}
+
 TEST_F(WindowDeviceTest, ClosingTheWindowActsAsEsc) {
   std::unique_ptr<Device> window = OpenWindowDevice(1, true);
   ASSERT_NE(window, nullptr) << SDL_GetError();
