@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -123,6 +124,13 @@ class WindowKeys : public KeySource {
         }
         break;
       case SDL_KEYDOWN:
+        // A break typed in the window ends the program as it does at the
+        // terminal, whose driver turns it into SIGINT.
+        if ((event.key.keysym.mod & KMOD_CTRL) &&
+            (event.key.keysym.sym == SDLK_c || event.key.keysym.sym == SDLK_PAUSE)) {
+          std::raise(SIGINT);
+          break;
+        }
         TranslateKey(event.key.keysym.sym, queue);
         break;
       default:

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -192,6 +193,35 @@ TEST_F(WindowDeviceTest, EveryControlKeyArrivesAsItsPcCode) {
     SDL_PushEvent(&event);
     EXPECT_EQ(PumpedKeys(*keys), c.code) << SDL_GetKeyName(c.key);
   }
+}
+
+volatile std::sig_atomic_t Interrupts = 0;
+void CountInterrupt(int) { Interrupts = Interrupts + 1; }
+
+TEST_F(WindowDeviceTest, BreakTypedInTheWindowInterruptsLikeTheTerminal) {
+  std::unique_ptr<Device> window = OpenWindowDevice(1, true);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  KeySource* keys = window->Keys();
+  PumpedKeys(*keys);
+  auto previous = std::signal(SIGINT, CountInterrupt);
+  Interrupts = 0;
+  auto key_down = [](SDL_Keycode code, Uint16 mod) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = code;
+    event.key.keysym.mod = mod;
+    SDL_PushEvent(&event);
+  };
+  key_down(SDLK_c, KMOD_NONE);
+  EXPECT_EQ(PumpedKeys(*keys), "");  // a plain letter comes as its text event
+  EXPECT_EQ(Interrupts, 0);
+  key_down(SDLK_c, KMOD_LCTRL);
+  EXPECT_EQ(PumpedKeys(*keys), "");
+  EXPECT_EQ(Interrupts, 1);
+  key_down(SDLK_PAUSE, KMOD_RCTRL);
+  EXPECT_EQ(PumpedKeys(*keys), "");
+  EXPECT_EQ(Interrupts, 2);
+  std::signal(SIGINT, previous);
 }
 
 TEST_F(WindowDeviceTest, ClosingTheWindowActsAsEsc) {
