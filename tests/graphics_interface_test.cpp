@@ -130,6 +130,15 @@ TEST(GraphInterface, CloseGraphLeavesGraphicsModeAndReleasesTheDevice) {
   // The console no longer presents anything before it waits.
   g.console.Script("x");
   EXPECT_EQ(g.console.NextKey(), 'x');
+  // A closed device stays closed: the mode changes do nothing, and no
+  // device is asked for again.
+  g.graph.SetGraphMode(g.mode);
+  g.graph.RestoreCrtMode();
+  g.graph.CloseGraph();
+  EXPECT_FALSE(g.graph.IsOpen());
+  EXPECT_FALSE(g.graph.InGraphicsMode());
+  EXPECT_EQ(g.memory.Current(), nullptr);
+  EXPECT_EQ(g.memory.Requests().size(), 1u);
 }
 
 TEST(GraphInterface, ClearViewPortFillsWithTheBackgroundAndGoesHome) {
