@@ -59,7 +59,7 @@ std::string KeyCharacters(const std::string& list) {
 }
 
 std::vector<TerminalKey> ReadTerminalKeys() {
-  std::ifstream file(CIRVEL_SOURCE_DIR "/../shared/data/terminal-keys.tsv");
+  std::ifstream file(CIRVEL_TEST_DATA "/terminal-keys.tsv");
   std::vector<TerminalKey> rows;
   std::string line;
   bool header_seen = false;

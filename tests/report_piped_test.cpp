@@ -49,7 +49,7 @@ struct Session {
 class PipedSession : public ::testing::TestWithParam<Session> {};
 
 TEST_P(PipedSession, WritesTheExpectedPlainTextAndQuitsOnEsc) {
-  const std::string data = CIRVEL_SOURCE_DIR "/tests/data/" + std::string(GetParam().data);
+  const std::string data = CIRVEL_TEST_DATA "/" + std::string(GetParam().data);
   const PipedRun run = RunPiped(GetParam().program, data + "_keys.txt");
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.errors, "");
