@@ -267,16 +267,22 @@ void TerminalConsole::Fail(const char* what, int error_number) {
 
 // ---- clocks -----------------------------------------------------------------
 
-TerminalConsole::Nanoseconds TerminalConsole::CoarseNow() {
+TerminalConsole::Nanoseconds TerminalConsole::SystemCoarseNow() {
   timespec now;
   clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
   return static_cast<Nanoseconds>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
-TerminalConsole::Nanoseconds TerminalConsole::PreciseNow() {
+TerminalConsole::Nanoseconds TerminalConsole::SystemPreciseNow() {
   timespec now;
   clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<Nanoseconds>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+void TerminalConsole::UseClock(Clock now) {
+  coarse_now_ = now;
+  precise_now_ = now;
+  last_byte_time_ = last_input_check_ = output_since_ = now();
 }
 
 // ---- output -----------------------------------------------------------------

@@ -50,14 +50,22 @@ class TerminalConsole final : public Console, public TerminalAccess {
   // shown, attributes reset. Safe to call more than once.
   void Restore();
 
+  // Where the console reads the time, in nanoseconds of a monotonic clock:
+  // the lone-Esc wait, the output delay and the pace of KeyWaiting's looks at
+  // the input follow it. Tests set a clock of their own to step time by hand.
+  using Clock = long long (*)();
+  void UseClock(Clock now);
+
  protected:
   bool ScanCodePending() override { return keys_.NextIsScanCode(); }
   void EraseLastChar() override;
 
  private:
   using Nanoseconds = long long;
-  static Nanoseconds CoarseNow();
-  static Nanoseconds PreciseNow();
+  static Nanoseconds SystemCoarseNow();
+  static Nanoseconds SystemPreciseNow();
+  Nanoseconds CoarseNow() const { return coarse_now_(); }
+  Nanoseconds PreciseNow() const { return precise_now_(); }
   void Append(std::string_view bytes);
   void WriteAll(const char* bytes, std::size_t length);
   // Waits for key bytes until the queue has a key (or, with a deadline, until
@@ -77,6 +85,8 @@ class TerminalConsole final : public Console, public TerminalAccess {
   bool input_is_terminal_ = false;
   bool output_is_terminal_ = false;
 
+  Clock coarse_now_ = &SystemCoarseNow;
+  Clock precise_now_ = &SystemPreciseNow;
   KeyQueue keys_;
   KeyDecoder decoder_;
   Nanoseconds last_byte_time_ = 0;

@@ -6,8 +6,12 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <pty.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "pty_screen.h"
@@ -250,32 +254,65 @@ std::string ReadAll(int fd) {
   return text;
 }
 
-PipedRun RunPiped(const std::string& script) {
-  int in[2], out[2], err[2];
-  if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0) return {};
+// A child that fails may end before the test writes its input: the write
+// then fails with EPIPE instead of ending the test program.
+class BrokenPipesFail {
+ public:
+  BrokenPipesFail() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGPIPE, &ignore, &previous_);
+  }
+  ~BrokenPipesFail() { ::sigaction(SIGPIPE, &previous_, nullptr); }
+  BrokenPipesFail(const BrokenPipesFail&) = delete;
+  BrokenPipesFail& operator=(const BrokenPipesFail&) = delete;
+
+ private:
+  struct sigaction previous_ {};
+};
+
+// Starts the probe with the given standard input, output and error, and the
+// signals as a shell would leave them: an ignored SIGPIPE is not inherited.
+pid_t StartProbe(int input, int output, int errors, std::initializer_list<int> to_close) {
   pid_t pid = ::fork();
   if (pid == 0) {
-    ::dup2(in[0], 0);
-    ::dup2(out[1], 1);
-    ::dup2(err[1], 2);
-    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
+    ::signal(SIGPIPE, SIG_DFL);
+    ::dup2(input, 0);
+    ::dup2(output, 1);
+    ::dup2(errors, 2);
+    for (int fd : to_close) ::close(fd);
     ::execl(CONSOLE_PROBE, CONSOLE_PROBE, static_cast<char*>(nullptr));
     ::_exit(127);
   }
+  return pid;
+}
+
+int ExitCodeOf(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+PipedRun RunPiped(const std::string& script) {
+  BrokenPipesFail broken_pipes_fail;
+  int in[2], out[2], err[2];
+  if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0) return {};
+  pid_t pid = StartProbe(in[0], out[1], err[1], {in[0], in[1], out[0], out[1], err[0], err[1]});
   ::close(in[0]);
   ::close(out[1]);
   ::close(err[1]);
-  // The script is small: it fits the pipe at once.
-  if (::write(in[1], script.data(), script.size()) != static_cast<ssize_t>(script.size())) return {};
+  // The script is small: it fits the pipe at once, unless the probe ended.
+  ssize_t written = ::write(in[1], script.data(), script.size());
   ::close(in[1]);
   PipedRun run;
   run.output = ReadAll(out[0]);
   run.errors = ReadAll(err[0]);
   ::close(out[0]);
   ::close(err[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.exit_code = ExitCodeOf(pid);
+  if (written != static_cast<ssize_t>(script.size())) run.errors += "[the script was not taken whole]";
   return run;
 }
 
@@ -307,28 +344,25 @@ TEST(TerminalConsolePiped, EndOfInputIsReportedInOneLineAndFails) {
 }
 
 TEST(TerminalConsolePiped, FailedWriteIsReportedAndFails) {
+  BrokenPipesFail broken_pipes_fail;
   int in[2], err[2];
   ASSERT_EQ(::pipe(in), 0);
   ASSERT_EQ(::pipe(err), 0);
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(in[0], 0);
-    ::dup2(err[1], 2);
-    int full = ::open("/dev/full", O_WRONLY);
-    ::dup2(full, 1);
-    ::execl(CONSOLE_PROBE, CONSOLE_PROBE, static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
+  int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(full, 0);
+  pid_t pid = StartProbe(in[0], full, err[1], {in[0], in[1], err[0], err[1], full});
+  ::close(full);
   ::close(in[0]);
   ::close(err[1]);
-  ASSERT_EQ(::write(in[1], "x\n", 2), 2);
+  // The probe fails at its first flush, perhaps before this line is written.
+  ssize_t written = ::write(in[1], "x\n", 2);
+  EXPECT_TRUE(written == 2 || (written < 0 && errno == EPIPE)) << std::strerror(errno);
   ::close(in[1]);
   std::string errors = ReadAll(err[0]);
   ::close(err[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_NE(WEXITSTATUS(status), 0);
+  int code = ExitCodeOf(pid);
+  EXPECT_GT(code, 0);
+  EXPECT_LT(code, 128) << "ended by a signal";
   EXPECT_NE(errors.find("console write failed"), std::string::npos) << errors;
 }
 
@@ -343,20 +377,38 @@ struct TypedKeys {
     ::close(slave);
     ::close(master);
   }
+  // Types the bytes and waits until the terminal's side can read them: a
+  // pseudo-terminal passes them on a moment after the write.
   void Type(std::string_view bytes) const {
     if (::write(master, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
+    pollfd readable{slave, POLLIN, 0};
+    if (::poll(&readable, 1, 10000) != 1) std::abort();
   }
 };
 
+long long MonotonicNow() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
 // KeyWaiting looks at the terminal at most about once a millisecond: poll it
-// for a while.
-bool KeyArrives(Console& console, int within_ms = 2000) {
-  for (int i = 0; i < within_ms * 10; ++i) {
+// until it reports a key, for at most ten seconds.
+bool KeyArrives(Console& console) {
+  long long deadline = MonotonicNow() + 10000LL * 1000000;
+  while (MonotonicNow() < deadline) {
     if (console.KeyWaiting()) return true;
     ::usleep(100);
   }
   return false;
 }
+
+// A clock that stands still until the test moves it, for the console's
+// waits that only the passing of time ends.
+constexpr long long Ms = 1000000;
+long long StoppedClockReading = 0;
+long long StoppedClock() { return StoppedClockReading; }
+void Advance(long long nanoseconds) { StoppedClockReading += nanoseconds; }
 
 TEST(TerminalConsoleKeys, ExtendedKeyWaitsAsTwoCharactersAndKeyWaitingConsumesNothing) {
   TypedKeys pty;
@@ -371,11 +423,24 @@ TEST(TerminalConsoleKeys, ExtendedKeyWaitsAsTwoCharactersAndKeyWaitingConsumesNo
   EXPECT_FALSE(console.KeyWaiting());
 }
 
-TEST(TerminalConsoleKeys, LoneEscArrivesAfterAShortWait) {
+TEST(TerminalConsoleKeys, LoneEscArrivesOnceTheWaitForMoreHasPassed) {
+  TypedKeys pty;
+  TerminalConsole console(pty.slave, pty.slave);
+  console.UseClock(&StoppedClock);
+  pty.Type("\x1b");
+  Advance(2 * Ms);
+  EXPECT_FALSE(console.KeyWaiting()) << "read now, the Esc may yet begin a sequence";
+  Advance(38 * Ms);
+  EXPECT_FALSE(console.KeyWaiting()) << "the Esc may yet begin a sequence";
+  Advance(2 * Ms);
+  ASSERT_TRUE(console.KeyWaiting()) << "no more came within the wait: a lone Esc";
+  EXPECT_EQ(console.NextKey(), Key::Esc);
+}
+
+TEST(TerminalConsoleKeys, NextKeyWaitsOutALoneEsc) {
   TypedKeys pty;
   TerminalConsole console(pty.slave, pty.slave);
   pty.Type("\x1b");
-  ASSERT_TRUE(KeyArrives(console));
   EXPECT_EQ(console.NextKey(), Key::Esc);
   pty.Type("\x1b");
   EXPECT_EQ(console.NextKey(), Key::Esc);
@@ -384,13 +449,14 @@ TEST(TerminalConsoleKeys, LoneEscArrivesAfterAShortWait) {
 TEST(TerminalConsoleKeys, SequenceFinishedWhileTheProgramWasBusyIsNotALoneEsc) {
   TypedKeys pty;
   TerminalConsole console(pty.slave, pty.slave);
+  console.UseClock(&StoppedClock);
   pty.Type("\x1b");
-  for (int i = 0; i < 50; ++i) {
+  for (int i = 0; i < 10; ++i) {
+    Advance(3 * Ms);
     EXPECT_FALSE(console.KeyWaiting());
-    ::usleep(100);
   }
   pty.Type("[A");
-  ::usleep(100000);  // busy, not polling, far longer than the lone-Esc wait
+  Advance(100 * Ms);  // busy, not polling, far longer than the lone-Esc wait
   EXPECT_EQ(console.NextKey(), 0);
   EXPECT_EQ(console.NextKey(), Key::Up);
 }
