@@ -36,14 +36,17 @@ class Cirvel3OnScreen : public testing::Test {
   void AnswerPause(const std::string& key = "\x1b[B") {
     ASSERT_TRUE(screen.SendUntilShown(key, RangeOfN)) << "the pause never ended\n" << screen.ScreenText();
   }
-  void AnswerPauseAndTakeDefaults() {
+  // Answers the pause and the prompts: n as given (Enter alone for the
+  // default), m and f their defaults.
+  void AnswerPauseAndStartAt(const std::string& n) {
     AnswerPause();
-    screen.Send("\r");
+    screen.Send(n + "\r");
     ASSERT_TRUE(screen.WaitForText("  [1, 32767] (ENTER => 2): "));
     screen.Send("\r");
     ASSERT_TRUE(screen.WaitForText("  [1, 32767] (ENTER => 1): "));
     screen.Send("\r");
   }
+  void AnswerPauseAndTakeDefaults() { AnswerPauseAndStartAt(""); }
   void ExpectTerminalGivenBack() {
     EXPECT_TRUE(screen.TerminalCooked());
     EXPECT_TRUE(screen.CursorVisible());
@@ -132,33 +135,55 @@ TEST_F(Cirvel3OnScreen, DefaultSearchShowsItsFirstRecords) {
   EXPECT_EQ(screen.Row(first + 8), "n = 1000,  m = 2,  f = 14:  989 last!  2 fixed:  663, 933.");
 }
 
+// A single n this large takes far longer than any test runs: whatever the
+// machine's speed, the sweep is still in that n when a test acts.
+const std::string LargestN = "16000";
+const std::string FirstRecordOfLargestN = "n = 16000,  m = 2,  f = 1:";
+
+// A progress line names a triple and nothing more; a record has a colon.
+bool IsProgressLine(const std::string& line) {
+  return line.rfind("n = ", 0) == 0 && line.find(':') == std::string::npos;
+}
+
 TEST_F(Cirvel3OnScreen, ProgressLineShowsWhileTheSearchRuns) {
-  AnswerPauseAndTakeDefaults();
-  // Later progress lines stand alone on the last row written, below the records.
-  ASSERT_TRUE(screen.WaitForText(",  m = 3,  f = ", 20000)) << screen.ScreenText();
-  int row = RowWith(",  m = 3,  f = ");
-  ASSERT_GE(row, 0);
-  std::string line = screen.Row(row);
-  EXPECT_EQ(line.rfind("n = 1000,  m = 3,  f = ", 0), 0u) << line;
+  AnswerPauseAndStartAt(LargestN);
+  ASSERT_TRUE(screen.WaitForText(FirstRecordOfLargestN)) << screen.ScreenText();
+  // The cursor waits at the start of a progress line, to write the next one
+  // over it.
+  ASSERT_TRUE(screen.WaitUntil([&] {
+    return screen.CursorColumn() == 0 && IsProgressLine(screen.Row(screen.CursorRow()));
+  })) << screen.ScreenText();
+  int progress = screen.CursorRow();
+  std::string line = screen.Row(progress);
+  EXPECT_EQ(line.rfind("n = 16000,  m = ", 0), 0u) << line;
+  // It stands alone on the last row written, below the records.
+  ASSERT_GE(progress, 1);
+  std::string above = screen.Row(progress - 1);
+  ASSERT_FALSE(above.empty()) << screen.ScreenText();
+  EXPECT_EQ(above.back(), '.') << "the end of a record\n" << screen.ScreenText();
+  for (int row = progress + 1; row < Rows; ++row) EXPECT_EQ(screen.Row(row), "") << row;
 }
 
 TEST_F(Cirvel3OnScreen, EscDuringTheSearchEndsWithSuccessAndGivesTheTerminalBack) {
-  AnswerPauseAndTakeDefaults();
-  ASSERT_TRUE(screen.WaitForText("f = 104:"));
+  AnswerPauseAndStartAt(LargestN);
+  ASSERT_TRUE(screen.WaitForText(FirstRecordOfLargestN)) << screen.ScreenText();
   screen.Send("\x1b");
   EXPECT_EQ(screen.WaitExit(), 0);
   ExpectTerminalGivenBack();
-  // What was written stays on screen, in its colours.
-  int first = RowWith("n = 1000,  m = 2,  f = 1:");
-  ASSERT_GE(first, 0);
-  EXPECT_EQ(screen.CellAt(first, 0).background, Blue);
-  EXPECT_EQ(screen.CellAt(first, 0).foreground, BrightYellow);
-  // The last progress line stays too: the shell's prompt starts below it.
+  // Whether Esc came after a record or during a progress line, the last line
+  // written stays, in its colours, and the shell's prompt starts on the empty
+  // row below it.
   EXPECT_EQ(screen.CursorColumn(), 0);
-  ASSERT_GE(screen.CursorRow(), 1);
-  EXPECT_EQ(screen.Row(screen.CursorRow() - 1).rfind("n = 1000,  m = ", 0), 0u)
-      << screen.ScreenText();
+  ASSERT_GE(screen.CursorRow(), 1) << screen.ScreenText();
+  int last = screen.CursorRow() - 1;
+  std::string line = screen.Row(last);
+  ASSERT_FALSE(line.empty()) << screen.ScreenText();
+  EXPECT_TRUE(IsProgressLine(line) || line.back() == '.') << "neither a progress line nor a record's end\n"
+                                                          << screen.ScreenText();
+  EXPECT_NE(screen.ScreenText().find("n = 16000,  m = "), std::string::npos) << screen.ScreenText();
   EXPECT_EQ(screen.Row(screen.CursorRow()), "");
+  EXPECT_EQ(screen.CellAt(last, 0).background, Blue);
+  EXPECT_EQ(screen.CellAt(last, 0).foreground, BrightYellow);
 }
 
 TEST_F(Cirvel3OnScreen, EscAtThePauseEndsWithSuccess) {

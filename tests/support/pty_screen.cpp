@@ -194,6 +194,16 @@ bool PtyScreen::WaitForText(std::string_view text, int timeout_ms) {
   }
 }
 
+bool PtyScreen::WaitUntil(const std::function<bool()>& condition, int timeout_ms) {
+  long long deadline = NowMs() + timeout_ms;
+  for (;;) {
+    if (condition()) return true;
+    long long left = deadline - NowMs();
+    if (left <= 0) return false;
+    if (!impl_->Pump(static_cast<int>(left < 20 ? left : 20)) && impl_->master_closed) return condition();
+  }
+}
+
 bool PtyScreen::SendUntilShown(std::string_view keys, std::string_view text, int tries, int wait_ms) {
   for (int attempt = 0; attempt < tries; ++attempt) {
     Send(keys);

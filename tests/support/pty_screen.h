@@ -2,6 +2,7 @@
 // real terminal emulator (libvterm), the way a user would see it.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,9 @@ class PtyScreen {
   // Feeds the program's output to the emulator until the screen shows
   // `text` somewhere; false after `timeout_ms`.
   bool WaitForText(std::string_view text, int timeout_ms = 10000);
+  // Feeds output until `condition` holds of the screen; false after
+  // `timeout_ms`, or when the program's side closed without it.
+  bool WaitUntil(const std::function<bool()>& condition, int timeout_ms = 10000);
   // Feeds output until nothing arrives for `quiet_ms`.
   void Settle(int quiet_ms = 100);
   // Sends `keys` again and again until the screen shows `text`. A pause
