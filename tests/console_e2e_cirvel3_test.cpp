@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "answer_pause.h"
 #include "pty_screen.h"
 
 namespace cirvel {
@@ -27,14 +28,9 @@ int LeadingSpaces(const std::string& line) {
 class Cirvel3OnScreen : public testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(screen.WaitForText(Pause)) << screen.ScreenText(); }
-  // The row showing `text`, or -1.
-  int RowWith(const std::string& text) {
-    for (int row = 0; row < Rows; ++row)
-      if (screen.Row(row).find(text) != std::string::npos) return row;
-    return -1;
-  }
-  void AnswerPause(const std::string& key = "\x1b[B") {
-    ASSERT_TRUE(screen.SendUntilShown(key, RangeOfN)) << "the pause never ended\n" << screen.ScreenText();
+  int RowWith(const std::string& text) const { return screen.RowWith(text); }
+  void AnswerPause(std::string_view key = test::Down) {
+    ASSERT_TRUE(test::AnswerPause(screen, RangeOfN, key)) << "the pause never ended\n" << screen.ScreenText();
   }
   // Answers the pause and the prompts: n as given (Enter alone for the
   // default), m and f their defaults.
@@ -92,11 +88,16 @@ TEST_F(Cirvel3OnScreen, ProblemStatementAndMethodLineFollowTheBanner) {
 }
 
 TEST_F(Cirvel3OnScreen, ArrowKeyAnswersThePauseAndLeavesNothingAtThePrompt) {
-  AnswerPause("\x1b[A");
-  screen.Settle(150);
-  int range_row = RowWith("  [1, 16000]");
-  ASSERT_GE(range_row, 0);
-  EXPECT_EQ(screen.Row(range_row), "  [1, 16000] (ENTER => 1000):");
+  AnswerPause(test::Up);
+  // A digit typed now shows right after the prompt once whatever the arrow
+  // left behind has been taken.
+  screen.Send("7");
+  int range_row = -1;
+  ASSERT_TRUE(screen.WaitUntil([&] {
+    range_row = RowWith("  [1, 16000]");
+    return range_row >= 0 && screen.Row(range_row).back() == '7';
+  })) << screen.ScreenText();
+  EXPECT_EQ(screen.Row(range_row), "  [1, 16000] (ENTER => 1000): 7");
   EXPECT_EQ(screen.Row(range_row - 1), "Input n, the total number of objects");
   EXPECT_EQ(screen.Row(range_row + 1), "");
 }
@@ -106,8 +107,7 @@ TEST_F(Cirvel3OnScreen, BackspaceAndEscEditThePromptLine) {
   screen.Send("999");
   ASSERT_TRUE(screen.WaitForText(RangeOfN + "999"));
   screen.Send("\x1b");
-  screen.Settle(150);
-  EXPECT_EQ(RowWith("999"), -1) << screen.ScreenText();
+  EXPECT_TRUE(screen.WaitUntil([&] { return RowWith("999") == -1; })) << screen.ScreenText();
   screen.Send("12x\x7f\r");
   ASSERT_TRUE(screen.WaitForText("Input = 12")) << screen.ScreenText();
   ASSERT_TRUE(screen.WaitForText("  [1, 32767] (ENTER => 2): "));
@@ -219,7 +219,6 @@ TEST(Cirvel3Script, EndOfInputEndsWithFailureAndSaysSo) {
   int code = screen.WaitExit();
   EXPECT_NE(code, 0);
   EXPECT_NE(code, -1);
-  screen.Settle(50);
   std::string text = screen.ScreenText();
   EXPECT_NE(text.find("Input = 5"), std::string::npos) << text;
   EXPECT_NE(text.find("console input ended"), std::string::npos) << text;

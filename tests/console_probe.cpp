@@ -1,5 +1,6 @@
 // A small program on the terminal console for the end-to-end tests: each
 // line typed at its prompt names an exercise of one console feature.
+#include <poll.h>
 #include <unistd.h>
 
 #include <string>
@@ -58,8 +59,13 @@ int main() {
       console.WriteText("again");
       console.EndLine();
     } else if (line == "query") {
-      // Keys typed before the terminal answers stay keys.
-      ::usleep(300000);
+      // Keys typed before the terminal answers stay keys: the test types
+      // them at this line, and the query waits until they have come.
+      console.WriteText("type ahead");
+      console.EndLine();
+      console.Flush();
+      pollfd typed{STDIN_FILENO, POLLIN, 0};
+      ::poll(&typed, 1, -1);
       cirvel::TerminalAccess* terminal = console.Terminal();
       std::string answer = terminal == nullptr ? "none" : terminal->Query("\x1b[c", [](std::string_view bytes) {
         return bytes.size() > 3 && bytes.substr(0, 3) == "\x1b[?" && bytes.back() == 'c';
@@ -79,12 +85,11 @@ int main() {
       console.WriteText("both " + both);
       console.EndLine();
     } else if (line == "trickle") {
-      // A little output, then long work that only polls, as a search does.
+      // A little output, then long work that only polls, as a search does,
+      // until a key comes.
       console.WriteText("tick");
-      for (int i = 0; i < 3000; ++i) {
-        console.KeyWaiting();
-        ::usleep(1000);
-      }
+      while (!console.KeyWaiting()) ::usleep(1000);
+      console.NextKey();
       console.WriteText(" done");
       console.EndLine();
     } else if (line == "picture") {
@@ -94,9 +99,11 @@ int main() {
       console.Flush();
       for (;;) console.KeyWaiting();
     } else if (line == "poll") {
-      // Long enough for KeyWaiting to ask the input itself.
+      // Long enough for KeyWaiting to ask the input itself many times;
+      // keys typed ahead on a terminal may take a moment to come through.
       bool waiting = false;
-      for (int i = 0; i < 50 && !waiting; ++i) {
+      const int looks = console.Terminal() != nullptr ? 20000 : 50;
+      for (int i = 0; i < looks && !waiting; ++i) {
         waiting = console.KeyWaiting();
         ::usleep(1000);
       }

@@ -65,8 +65,7 @@ TEST_F(TerminalConsoleOnScreen, BackspaceAndEscEditTheLine) {
   screen.Send("junk");
   ASSERT_TRUE(screen.WaitForText("line> junk"));
   screen.Send("\x1b");
-  screen.Settle(150);
-  EXPECT_EQ(screen.ScreenText().find("junk"), std::string::npos) << screen.ScreenText();
+  EXPECT_TRUE(screen.WaitUntil([&] { return screen.RowWith("junk") < 0; })) << screen.ScreenText();
   screen.Send("ok\r");
   ASSERT_TRUE(screen.WaitForText("[ok]")) << screen.ScreenText();
 }
@@ -95,7 +94,8 @@ TEST_F(TerminalConsoleOnScreen, KeysArriveAsPcKeyCharacters) {
   screen.Send("\x1b[3~");
   screen.Send("\x7f");
   screen.Send("\x1b");
-  screen.Settle(150);  // a lone Esc is told from a sequence by this pause
+  // Only a pause tells a lone Esc from a sequence: the next key waits for it.
+  ASSERT_TRUE(screen.WaitForText("0 80 0 59 0 83 8 27 ")) << screen.ScreenText();
   screen.Send("q");
   ASSERT_TRUE(screen.WaitForText("0 80 0 59 0 83 8 27 113")) << screen.ScreenText();
 }
@@ -119,12 +119,11 @@ TEST_F(TerminalConsoleOnScreen, CtrlCDuringAPictureGivesTheMainScreenBack) {
   EXPECT_NE(screen.WaitExit(), 0);
   ExpectTerminalGivenBack();
   EXPECT_FALSE(screen.AlternateScreen());
-  EXPECT_TRUE(screen.WaitForText("[picture]", 100)) << screen.ScreenText();
+  EXPECT_NE(screen.RowWith("[picture]"), -1) << screen.ScreenText();
 }
 
 TEST_F(TerminalConsoleOnScreen, EscWhileBusyEndsWithSuccessAndGivesTheTerminalBack) {
   Command("busy");
-  screen.Settle(100);
   screen.Send("\x1b");
   EXPECT_EQ(screen.WaitExit(), 0);
   ExpectTerminalGivenBack();
@@ -153,7 +152,10 @@ TEST(TerminalConsoleHangup, HangupGivesTheTerminalBack) {
 }
 
 TEST_F(TerminalConsoleOnScreen, QueryTakesTheAnswerAndKeepsTypedKeys) {
-  screen.Send("query\r");
+  Command("query");
+  // Typed now, the keys wait unread when the query is sent, and come
+  // before its answer.
+  ASSERT_TRUE(screen.WaitForText("type ahead")) << screen.ScreenText();
   screen.Send("z\x1b[B");
   ASSERT_TRUE(screen.WaitForText("answer E[?")) << screen.ScreenText();
   // The key and the arrow typed before the answer are still keys.
@@ -162,15 +164,20 @@ TEST_F(TerminalConsoleOnScreen, QueryTakesTheAnswerAndKeepsTypedKeys) {
   EXPECT_TRUE(screen.WaitForText("cE[0n")) << screen.ScreenText();
 }
 
-TEST_F(TerminalConsoleOnScreen, OutputShowsWithinMomentsDuringLongWork) {
+TEST_F(TerminalConsoleOnScreen, OutputShowsDuringLongWorkThatOnlyPolls) {
   Command("trickle");
-  ASSERT_TRUE(screen.WaitForText("tick", 1500)) << screen.ScreenText();
-  EXPECT_EQ(screen.ScreenText().find("done"), std::string::npos);
+  // The work ends only at a key: the text must show before it.
+  ASSERT_TRUE(screen.WaitForText("tick")) << screen.ScreenText();
+  screen.Send("x");
+  EXPECT_TRUE(screen.WaitForText("tick done")) << screen.ScreenText();
 }
 
 TEST_F(TerminalConsoleOnScreen, KeysTypedAheadAreSeenByAPoll) {
   screen.Send("poll\rz");
-  EXPECT_TRUE(screen.WaitForText("typed ahead")) << screen.ScreenText();
+  ASSERT_TRUE(screen.WaitUntil([&] {
+    return screen.RowWith("typed ahead") >= 0 || screen.RowWith("nothing waiting") >= 0;
+  }, 30000)) << screen.ScreenText();
+  EXPECT_NE(screen.RowWith("typed ahead"), -1) << screen.ScreenText();
 }
 
 TEST(TerminalConsoleJobControl, CtrlZSuspendsInCookedModeAndFgResumesRaw) {
@@ -182,19 +189,26 @@ TEST(TerminalConsoleJobControl, CtrlZSuspendsInCookedModeAndFgResumesRaw) {
   ASSERT_TRUE(shell.WaitForText("[keys]"));
   shell.Send("\x1a");
   ASSERT_TRUE(shell.WaitForText("Stopped")) << shell.ScreenText();
-  shell.Settle(100);
+  // The shell's prompt below the report: the stop has been dealt with.
+  ASSERT_TRUE(shell.WaitUntil([&] {
+    return shell.Row(shell.CursorRow()) == "$" && shell.CursorRow() > shell.RowWith("Stopped");
+  })) << shell.ScreenText();
   EXPECT_TRUE(shell.TerminalCooked());
   EXPECT_TRUE(shell.PenDefault());
   shell.Send("fg\r");
-  shell.Settle(200);
-  EXPECT_FALSE(shell.TerminalCooked());
+  // Raw again: the terminal's modes change once the probe runs on.
+  EXPECT_TRUE(shell.WaitUntil([&] { return !shell.TerminalCooked(); }));
   // Raw again: a key arrives without Enter.
   shell.Send("x");
   EXPECT_TRUE(shell.WaitForText("120 ")) << shell.ScreenText();
   shell.Send("q");
   ASSERT_TRUE(shell.WaitForText("113 "));
   shell.Send("quit\r");
-  shell.Settle(200);
+  ASSERT_TRUE(shell.WaitForText("[quit]")) << shell.ScreenText();
+  // The shell's prompt again, below the probe's last line.
+  ASSERT_TRUE(shell.WaitUntil([&] {
+    return shell.Row(shell.CursorRow()) == "$" && shell.CursorRow() > shell.RowWith("[quit]");
+  })) << shell.ScreenText();
   shell.Send("exit\r");
   EXPECT_EQ(shell.WaitExit(), 0);
 }
@@ -216,7 +230,11 @@ TEST_F(TerminalConsoleOnScreen, ProgressLineReturnsToItsOwnRowAfterTheWindowNarr
   screen.Resize(25, 40);
   screen.Send("x");
   ASSERT_TRUE(screen.WaitForText("again")) << screen.ScreenText();
-  screen.Settle(50);
+  // The next prompt: everything before it is on the screen.
+  ASSERT_TRUE(screen.WaitUntil([&] {
+    int again = screen.RowWith("again");
+    return again >= 0 && screen.Row(again + 1).rfind("line>", 0) == 0;
+  })) << screen.ScreenText();
   // The return lands at the start of the row the cursor stood on, the last
   // one the b's reached, and nowhere above it.
   int again = -1, last_b = -1;
@@ -233,7 +251,6 @@ TEST(TerminalConsoleScript, EndOfAPipedScriptIsReportedAndFails) {
   int code = screen.WaitExit();
   EXPECT_NE(code, 0);
   EXPECT_NE(code, -1);
-  screen.Settle(50);
   EXPECT_NE(screen.ScreenText().find("[hello]"), std::string::npos) << screen.ScreenText();
   EXPECT_NE(screen.ScreenText().find("console input ended"), std::string::npos) << screen.ScreenText();
   EXPECT_TRUE(screen.PenDefault());

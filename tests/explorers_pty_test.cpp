@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "answer_pause.h"
 #include "pty_screen.h"
 
 namespace cirvel::test {
@@ -19,30 +20,11 @@ class ExplorerOnTerminal : public ::testing::TestWithParam<const char*> {
       : screen({CIRVEL_BINARY_DIR "/bin/" + std::string(GetParam())}, Rows, Columns,
                {"DISPLAY=", "WAYLAND_DISPLAY="}) {}
 
-  // The screen row holding `text`, or -1.
-  int RowWith(const std::string& text) const {
-    for (int row = 0; row < Rows; ++row)
-      if (screen.Row(row).find(text) != std::string::npos) return row;
-    return -1;
-  }
-  // Feeds output until `done` holds; false after `timeout_ms`.
-  template <class Condition>
-  bool WaitUntil(Condition done, int timeout_ms = 10000) {
-    for (int waited = 0; waited < timeout_ms; waited += 50) {
-      if (done()) return true;
-      screen.Settle(50);
-    }
-    return done();
-  }
-
+  int RowWith(const std::string& text) const { return screen.RowWith(text); }
   // Through the set-up dialogue to the picture of (n, m, f).
   void StartPicture(const std::string& n, const std::string& m, const std::string& f) {
     ASSERT_TRUE(screen.WaitForText("Device, Mode, MaxX, MaxY = ")) << screen.ScreenText();
-    ASSERT_TRUE(screen.WaitForText("Type any key to continue, or Esc to quit ..."));
-    // A key that arrives just as the pause prompt appears counts as typed
-    // ahead and is dropped; Down, which a prompt ignores, is sent again
-    // until the pause takes it.
-    ASSERT_TRUE(screen.SendUntilShown("\x1b[B", "Input n, the total number of objects"));
+    ASSERT_TRUE(AnswerPause(screen, "Input n, the total number of objects")) << screen.ScreenText();
     screen.Send(n + "\r");
     ASSERT_TRUE(screen.WaitForText("Input m, positions to move for each choice"));
     screen.Send(m + "\r");
@@ -81,7 +63,7 @@ TEST_P(ExplorerOnTerminal, ShowsTheDialogueThePictureAndFollowsTheKeys) {
   screen.Send("\x1b[H");  // Home: back to the set-up dialogue
   // The text screen comes back as it was left, prompts and all, until the
   // fresh banner clears it.
-  ASSERT_TRUE(WaitUntil([&] {
+  ASSERT_TRUE(screen.WaitUntil([&] {
     return !screen.AlternateScreen() && RowWith("Input n, the total") < 0 &&
            RowWith("Type any key to continue") >= 0;
   })) << screen.ScreenText();

@@ -18,20 +18,11 @@ class CharacterDeviceOnTerminal : public ::testing::Test {
   CharacterDeviceOnTerminal()
       : screen({GRAPHICS_PROBE, "3", "3"}, Rows, Columns, {"DISPLAY=", "WAYLAND_DISPLAY="}) {}
 
-  template <class Condition>
-  bool WaitUntil(Condition done, int timeout_ms = 10000) {
-    for (int waited = 0; waited < timeout_ms; waited += 50) {
-      if (done()) return true;
-      screen.Settle(50);
-    }
-    return done();
-  }
-
   PtyScreen screen;
 };
 
 TEST_F(CharacterDeviceOnTerminal, SwitchesBetweenThePictureAndTheTextScreen) {
-  ASSERT_TRUE(WaitUntil([&] { return screen.Row(3).find("hello") != std::string::npos; }))
+  ASSERT_TRUE(screen.WaitUntil([&] { return screen.Row(3).find("hello") != std::string::npos; }))
       << screen.Output();
   EXPECT_TRUE(screen.AlternateScreen());
   EXPECT_FALSE(screen.CursorVisible());
@@ -54,13 +45,12 @@ TEST_F(CharacterDeviceOnTerminal, SwitchesBetweenThePictureAndTheTextScreen) {
   EXPECT_EQ(screen.CellAt(1, 0).foreground, AnsiBrightYellow);  // the console's colours
 
   screen.Send("x");
-  ASSERT_TRUE(WaitUntil([&] {
+  ASSERT_TRUE(screen.WaitUntil([&] {
     return screen.AlternateScreen() && screen.CellAt(0, 0).foreground == AnsiBrightRed;
   })) << screen.ScreenText();
 
   screen.Send("x");
   EXPECT_EQ(screen.WaitExit(), 0);
-  screen.Settle();
   EXPECT_FALSE(screen.AlternateScreen());
   EXPECT_TRUE(screen.CursorVisible());
   EXPECT_EQ(screen.Row(0), "text before the picture");

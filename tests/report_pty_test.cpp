@@ -4,13 +4,11 @@
 
 #include <string>
 
+#include "answer_pause.h"
 #include "pty_screen.h"
 
 namespace cirvel::test {
 namespace {
-
-constexpr const char* Up = "\x1b[A";
-constexpr const char* Down = "\x1b[B";
 
 long Occurrences(const PtyScreen& screen, const std::string& text) {
   long count = 0;
@@ -19,39 +17,19 @@ long Occurrences(const PtyScreen& screen, const std::string& text) {
   return count;
 }
 
-// Answers the pause on screen with an arrow key, which a prompt ignores, and
-// again until `next_text` is written once more: a key that arrives just as
-// the pause prompt appears counts as typed ahead and is dropped.
-void AnswerPause(PtyScreen& screen, const std::string& next_text, const char* key = Down) {
-  ASSERT_TRUE(screen.WaitForText("Type any key to continue, or Esc to quit ..."));
-  const long before = Occurrences(screen, next_text);
-  for (int attempt = 0; attempt < 20; ++attempt) {
-    screen.Send(key);
-    for (int wait = 0; wait < 20 && Occurrences(screen, next_text) == before; ++wait)
-      screen.Settle(25);
-    if (Occurrences(screen, next_text) > before) return;
-  }
-  FAIL() << "the pause took none of the keys sent";
-}
-
 class ReportOnTerminal : public ::testing::TestWithParam<const char*> {
  protected:
   ReportOnTerminal() : screen({CIRVEL_BINARY_DIR "/bin/" + std::string(GetParam())}) {}
 
   // Past the banner's pause to the first prompt.
-  void StartUp() { AnswerPause(screen, "Input max n for detailed output"); }
+  void StartUp() { ASSERT_TRUE(AnswerPause(screen, "Input max n for detailed output")) << screen.ScreenText(); }
   // Types a line and waits for its echo.
   void Answer(const std::string& line) {
     screen.Send(line + "\r");
     ASSERT_TRUE(screen.WaitForText("Input = " + (line.empty() ? std::string() : line)));
   }
   long Occurrences(const std::string& text) const { return test::Occurrences(screen, text); }
-  // The screen row holding `text`, or -1.
-  int RowWith(const std::string& text) const {
-    for (int row = 0; row < 25; ++row)
-      if (screen.Row(row).find(text) != std::string::npos) return row;
-    return -1;
-  }
+  int RowWith(const std::string& text) const { return screen.RowWith(text); }
 
   PtyScreen screen;
 };
@@ -63,8 +41,8 @@ TEST_P(ReportOnTerminal, DefaultsGiveOnlyTheSummaryAndMaxDetailIsAskedOnce) {
   ASSERT_TRUE(screen.WaitForText("There is 1 fixed element:  1."));
   ASSERT_TRUE(screen.WaitForText("Type any key to continue, or Esc to quit ..."));
   EXPECT_EQ(Occurrences("Execution order"), 0);
-  AnswerPause(screen, "Input n, the total number of objects");
-  screen.Settle();
+  // Asked again, the maximum would come before n.
+  ASSERT_TRUE(AnswerPause(screen, "Input n, the total number of objects"));
   EXPECT_EQ(Occurrences("Input max n for detailed output"), 1);
   EXPECT_EQ(Occurrences("Input n, the total number of objects"), 2);
 }
@@ -96,12 +74,17 @@ TEST_P(ReportOnTerminal, ArrowAtAPauseContinuesWithoutTypingIntoThePrompt) {
   Answer("");
   Answer("");
   ASSERT_TRUE(screen.WaitForText("There is 1 fixed element:  1."));
-  AnswerPause(screen, "Input n, the total number of objects", Up);
-  screen.Settle(300);
-  const int range = RowWith("  [1, 16000] (ENTER => 1000):");
-  ASSERT_GE(range, 0);
-  EXPECT_EQ(screen.Row(range), "  [1, 16000] (ENTER => 1000):");
-  screen.Send("4\r");
+  ASSERT_TRUE(AnswerPause(screen, "Input n, the total number of objects", Up));
+  // A digit typed now shows right after the prompt once whatever the arrow
+  // left behind has been taken.
+  screen.Send("4");
+  int range = -1;
+  ASSERT_TRUE(screen.WaitUntil([&] {
+    range = RowWith("  [1, 16000] (ENTER => 1000):");
+    return range >= 0 && screen.Row(range).back() == '4';
+  })) << screen.ScreenText();
+  EXPECT_EQ(screen.Row(range), "  [1, 16000] (ENTER => 1000): 4");
+  screen.Send("\r");
   ASSERT_TRUE(screen.WaitForText("Input = 4"));
 }
 
@@ -124,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Programs, ReportOnTerminal, ::testing::Values("Cirvel1"
 
 TEST(Cirvel1OnTerminal, LargestReportReachesTheScreenWhole) {
   PtyScreen screen({CIRVEL_BINARY_DIR "/bin/Cirvel1"});
-  AnswerPause(screen, "Input max n for detailed output");
+  ASSERT_TRUE(AnswerPause(screen, "Input max n for detailed output"));
   // The identity on 16000 objects: two tables, 16000 cycles and 16000
   // fixed elements, some 400 KB of text.
   screen.Send("16000\r16000\r1\r1\r");
@@ -140,7 +123,7 @@ TEST(Cirvel1OnTerminal, LargestReportReachesTheScreenWhole) {
 
 TEST(Cirvel2OnTerminal, TraceLinesComeBeforeTheSummary) {
   PtyScreen screen({CIRVEL_BINARY_DIR "/bin/Cirvel2"});
-  AnswerPause(screen, "Input max n for detailed output");
+  ASSERT_TRUE(AnswerPause(screen, "Input max n for detailed output"));
   screen.Send("0\r7\r3\r9\r");
   ASSERT_TRUE(screen.WaitForText("There are 0 fixed elements."));
   ASSERT_TRUE(screen.WaitForText("Type any key to continue"));

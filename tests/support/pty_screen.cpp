@@ -204,19 +204,6 @@ bool PtyScreen::WaitUntil(const std::function<bool()>& condition, int timeout_ms
   }
 }
 
-bool PtyScreen::SendUntilShown(std::string_view keys, std::string_view text, int tries, int wait_ms) {
-  for (int attempt = 0; attempt < tries; ++attempt) {
-    Send(keys);
-    if (WaitForText(text, wait_ms)) return true;
-  }
-  return false;
-}
-
-void PtyScreen::Settle(int quiet_ms) {
-  while (impl_->Pump(quiet_ms)) {
-  }
-}
-
 std::string PtyScreen::Row(int row) const {
   std::string text;
   for (int column = 0; column < impl_->columns; ++column) {
@@ -247,6 +234,15 @@ std::string PtyScreen::ScreenText() const {
   }
   return text;
 }
+
+int PtyScreen::RowWith(std::string_view text) const {
+  for (int row = 0; row < impl_->rows; ++row)
+    if (Row(row).find(text) != std::string::npos) return row;
+  return -1;
+}
+
+int PtyScreen::Rows() const { return impl_->rows; }
+int PtyScreen::Columns() const { return impl_->columns; }
 
 PtyScreen::Cell PtyScreen::CellAt(int row, int column) const {
   VTermScreenCell cell{};
@@ -298,14 +294,14 @@ int PtyScreen::WaitExit(int timeout_ms) {
     while (impl_->Pump(0)) {
     }
     impl_->Reap(false);
-    if (impl_->exited) {
-      while (impl_->Pump(20)) {
-      }
-      return impl_->exit_code;
-    }
+    if (impl_->exited) break;
     if (NowMs() >= deadline) return -1;
     impl_->Pump(10);
   }
+  // The terminal closes once the last process holding it has ended; the
+  // output still on its way comes before that.
+  while (!impl_->master_closed && NowMs() < deadline) impl_->Pump(20);
+  return impl_->exit_code;
 }
 
 void PtyScreen::Signal(int signal_number) {
@@ -313,7 +309,8 @@ void PtyScreen::Signal(int signal_number) {
 }
 
 void PtyScreen::Resize(int rows, int columns) {
-  Settle(20);
+  while (impl_->Pump(0)) {
+  }
   vterm_set_size(impl_->vt, rows, columns);
   impl_->rows = rows;
   impl_->columns = columns;

@@ -27,18 +27,13 @@ class PtyScreen {
   // Feeds output until `condition` holds of the screen; false after
   // `timeout_ms`, or when the program's side closed without it.
   bool WaitUntil(const std::function<bool()>& condition, int timeout_ms = 10000);
-  // Feeds output until nothing arrives for `quiet_ms`.
-  void Settle(int quiet_ms = 100);
-  // Sends `keys` again and again until the screen shows `text`. A pause
-  // drops keys that arrive while it starts, as typed ahead, and its prompt
-  // shows just before that: answer it with a key a prompt ignores (a cursor
-  // key), so that a repeat landing after the pause does no harm.
-  bool SendUntilShown(std::string_view keys, std::string_view text, int tries = 20,
-                      int wait_ms = 500);
-
   // Rows are 0-based; trailing blanks removed.
   std::string Row(int row) const;
   std::string ScreenText() const;  // every row, joined by "\n"
+  // The first row showing `text`, or -1.
+  int RowWith(std::string_view text) const;
+  int Rows() const;
+  int Columns() const;
   struct Cell {
     std::string text;  // UTF-8, " " for an empty cell
     int foreground = -1;  // ANSI colour index 0..15, -1 for the default
@@ -54,12 +49,14 @@ class PtyScreen {
   // attributes: the program reset what it had set.
   bool PenDefault() const;
 
-  // Waits for the program to end: its exit code, 128 + the signal that
-  // ended it, or -1 after `timeout_ms`.
+  // Waits for the program to end and for the last of its output, up to
+  // the terminal's closing: its exit code, 128 + the signal that ended it,
+  // or -1 after `timeout_ms`.
   int WaitExit(int timeout_ms = 10000);
   void Signal(int signal_number);
   // Resizes the window as a user dragging it would: the emulator first,
-  // then the terminal's size, which sends the program SIGWINCH.
+  // after what has been written so far, then the terminal's size, which
+  // sends the program SIGWINCH.
   void Resize(int rows, int columns);
   // The pseudo-terminal's modes as the program left them: canonical input
   // and echo on.
