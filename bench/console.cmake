@@ -1,2 +1,2 @@
 # KeyWaiting on a pseudo-terminal.
-cirvel_benchmark(bench_console ${CMAKE_CURRENT_SOURCE_DIR}/console_bench.cpp LIBS util)
+cirvel_benchmark(bench_console ${CMAKE_CURRENT_SOURCE_DIR}/console_bench.cpp)

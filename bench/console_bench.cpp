@@ -1,25 +1,15 @@
 // KeyWaiting as a long elimination calls it after every selection, on a
 // real pseudo-terminal.
 #include <benchmark/benchmark.h>
-#include <pty.h>
-#include <unistd.h>
 
+#include "pseudo_terminal.h"
 #include "terminal_console.h"
 
 namespace {
 
-struct PseudoTerminal {
-  int master = -1, slave = -1;
-  PseudoTerminal() { ::openpty(&master, &slave, nullptr, nullptr, nullptr); }
-  ~PseudoTerminal() {
-    ::close(slave);
-    ::close(master);
-  }
-};
-
 void BM_KeyWaitingNothingTyped(benchmark::State& state) {
-  PseudoTerminal pty;
-  cirvel::TerminalConsole console(pty.slave, pty.slave);
+  cirvel::test::PseudoTerminal pty;
+  cirvel::TerminalConsole console(pty.Terminal(), pty.Terminal());
   bool seen = false;
   for (auto _ : state) {
     seen |= console.KeyWaiting();
@@ -30,9 +20,9 @@ void BM_KeyWaitingNothingTyped(benchmark::State& state) {
 BENCHMARK(BM_KeyWaitingNothingTyped);
 
 void BM_KeyWaitingKeyAlreadyRead(benchmark::State& state) {
-  PseudoTerminal pty;
-  cirvel::TerminalConsole console(pty.slave, pty.slave);
-  if (::write(pty.master, "x", 1) != 1) state.SkipWithError("cannot type into the terminal");
+  cirvel::test::PseudoTerminal pty;
+  cirvel::TerminalConsole console(pty.Terminal(), pty.Terminal());
+  pty.Type("x");
   while (!console.KeyWaiting()) {
   }
   for (auto _ : state) benchmark::DoNotOptimize(console.KeyWaiting());

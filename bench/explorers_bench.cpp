@@ -3,7 +3,6 @@
 // terminal devices, with the keys coming from a real pseudo-terminal.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <pty.h>
 #include <unistd.h>
 
 #include <memory>
@@ -15,29 +14,18 @@
 #include "explorer_keys.h"
 #include "graphics_utility.h"
 #include "pictures.h"
+#include "pseudo_terminal.h"
 #include "setup_graphics.h"
+#include "sink_terminal.h"
 #include "terminal_console.h"
 
 namespace {
 
 using namespace cirvel;
 
-// A terminal of 160 x 50 cells of 10 x 20 pixels that swallows the frames.
-class SinkTerminal final : public TerminalAccess {
- public:
-  Size WindowSize() override { return {50, 160, 1600, 1000}; }
-  void WriteRaw(std::string_view bytes) override { written += bytes.size(); }
-  std::string Query(std::string_view, const std::function<bool(std::string_view)>&,
-                    int) override {
-    return {};
-  }
-  std::string Environment(const char*) override { return {}; }
-  std::size_t written = 0;
-};
-
 enum class Target { Memory, Sixel, Kitty, Iterm2, Braille, HalfBlocks };
 
-graph::DeviceOpener OpenerFor(Target target, SinkTerminal& terminal,
+graph::DeviceOpener OpenerFor(Target target, test::SinkTerminal& terminal,
                               graph::MemoryDevices& memory) {
   using graph::PixelProtocol;
   using graph::SymbolKind;
@@ -66,24 +54,16 @@ graph::DeviceOpener OpenerFor(Target target, SinkTerminal& terminal,
   return memory.Opener();
 }
 
-struct PseudoTerminal {
-  int master = -1, slave = -1;
-  PseudoTerminal() { ::openpty(&master, &slave, nullptr, nullptr, nullptr); }
-  ~PseudoTerminal() {
-    ::close(slave);
-    ::close(master);
-  }
-};
-
 ExplorerState State;
 GraphicsPermutation Arrays;
 
 void BM_ExplorerFrame(benchmark::State& state, Target target, PictureRoutine picture) {
-  PseudoTerminal pty;
+  test::PseudoTerminal pty;
   const int null_output = ::open("/dev/null", O_WRONLY);
   {
-    TerminalConsole console(pty.slave, null_output);
-    SinkTerminal terminal;
+    TerminalConsole console(pty.Terminal(), null_output);
+    // 160 x 50 cells of 10 x 20 pixels.
+    test::SinkTerminal terminal({50, 160, 1600, 1000});
     graph::MemoryDevices memory;
     graph::Graph graph(console, OpenerFor(target, terminal, memory));
     Dialogue dialogue(console, [] {});
@@ -105,13 +85,13 @@ void BM_ExplorerFrame(benchmark::State& state, Target target, PictureRoutine pic
       // frame has been presented.
       console.SetBeforeWait([&] {
         graph.Present();
-        if (::write(pty.master, "x", 1) != 1) state.SkipWithError("cannot type");
+        pty.Type("x");
       });
       for (auto _ : state) {
         benchmark::DoNotOptimize(ExploreOnce(explorer));
       }
       state.counters["bytes/frame"] = benchmark::Counter(
-          static_cast<double>(terminal.written) / static_cast<double>(state.iterations()));
+          static_cast<double>(terminal.Written()) / static_cast<double>(state.iterations()));
     }
     console.SetBeforeWait({});
   }

@@ -10,7 +10,9 @@
 #include "devices_terminal.h"
 #include "devices_window.h"
 #include "graph.h"
+#include "null_console.h"
 #include "raster.h"
+#include "sink_terminal.h"
 
 namespace cirvel::graph {
 namespace {
@@ -36,29 +38,8 @@ BENCHMARK(BM_PlotShortLines)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
 
 // Through the interface: current position, clipping and the presentation
 // clock on every operation, on the memory device.
-class SilentConsole : public Console {
- public:
-  void SetBackground(int) override {}
-  void SetForeground(int) override {}
-  void ClearScreen() override {}
-  bool KeyWaiting() override { return false; }
-  std::uint8_t NextKey() override { return 27; }
-  void MoveCursor(int, int) override {}
-  int CursorRow() override { return 1; }
-  void WriteText(std::string_view) override {}
-  void EndLine() override {}
-  void Flush() override {}
-  [[noreturn]] void HaltProgram(int code) override { std::exit(code); }
-  void SetSecondKeySource(KeySource*) override {}
-  void SetBeforeWait(std::function<void()>) override {}
-
- protected:
-  bool ScanCodePending() override { return false; }
-  void EraseLastChar() override {}
-};
-
 void BM_GraphShortLines(benchmark::State& state) {
-  SilentConsole console;
+  test::NullConsole console;
   MemoryDevices memory;
   Graph graph(console, memory.Opener());
   std::int16_t device = 0, mode = 0;
@@ -83,22 +64,6 @@ Framebuffer FullFrame() {
              static_cast<std::uint8_t>(2 + (i % 4) * 4), 1);
   return frame;
 }
-
-class SinkTerminal : public TerminalAccess {
- public:
-  explicit SinkTerminal(Size size) : size_(size) {}
-  Size WindowSize() override { return size_; }
-  void WriteRaw(std::string_view bytes) override { written += bytes.size(); }
-  std::string Query(std::string_view, const std::function<bool(std::string_view)>&,
-                    int) override {
-    return {};
-  }
-  std::string Environment(const char*) override { return {}; }
-  std::size_t written = 0;
-
- private:
-  Size size_;
-};
 
 void Present(benchmark::State& state, Device& device, const Framebuffer& frame,
              const TextLayer& text) {
@@ -126,11 +91,11 @@ BENCHMARK(BM_PresentWindow)->Unit(benchmark::kMillisecond);
 
 void BM_PresentPixels(benchmark::State& state, PixelProtocol protocol) {
   // A terminal of 10 x 20 pixel cells with room for the whole frame.
-  SinkTerminal terminal({25, 64, 640, 500});
+  test::SinkTerminal terminal({25, 64, 640, 500});
   std::unique_ptr<Device> device = OpenTerminalPixelDevice(terminal, 0, protocol);
   Framebuffer frame = FullFrame();
   Present(state, *device, frame, TextLayer{});
-  state.SetBytesProcessed(static_cast<std::int64_t>(terminal.written));
+  state.SetBytesProcessed(static_cast<std::int64_t>(terminal.Written()));
 }
 BENCHMARK_CAPTURE(BM_PresentPixels, Sixel, PixelProtocol::Sixel)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PresentPixels, Kitty, PixelProtocol::Kitty)->Unit(benchmark::kMillisecond);
@@ -140,7 +105,7 @@ void BM_PresentCharacters(benchmark::State& state, SymbolKind symbols) {
   // Exactly 640 x 480 device pixels: 320 x 120 braille cells, 640 x 240 half blocks.
   TerminalAccess::Size size = symbols == SymbolKind::Braille ? TerminalAccess::Size{120, 320, 0, 0}
                                                              : TerminalAccess::Size{240, 640, 0, 0};
-  SinkTerminal terminal(size);
+  test::SinkTerminal terminal(size);
   std::unique_ptr<Device> device =
       OpenTerminalCharacterDevice(terminal, symbols == SymbolKind::Braille ? 3 : 4, symbols);
   const DeviceInfo& info = device->Info();

@@ -13,36 +13,11 @@
 
 #include "elimination.h"
 #include "knuth_elimination.h"
+#include "null_console.h"
 #include "program_elimination.h"
 #include "report.h"
 
 namespace {
-
-// Takes everything and shows nothing; no key is ever waiting.
-class DiscardingConsole final : public cirvel::Console {
- public:
-  void SetBackground(int) override {}
-  void SetForeground(int) override {}
-  void ClearScreen() override {}
-  bool KeyWaiting() override { return false; }
-  std::uint8_t NextKey() override { return cirvel::Key::Enter; }
-  void MoveCursor(int, int) override {}
-  int CursorRow() override { return 1; }
-  void WriteText(std::string_view text) override {
-    bytes += static_cast<long>(text.size());
-    benchmark::DoNotOptimize(text.data());
-  }
-  void EndLine() override { ++bytes; }
-  void Flush() override {}
-  [[noreturn]] void HaltProgram(int) override { std::abort(); }
-  void SetSecondKeySource(cirvel::KeySource*) override {}
-  void SetBeforeWait(std::function<void()>) override {}
-  long bytes = 0;
-
- protected:
-  bool ScanCodePending() override { return false; }
-  void EraseLastChar() override {}
-};
 
 cirvel::TextPermutation permutation;
 
@@ -69,7 +44,7 @@ BENCHMARK(BM_KnuthEliminate)->Unit(benchmark::kMillisecond);
 
 // As Cirvel2 runs it: trace lines and a poll after every selection.
 void BM_KnuthEliminateWithTrace(benchmark::State& state) {
-  DiscardingConsole console;
+  cirvel::test::NullConsole console(cirvel::Key::Enter);
   cirvel::Dialogue dialogue(console, [] {});
   const cirvel::Problem problem{LargestN, LargestM, 1};
   for (auto _ : state) cirvel::KnuthEliminate(problem, permutation, dialogue);
@@ -94,7 +69,7 @@ BENCHMARK(BM_DependentDivisionChain)->Unit(benchmark::kMillisecond);
 // both tables, the cycles and the summary. m = 1 is the identity, whose
 // 16000 cycles and 16000 fixed elements make the longest report.
 void BM_Cirvel1DetailedReport(benchmark::State& state) {
-  DiscardingConsole console;
+  cirvel::test::NullConsole console(cirvel::Key::Enter);
   cirvel::Dialogue dialogue(console, [] {});
   const cirvel::Problem problem{LargestN, static_cast<std::int16_t>(state.range(0)), 1};
   for (auto _ : state) {
@@ -103,7 +78,7 @@ void BM_Cirvel1DetailedReport(benchmark::State& state) {
     cirvel::PrintCycles(console, problem, permutation);
     cirvel::PrintFixedSummary(dialogue, problem, permutation);
   }
-  state.SetBytesProcessed(console.bytes);
+  state.SetBytesProcessed(console.Written() + console.Lines());
 }
 BENCHMARK(BM_Cirvel1DetailedReport)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 

@@ -5,12 +5,13 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
-#include <pty.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <functional>
 
+#include "null_console.h"
+#include "pseudo_terminal.h"
 #include "search.h"
 #include "search_each_triple.h"
 #include "search_rotation.h"
@@ -18,31 +19,10 @@
 
 namespace {
 
-// A console that takes everything and never has a key: the sweep's own
-// cost, with the once-per-triple KeyWaiting reduced to its virtual call.
-class DiscardingConsole : public cirvel::Console {
- public:
-  void SetBackground(int) override {}
-  void SetForeground(int) override {}
-  void ClearScreen() override {}
-  bool KeyWaiting() override { return false; }
-  std::uint8_t NextKey() override { return cirvel::Key::Esc; }
-  void MoveCursor(int, int) override {}
-  int CursorRow() override { return 1; }
-  void WriteText(std::string_view text) override { benchmark::DoNotOptimize(text.data()); }
-  void EndLine() override {}
-  void Flush() override {}
-  [[noreturn]] void HaltProgram(int) override { std::terminate(); }
-  void SetSecondKeySource(cirvel::KeySource*) override {}
-  void SetBeforeWait(std::function<void()>) override {}
-
- protected:
-  bool ScanCodePending() override { return false; }
-  void EraseLastChar() override {}
-};
-
 struct Bench {
-  DiscardingConsole console;
+  // Takes everything and never has a key: the sweep's own cost, with the
+  // once-per-triple KeyWaiting reduced to its virtual call.
+  cirvel::test::NullConsole console;
   cirvel::Dialogue dialogue{console, [] { std::terminate(); }};
   cirvel::TextPermutation permutation;
   cirvel::RotationTable table;
@@ -102,17 +82,9 @@ BENCHMARK(BM_WholeNByRotation)->Arg(1000)->Arg(5000)->Unit(benchmark::kMilliseco
 // on and the text to /dev/null: what the once-per-triple KeyWaiting and the
 // record and progress lines cost beside the engine itself.
 void BM_WholeNByRotationOnTerminal(benchmark::State& state) {
-  static int keyboard = -1;
-  static int screen = -1;
-  if (keyboard < 0) {
-    int controller = -1;
-    if (openpty(&controller, &keyboard, nullptr, nullptr, nullptr) != 0) {
-      state.SkipWithError("no pseudo-terminal");
-      return;
-    }
-    screen = open("/dev/null", O_WRONLY);
-  }
-  static cirvel::TerminalConsole console(keyboard, screen);
+  static cirvel::test::PseudoTerminal keyboard;
+  static const int screen = open("/dev/null", O_WRONLY);
+  static cirvel::TerminalConsole console(keyboard.Terminal(), screen);
   static cirvel::Dialogue dialogue(console, [] { std::terminate(); });
   WholeNByRotation(state, dialogue);
 }

@@ -20,5 +20,6 @@ endif()
 
 if(TARGET graphics)
   # ./cirvel snapshots: the README's pictures, drawn on the memory device.
-  cirvel_program(cirvel_snapshots ${CMAKE_CURRENT_SOURCE_DIR}/snapshots_main.cpp LIBS explorers graphics)
+  cirvel_program(cirvel_snapshots ${CMAKE_CURRENT_SOURCE_DIR}/snapshots_main.cpp
+    LIBS explorers graphics test_support)
 endif()

@@ -8,64 +8,33 @@
 #include "explore.h"
 #include "pictures.h"
 #include "program_elimination.h"
+#include "scripted_console.h"
 #include "setup_graphics.h"
 
 namespace {
-
-// A console that answers the set-up dialogue from a fixed list of keys and
-// shows nothing. The keys arrive only when a wait asks for one, so that the
-// pause does not drop them as typed ahead and no picture is cut short.
-class SilentConsole final : public cirvel::Console {
- public:
-  void Type(std::string keys) {
-    keys_ = std::move(keys);
-    next_ = 0;
-  }
-  void SetBackground(int) override {}
-  void SetForeground(int) override {}
-  void ClearScreen() override {}
-  bool KeyWaiting() override { return false; }
-  std::uint8_t NextKey() override {
-    if (next_ < keys_.size()) return static_cast<std::uint8_t>(keys_[next_++]);
-    // Nothing more to answer with: the picture is complete, Esc ends it.
-    return 27;
-  }
-  void MoveCursor(int, int) override {}
-  int CursorRow() override { return 1; }
-  void WriteText(std::string_view) override {}
-  void EndLine() override {}
-  void Flush() override {}
-  [[noreturn]] void HaltProgram(int code) override { std::exit(code); }
-  void SetSecondKeySource(cirvel::KeySource*) override {}
-  void SetBeforeWait(std::function<void()>) override {}
-
- protected:
-  bool ScanCodePending() override { return false; }
-  void EraseLastChar() override {}
-
- private:
-  std::string keys_;
-  std::size_t next_ = 0;
-};
 
 cirvel::ExplorerState State;
 cirvel::GraphicsPermutation Arrays;
 
 bool Snapshot(const std::string& directory, const cirvel::ExplorerProgram& program,
               const char* name, int n, int m, int f) {
-  SilentConsole console;
+  // The keys arrive only when a wait asks for one, so that the pause does not
+  // drop them as typed ahead and no picture is cut short.
+  cirvel::test::ScriptedConsole console;
   cirvel::graph::MemoryDevices memory;
   cirvel::graph::Graph graph(console, memory.Opener());
   cirvel::Dialogue dialogue(console, [&] { console.HaltProgram(0); });
   cirvel::Explorer explorer{dialogue, graph, State, Arrays, program};
 
-  console.Type(" " + std::to_string(n) + "\r" + std::to_string(m) + "\r" + std::to_string(f) +
-               "\r");
+  console.Script(" " + std::to_string(n) + "\r" + std::to_string(m) + "\r" + std::to_string(f) +
+                 "\r");
   cirvel::SetUpGraphics(explorer);
   const cirvel::GraphicsScreen& screen = State.screen;
   State.mapping = cirvel::FitCircle(screen.MaxX, screen.MaxY, screen.AspectRatio,
                                     screen.CircleMargin);
   cirvel::Eliminate(State.problem, Arrays, cirvel::ExplorerElimination, dialogue);
+  // The key that ends the picture once it is drawn.
+  console.Script("x");
   program.picture(explorer);
 
   const std::string path = directory + "/" + name + "-" + std::to_string(n) + "-" +

@@ -5,7 +5,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <pty.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "pseudo_terminal.h"
 #include "pty_screen.h"
 #include "terminal_console.h"
 
@@ -387,22 +387,6 @@ TEST(TerminalConsolePiped, FailedWriteIsReportedAndFails) {
 
 namespace in_process {
 
-struct TypedKeys {
-  int master = -1, slave = -1;
-  TypedKeys() { ::openpty(&master, &slave, nullptr, nullptr, nullptr); }
-  ~TypedKeys() {
-    ::close(slave);
-    ::close(master);
-  }
-  // Types the bytes and waits until the terminal's side can read them: a
-  // pseudo-terminal passes them on a moment after the write.
-  void Type(std::string_view bytes) const {
-    if (::write(master, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
-    pollfd readable{slave, POLLIN, 0};
-    if (::poll(&readable, 1, 10000) != 1) std::abort();
-  }
-};
-
 long long MonotonicNow() {
   timespec now;
   clock_gettime(CLOCK_MONOTONIC, &now);
@@ -428,8 +412,8 @@ long long StoppedClock() { return StoppedClockReading; }
 void Advance(long long nanoseconds) { StoppedClockReading += nanoseconds; }
 
 TEST(TerminalConsoleKeys, ExtendedKeyWaitsAsTwoCharactersAndKeyWaitingConsumesNothing) {
-  TypedKeys pty;
-  TerminalConsole console(pty.slave, pty.slave);
+  test::PseudoTerminal pty;
+  TerminalConsole console(pty.Terminal(), pty.Terminal());
   EXPECT_FALSE(console.KeyWaiting());
   pty.Type("\x1b[6~");
   ASSERT_TRUE(KeyArrives(console));
@@ -441,8 +425,8 @@ TEST(TerminalConsoleKeys, ExtendedKeyWaitsAsTwoCharactersAndKeyWaitingConsumesNo
 }
 
 TEST(TerminalConsoleKeys, LoneEscArrivesOnceTheWaitForMoreHasPassed) {
-  TypedKeys pty;
-  TerminalConsole console(pty.slave, pty.slave);
+  test::PseudoTerminal pty;
+  TerminalConsole console(pty.Terminal(), pty.Terminal());
   console.UseClock(&StoppedClock);
   pty.Type("\x1b");
   Advance(2 * Ms);
@@ -455,8 +439,8 @@ TEST(TerminalConsoleKeys, LoneEscArrivesOnceTheWaitForMoreHasPassed) {
 }
 
 TEST(TerminalConsoleKeys, NextKeyWaitsOutALoneEsc) {
-  TypedKeys pty;
-  TerminalConsole console(pty.slave, pty.slave);
+  test::PseudoTerminal pty;
+  TerminalConsole console(pty.Terminal(), pty.Terminal());
   pty.Type("\x1b");
   EXPECT_EQ(console.NextKey(), Key::Esc);
   pty.Type("\x1b");
@@ -464,8 +448,8 @@ TEST(TerminalConsoleKeys, NextKeyWaitsOutALoneEsc) {
 }
 
 TEST(TerminalConsoleKeys, SequenceFinishedWhileTheProgramWasBusyIsNotALoneEsc) {
-  TypedKeys pty;
-  TerminalConsole console(pty.slave, pty.slave);
+  test::PseudoTerminal pty;
+  TerminalConsole console(pty.Terminal(), pty.Terminal());
   console.UseClock(&StoppedClock);
   pty.Type("\x1b");
   for (int i = 0; i < 10; ++i) {
@@ -487,8 +471,8 @@ struct CountingSource : KeySource {
 };
 
 TEST(TerminalConsoleKeys, SecondSourceIsPumpedByKeyWaitingAndWhileWaiting) {
-  TypedKeys pty;
-  TerminalConsole console(pty.slave, pty.slave);
+  test::PseudoTerminal pty;
+  TerminalConsole console(pty.Terminal(), pty.Terminal());
   CountingSource window;
   console.SetSecondKeySource(&window);
   ASSERT_TRUE(KeyArrives(console));
@@ -500,8 +484,8 @@ TEST(TerminalConsoleKeys, SecondSourceIsPumpedByKeyWaitingAndWhileWaiting) {
 }
 
 TEST(TerminalConsoleKeys, BeforeWaitStepRunsOnlyWhenAWaitIsAhead) {
-  TypedKeys pty;
-  TerminalConsole console(pty.slave, pty.slave);
+  test::PseudoTerminal pty;
+  TerminalConsole console(pty.Terminal(), pty.Terminal());
   int steps = 0;
   console.SetBeforeWait([&] {
     ++steps;

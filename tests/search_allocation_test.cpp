@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "null_console.h"
 #include "search.h"
 #include "search_each_triple.h"
 #include "search_rotation.h"
@@ -24,33 +25,11 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 namespace cirvel {
 namespace {
 
-// Takes all text without keeping it, so that only the sweep could allocate.
-class SilentConsole : public Console {
- public:
-  void SetBackground(int) override {}
-  void SetForeground(int) override {}
-  void ClearScreen() override {}
-  bool KeyWaiting() override { return false; }
-  std::uint8_t NextKey() override { return Key::Esc; }
-  void MoveCursor(int, int) override {}
-  int CursorRow() override { return 1; }
-  void WriteText(std::string_view text) override { written += static_cast<long>(text.size()); }
-  void EndLine() override { ++lines; }
-  void Flush() override {}
-  [[noreturn]] void HaltProgram(int) override { std::abort(); }
-  void SetSecondKeySource(KeySource*) override {}
-  void SetBeforeWait(std::function<void()>) override {}
-  long written = 0, lines = 0;
-
- protected:
-  bool ScanCodePending() override { return false; }
-  void EraseLastChar() override {}
-};
-
 TEST(SearchAllocation, NeitherEngineAllocatesDuringASweep) {
   static TextPermutation permutation;
   static RotationTable table;
-  SilentConsole console;
+  // Takes all text without keeping it, so that only the sweep could allocate.
+  test::NullConsole console;
   Dialogue dialogue(console, [] { std::abort(); });
   RotationEngine rotation{table};
   EachTripleEngine each_triple{permutation};
@@ -67,7 +46,7 @@ TEST(SearchAllocation, NeitherEngineAllocatesDuringASweep) {
     StepToNextTriple(small);
   }
   EXPECT_EQ(allocations - before, 0);
-  EXPECT_GT(console.lines, 10) << "the sweeps wrote their records";
+  EXPECT_GT(console.Lines(), 10) << "the sweeps wrote their records";
 }
 
 }  // namespace

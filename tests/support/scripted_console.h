@@ -12,16 +12,13 @@
 #include <vector>
 
 #include "console.h"
+#include "halted.h"
 
 namespace cirvel::test {
 
 // Thrown by NextKey when the program waits for a key the script does not have.
 struct ScriptExhausted : std::runtime_error {
   ScriptExhausted() : std::runtime_error("the script has no more keys") {}
-};
-// Thrown by HaltProgram, so that a test sees the exit code.
-struct Halted {
-  int code;
 };
 
 std::string Extended(std::uint8_t scan_code);

@@ -1,0 +1,48 @@
+// A console that takes all text without keeping it and never has a key
+// waiting: for tests and benchmarks of work that writes and polls, where
+// only its own cost or its own allocations may count.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "console.h"
+#include "halted.h"
+
+namespace cirvel::test {
+
+class NullConsole final : public Console {
+ public:
+  // The key every wait gets: Esc, or what the work needs to go on.
+  explicit NullConsole(std::uint8_t answer = Key::Esc) : answer_(answer) {}
+
+  // Bytes of text and lines written so far.
+  long Written() const { return written_; }
+  long Lines() const { return lines_; }
+
+  void SetBackground(int) override {}
+  void SetForeground(int) override {}
+  void ClearScreen() override {}
+  bool KeyWaiting() override { return false; }
+  std::uint8_t NextKey() override { return answer_; }
+  void MoveCursor(int, int) override {}
+  int CursorRow() override { return 1; }
+  void WriteText(std::string_view text) override { written_ += static_cast<long>(text.size()); }
+  void EndLine() override { ++lines_; }
+  void Flush() override {}
+  [[noreturn]] void HaltProgram(int code) override { throw Halted{code}; }
+  void SetSecondKeySource(KeySource*) override {}
+  void SetBeforeWait(std::function<void()>) override {}
+
+ protected:
+  bool ScanCodePending() override { return false; }
+  void EraseLastChar() override {}
+
+ private:
+  std::uint8_t answer_;
+  long written_ = 0;
+  long lines_ = 0;
+};
+
+}  // namespace cirvel::test
