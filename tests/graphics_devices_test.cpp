@@ -3,10 +3,10 @@
 #include <png.h>
 
 #include <algorithm>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +15,7 @@
 #include "devices_terminal.h"
 #include "graph.h"
 #include "graphics_fake_terminal.h"
+#include "temporary_file.h"
 
 namespace cirvel::graph {
 namespace {
@@ -27,6 +28,7 @@ struct DetectCase {
   std::int16_t device, mode;
   PixelProtocol protocol;
   SymbolKind symbols;
+  friend void PrintTo(const DetectCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Detection : public ::testing::TestWithParam<DetectCase> {};
@@ -101,6 +103,7 @@ struct SurveyCase {
   std::map<std::string, std::string> answers;
   std::int16_t device;
   int char_width;  // of the character device: 2 braille, 1 half blocks
+  friend void PrintTo(const SurveyCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DetectionOverATerminal : public ::testing::TestWithParam<SurveyCase> {
@@ -674,7 +677,8 @@ TEST(TerminalDevices, PixelDeviceAsksForThePixelSizeWhenTheIoctlHasNone) {
 
 TEST(MemoryDevicePng, WrittenFileReadsBackEqual) {
   Framebuffer picture = KnownPicture(37, 23);
-  std::string path = ::testing::TempDir() + "graphics_png_test.png";
+  const test::TemporaryFile file("graphics-png", ".png");
+  const std::string& path = file.Path();
   ASSERT_TRUE(SavePng(picture, DefaultPalette(), path));
   int width = 0, height = 0;
   std::vector<std::uint32_t> rgb;
@@ -685,7 +689,6 @@ TEST(MemoryDevicePng, WrittenFileReadsBackEqual) {
     for (int x = 0; x < width; ++x)
       ASSERT_EQ(rgb[static_cast<std::size_t>(y) * width + x],
                 IndexRgb(DefaultPalette(), picture.At(x, y)));
-  std::remove(path.c_str());
   EXPECT_FALSE(SavePng(picture, DefaultPalette(), "/nonexistent-directory/x.png"));
 }
 

@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <ostream>
 #include <sstream>
 #include <string>
+
+#include "temporary_file.h"
 
 namespace {
 
@@ -28,16 +28,11 @@ struct PipedRun {
 
 PipedRun RunPiped(const std::string& program, const std::string& keys_file) {
   // ctest runs the tests side by side: each run gets files of its own.
-  std::string test_name = testing::UnitTest::GetInstance()->current_test_info()->name();
-  std::replace(test_name.begin(), test_name.end(), '/', '_');
-  const std::string stem =
-      testing::TempDir() + program + "_" + test_name + "_" + std::to_string(getpid());
-  const std::string out = stem + ".out";
-  const std::string err = stem + ".err";
+  const cirvel::test::TemporaryFile out(program + "-output"), err(program + "-errors");
   const std::string command = "'" CIRVEL_BINARY_DIR "/bin/" + program + "' < '" + keys_file +
-                              "' > '" + out + "' 2> '" + err + "'";
+                              "' > '" + out.Path() + "' 2> '" + err.Path() + "'";
   const int status = std::system(command.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out.Path()), ReadFile(err.Path())};
 }
 
 struct Session {
@@ -65,10 +60,9 @@ INSTANTIATE_TEST_SUITE_P(Programs, PipedSession,
                          });
 
 TEST(PipedSession, EndOfInputAtAPromptIsAFailure) {
-  const std::string keys =
-      testing::TempDir() + "report_short_keys_" + std::to_string(getpid()) + ".txt";
-  std::ofstream(keys, std::ios::binary) << " 20\n10\n";
-  const PipedRun run = RunPiped("Cirvel1", keys);
+  const cirvel::test::TemporaryFile keys("short-keys", ".txt");
+  std::ofstream(keys.Path(), std::ios::binary) << " 20\n10\n";
+  const PipedRun run = RunPiped("Cirvel1", keys.Path());
   EXPECT_NE(run.exit_code, 0);
   EXPECT_NE(run.errors, "");
 }
