@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "scripted_console.h"
@@ -90,6 +91,7 @@ struct PollCase {
   const char* name;
   std::string typed;
   bool quits;
+  friend void PrintTo(const PollCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PollEscapeCases : public DialogueTest, public ::testing::WithParamInterface<PollCase> {};
@@ -152,6 +154,7 @@ struct InputCase {
   std::int16_t low, high, default_value;
   std::int16_t result;
   int prompts;
+  friend void PrintTo(const InputCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class InputIntegerCases : public DialogueTest, public ::testing::WithParamInterface<InputCase> {};

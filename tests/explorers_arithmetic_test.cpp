@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ struct FitCase {
   std::uint16_t MaxX, MaxY, Xasp;
   ScreenMapping expected;
   Point centre, right, left, top, bottom;
+  friend void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
 };
 
 // An 8-row font, so LinePitch is 11 and the margin is 44 pixel heights.
@@ -123,6 +125,7 @@ struct KeyCase {
   Problem before;
   std::uint8_t key;
   Problem after;
+  friend void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 };
 
 std::vector<KeyCase> KeyCases() {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,7 @@ struct TextCase {
   int n, m, f;
   std::vector<std::string> status;  // lines 6 to 9
   std::string cycles;
+  friend void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PictureTexts : public ExplorerFixture, public ::testing::WithParamInterface<TextCase> {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -35,6 +36,7 @@ struct LineCase {
   const char* name;
   int x0, y0, x1, y1, thickness;
   std::vector<std::string> expected;
+  friend void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class LinePixels : public ::testing::TestWithParam<LineCase> {};

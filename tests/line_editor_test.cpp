@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "console.h"
@@ -16,6 +17,7 @@ struct EditCase {
   std::string keys;
   std::string line;
   std::string echo;
+  friend void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class LineEditorCases : public ::testing::TestWithParam<EditCase> {};
