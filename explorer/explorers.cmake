@@ -9,9 +9,11 @@ target_link_libraries(explorer_arithmetic PUBLIC common)
 
 if(TARGET graphics)
   add_library(explorers STATIC
+    ${CMAKE_CURRENT_SOURCE_DIR}/graphics_utility.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/setup_graphics.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/pictures.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/explore.cpp)
+  target_include_directories(explorers PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(explorers PUBLIC explorer_arithmetic graphics common)
 
   cirvel_program(Cirvel4 ${CMAKE_CURRENT_SOURCE_DIR}/cirvel4_main.cpp LIBS explorers graphics)
