@@ -10,7 +10,7 @@
 #include <string>
 
 #include "console.h"
-#include "devices.h"
+#include "detection.h"
 #include "graph.h"
 
 namespace cirvel::graph {

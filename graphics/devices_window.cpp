@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "devices.h"
+#include "detection.h"
 
 namespace cirvel::graph {
 

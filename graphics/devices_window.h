@@ -17,7 +17,7 @@ bool ProbeDisplay(int& width, int& height);
 // The video driver name counts as a display.
 bool IsDisplayDriver(const char* name);
 
-// Opens the window in one of its modes (see devices.h); null when the mode
+// Opens the window in one of its modes (see detection.h); null when the mode
 // does not exist or no window can be made. `any_video_driver` lets a test
 // open it under SDL's offscreen driver.
 std::unique_ptr<Device> OpenWindowDevice(std::int16_t mode, bool any_video_driver = false);

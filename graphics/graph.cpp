@@ -4,7 +4,7 @@
 #include <chrono>
 #include <ctime>
 
-#include "devices.h"
+#include "detection.h"
 
 namespace cirvel::graph {
 

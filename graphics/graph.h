@@ -112,7 +112,7 @@ using DeviceOpener =
 
 class Graph {
  public:
-  // `opener` defaults to the real devices over `console` (devices.h).
+  // `opener` defaults to the real devices over `console` (detection.h).
   explicit Graph(Console& console, DeviceOpener opener = {});
   ~Graph();
   Graph(const Graph&) = delete;

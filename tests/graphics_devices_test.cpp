@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "devices.h"
+#include "detection.h"
 #include "devices_memory.h"
 #include "devices_terminal.h"
 #include "graph.h"

@@ -1,7 +1,7 @@
 // QuitGraphics, IntText and SetDrawColor.
 #include <gtest/gtest.h>
 
-#include "devices.h"
+#include "detection.h"
 #include "devices_memory.h"
 #include "graphics_fake_terminal.h"
 #include "graphics_utility.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "devices.h"
+#include "detection.h"
 #include "devices_window.h"
 #include "graph.h"
 #include "scripted_console.h"

@@ -1,4 +1,4 @@
-#include "devices.h"
+#include "detection.h"
 
 #include <algorithm>
 #include <string>
