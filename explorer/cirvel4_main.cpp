@@ -1,4 +1,5 @@
 // Cirvel4: the chain of selections of one Josephus permutation at a time.
+#include "detection.h"
 #include "explore.h"
 #include "graphics_utility.h"
 #include "pictures.h"
@@ -14,7 +15,7 @@ constexpr cirvel::ExplorerProgram Program{cirvel::Cirvel4Title, cirvel::DrawSolu
 
 int main() {
   cirvel::Console& console = cirvel::OpenConsole();
-  static cirvel::graph::Graph graph(console);
+  static cirvel::graph::Graph graph(console, cirvel::graph::RealDevices(console));
   static cirvel::Dialogue dialogue(console,
                                    [&console] { cirvel::graph::QuitGraphics(graph, console); });
   static cirvel::Explorer explorer{dialogue, graph, State, Arrays, Program};

@@ -16,12 +16,12 @@ if(TARGET graphics)
   target_include_directories(explorers PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(explorers PUBLIC explorer_arithmetic graphics common)
 
-  cirvel_program(Cirvel4 ${CMAKE_CURRENT_SOURCE_DIR}/cirvel4_main.cpp LIBS explorers graphics)
-  cirvel_program(Cirvel5 ${CMAKE_CURRENT_SOURCE_DIR}/cirvel5_main.cpp LIBS explorers graphics)
+  cirvel_program(Cirvel4 ${CMAKE_CURRENT_SOURCE_DIR}/cirvel4_main.cpp LIBS explorers graphics_devices)
+  cirvel_program(Cirvel5 ${CMAKE_CURRENT_SOURCE_DIR}/cirvel5_main.cpp LIBS explorers graphics_devices)
 endif()
 
 if(TARGET graphics)
   # ./cirvel snapshots: the README's pictures, drawn on the memory device.
   cirvel_program(cirvel_snapshots ${CMAKE_CURRENT_SOURCE_DIR}/snapshots_main.cpp
-    LIBS explorers graphics test_support)
+    LIBS explorers graphics_png test_support)
 endif()

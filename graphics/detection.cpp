@@ -5,6 +5,7 @@
 
 #include "devices_terminal.h"
 #include "devices_window.h"
+#include "terminal_answers.h"
 
 namespace cirvel::graph {
 
@@ -36,60 +37,6 @@ std::int16_t LargestFittingWindowMode(int display_width, int display_height) {
     if (info.width <= display_width && info.height <= display_height) best = mode;
   }
   return best;
-}
-
-int WindowScale(int width, int height, int display_width, int display_height) {
-  if (width <= 0 || height <= 0) return 1;
-  return std::max(1, std::min(display_width / width, display_height / height));
-}
-
-namespace {
-
-// The numbers of a control sequence's parameters, "ESC [ ? p1 ; p2 ... final".
-std::vector<int> Parameters(std::string_view answer, std::string_view introducer, char final) {
-  std::vector<int> numbers;
-  std::size_t start = answer.find(introducer);
-  if (start == std::string_view::npos) return numbers;
-  std::size_t end = answer.find(final, start + introducer.size());
-  if (end == std::string_view::npos) return numbers;
-  int value = 0;
-  bool any = false;
-  for (std::size_t i = start + introducer.size(); i <= end; ++i) {
-    char c = answer[i];
-    if (c >= '0' && c <= '9') {
-      value = std::min(value * 10 + (c - '0'), 1 << 20);
-      any = true;
-    } else if (c == ';' || i == end) {
-      if (any) numbers.push_back(value);
-      value = 0;
-      any = false;
-    } else {
-      return {};
-    }
-  }
-  return numbers;
-}
-
-bool EndsSequence(std::string_view bytes, std::string_view introducer, char final) {
-  std::size_t start = bytes.find(introducer);
-  return start != std::string_view::npos &&
-         bytes.find(final, start + introducer.size()) != std::string_view::npos;
-}
-
-}  // namespace
-
-bool AttributesListSixel(std::string_view answer) {
-  std::vector<int> numbers = Parameters(answer, "\x1b[?", 'c');
-  // The first number is the terminal's class, the others its features.
-  return numbers.size() > 1 && std::find(numbers.begin() + 1, numbers.end(), 4) != numbers.end();
-}
-
-bool ParsePixelSizeAnswer(std::string_view answer, int& width, int& height) {
-  std::vector<int> numbers = Parameters(answer, "\x1b[4;", 't');
-  if (numbers.size() != 2 || numbers[0] <= 0 || numbers[1] <= 0) return false;
-  height = numbers[0];
-  width = numbers[1];
-  return true;
 }
 
 namespace {

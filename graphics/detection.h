@@ -17,19 +17,12 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "console.h"
+#include "device_kinds.h"
 #include "graph.h"
 
 namespace cirvel::graph {
-
-constexpr std::int16_t WindowDevice = 1;
-constexpr std::int16_t TerminalPixelDevice = 2;
-constexpr std::int16_t TerminalCharacterDevice = 3;
-
-enum class PixelProtocol { None, Sixel, Kitty, Iterm2 };
-enum class SymbolKind { Braille, HalfBlocks };
 
 // What detection found out about the surroundings.
 struct Situation {
@@ -53,16 +46,9 @@ Decision Detect(const Situation& situation);
 // The largest square-pixel window mode that fits a display of that size
 // (mode 1, 640 x 480, when none fits).
 std::int16_t LargestFittingWindowMode(int display_width, int display_height);
-// The whole factor by which a window of that size is enlarged on a display.
-int WindowScale(int width, int height, int display_width, int display_height);
 
-// Parses a device-attributes answer ("ESC [ ? 62 ; 4 ; ... c"): true when
-// it lists 4, sixel graphics.
-bool AttributesListSixel(std::string_view answer);
-// Parses a text-area size answer ("ESC [ 4 ; height ; width t").
-bool ParsePixelSizeAnswer(std::string_view answer, int& width, int& height);
-
-// Opens the real devices over the console's terminal.
+// Opens the real devices over the console's terminal: the opener the
+// programs give their Graph.
 DeviceOpener RealDevices(Console& console);
 
 }  // namespace cirvel::graph

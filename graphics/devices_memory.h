@@ -1,11 +1,10 @@
 // The device for tests: a framebuffer in memory, readable pixel by pixel,
-// that records what the graphics layer asked of it, and PNG files of
-// frames. It has no number a user can type.
+// that records what the graphics layer asked of it. It has no number a user
+// can type.
 #pragma once
 
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -77,11 +76,5 @@ class MemoryDevices {
   MemoryDevice* current_ = nullptr;
   std::weak_ptr<int> alive_;
 };
-
-// The frame as an 8-bit RGB PNG file, each index shown in its palette
-// colour. Returns false when the file cannot be written.
-bool SavePng(const Framebuffer& pixels, const PaletteType& palette, const std::string& path);
-// Reads an RGB or RGBA PNG as 0xRRGGBB values, row-major; false on failure.
-bool LoadPng(const std::string& path, int& width, int& height, std::vector<std::uint32_t>& rgb);
 
 }  // namespace cirvel::graph

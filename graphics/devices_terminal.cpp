@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "terminal_answers.h"
+
 namespace cirvel::graph {
 
 // ---------------------------------------------------------------- modes

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "console.h"
-#include "detection.h"
+#include "device_kinds.h"
 #include "graph.h"
 
 namespace cirvel::graph {

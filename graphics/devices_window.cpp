@@ -8,9 +8,14 @@
 #include <cstring>
 #include <string_view>
 
-#include "detection.h"
+#include "device_kinds.h"
 
 namespace cirvel::graph {
+
+int WindowScale(int width, int height, int display_width, int display_height) {
+  if (width <= 0 || height <= 0) return 1;
+  return std::max(1, std::min(display_width / width, display_height / height));
+}
 
 namespace {
 

@@ -17,6 +17,9 @@ bool ProbeDisplay(int& width, int& height);
 // The video driver name counts as a display.
 bool IsDisplayDriver(const char* name);
 
+// The whole factor by which a window of that size is enlarged on a display.
+int WindowScale(int width, int height, int display_width, int display_height);
+
 // Opens the window in one of its modes (see detection.h); null when the mode
 // does not exist or no window can be made. `any_video_driver` lets a test
 // open it under SDL's offscreen driver.

@@ -4,8 +4,6 @@
 #include <chrono>
 #include <ctime>
 
-#include "detection.h"
-
 namespace cirvel::graph {
 
 PaletteType DefaultPalette() {
@@ -73,9 +71,7 @@ constexpr std::int64_t PresentIntervalMs = 33;
 }  // namespace
 
 Graph::Graph(Console& console, DeviceOpener opener)
-    : console_(console), opener_(std::move(opener)), clock_(SteadyMilliseconds) {
-  if (!opener_) opener_ = RealDevices(console_);
-}
+    : console_(console), opener_(std::move(opener)), clock_(SteadyMilliseconds) {}
 
 Graph::~Graph() { CloseGraph(); }
 

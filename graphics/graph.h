@@ -112,8 +112,9 @@ using DeviceOpener =
 
 class Graph {
  public:
-  // `opener` defaults to the real devices over `console` (detection.h).
-  explicit Graph(Console& console, DeviceOpener opener = {});
+  // `opener` opens the devices InitGraph asks for: the programs give it
+  // RealDevices (detection.h), tests MemoryDevices (devices_memory.h).
+  Graph(Console& console, DeviceOpener opener);
   ~Graph();
   Graph(const Graph&) = delete;
   Graph& operator=(const Graph&) = delete;

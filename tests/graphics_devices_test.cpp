@@ -13,9 +13,12 @@
 #include "detection.h"
 #include "devices_memory.h"
 #include "devices_terminal.h"
+#include "devices_window.h"
 #include "graph.h"
 #include "graphics_fake_terminal.h"
+#include "png_file.h"
 #include "temporary_file.h"
+#include "terminal_answers.h"
 
 namespace cirvel::graph {
 namespace {
@@ -116,7 +119,7 @@ TEST_P(DetectionOverATerminal, OpensTheDeviceTheTerminalSupports) {
   test::ConsoleWithTerminal console;
   console.terminal.environment = c.environment;
   console.terminal.answers = c.answers;
-  Graph graph(console);
+  Graph graph(console, RealDevices(console));
   std::int16_t device = 0, mode = 0;
   graph.InitGraph(device, mode, "");
   EXPECT_EQ(device, c.device);
@@ -143,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DetectionWithoutATerminal, FailsWithANegativeDevice) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   test::ScriptedConsole console;  // its Terminal() is null
-  Graph graph(console);
+  Graph graph(console, RealDevices(console));
   std::int16_t device = 0, mode = 0;
   graph.InitGraph(device, mode, "");
   EXPECT_LT(device, 0);
@@ -153,7 +156,7 @@ TEST(DetectionWithoutATerminal, FailsWithANegativeDevice) {
 TEST(DevicesByNumber, UnknownDevicesAndModesFail) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   test::ConsoleWithTerminal console;
-  Graph graph(console);
+  Graph graph(console, RealDevices(console));
   const std::pair<std::int16_t, std::int16_t> asked[] = {{4, 0}, {10, 0}, {1, 6}, {2, 3},
                                                          {3, 5}, {1, 1}};  // no display
   for (auto [number, mode_number] : asked) {
@@ -674,6 +677,27 @@ TEST(TerminalDevices, PixelDeviceAsksForThePixelSizeWhenTheIoctlHasNone) {
 }
 
 // ------------------------------------------------------------------ PNG
+
+// Reads an RGB or RGBA PNG as 0xRRGGBB values, row-major; false on failure.
+bool LoadPng(const std::string& path, int& width, int& height, std::vector<std::uint32_t>& rgb) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<png_byte> buffer(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, buffer.data(), 0, nullptr)) {
+    png_image_free(&image);
+    return false;
+  }
+  width = static_cast<int>(image.width);
+  height = static_cast<int>(image.height);
+  rgb.resize(static_cast<std::size_t>(width) * height);
+  for (std::size_t i = 0; i < rgb.size(); ++i) {
+    rgb[i] = (static_cast<std::uint32_t>(buffer[3 * i]) << 16) |
+             (static_cast<std::uint32_t>(buffer[3 * i + 1]) << 8) | buffer[3 * i + 2];
+  }
+  return true;
+}
 
 TEST(MemoryDevicePng, WrittenFileReadsBackEqual) {
   Framebuffer picture = KnownPicture(37, 23);

@@ -74,7 +74,7 @@ TEST(QuitGraphics, LeavesThePictureOnTheTerminalExactlyOnce) {
   for (bool from_text_screen : {false, true}) {
     test::ConsoleWithTerminal console;
     console.terminal.environment["TERM"] = "xterm-256color";
-    Graph graph(console);
+    Graph graph(console, RealDevices(console));
     std::int16_t device = TerminalCharacterDevice, mode = 0;
     graph.InitGraph(device, mode, "");
     ASSERT_EQ(device, TerminalCharacterDevice);

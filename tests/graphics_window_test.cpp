@@ -81,7 +81,7 @@ TEST_F(WindowDeviceTest, WindowAskedForByNumberWithoutADisplaysAddressDoesNotSta
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
   }
   test::ScriptedConsole console;
-  Graph graph(console);
+  Graph graph(console, RealDevices(console));
   std::int16_t device = WindowDevice, mode = 1;
   graph.InitGraph(device, mode, "");
   EXPECT_LT(device, 0);
