@@ -39,9 +39,14 @@ class WindowDeviceTest : public ::testing::Test {
 #endif
   }
 
-  // The window's key source polls SDL at most once a millisecond.
+  // The window's key source polls SDL at most once a millisecond of SDL's
+  // clock: the next poll is due once that clock has moved on.
+  static void UntilTheNextPollIsDue() {
+    const Uint64 start = SDL_GetTicks64();
+    while (SDL_GetTicks64() == start) SDL_Delay(1);
+  }
   static std::string PumpedKeys(KeySource& keys) {
-    SDL_Delay(3);
+    UntilTheNextPollIsDue();
     KeyQueue queue;
     keys.Pump(queue);
     std::string typed;
@@ -249,13 +254,13 @@ TEST_F(WindowDeviceTest, WindowKeysReachTheConsoleThroughTheGraph) {
   std::int16_t device = 1, mode = 1;
   graph.InitGraph(device, mode, "");
   ASSERT_TRUE(graph.IsOpen());
-  SDL_Delay(3);
+  UntilTheNextPollIsDue();
   while (console.KeyWaiting()) console.NextKey();
   SDL_Event event{};
   event.type = SDL_KEYDOWN;
   event.key.keysym.sym = SDLK_LEFT;
   SDL_PushEvent(&event);
-  SDL_Delay(3);
+  UntilTheNextPollIsDue();
   EXPECT_TRUE(console.KeyWaiting());
   EXPECT_EQ(console.NextKey(), 0);
   EXPECT_EQ(console.NextKey(), Key::Left);
