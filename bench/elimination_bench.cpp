@@ -1,15 +1,31 @@
-// The linked-circle elimination at the largest circle, beside a bare pointer
-// chase over the same array: when m is large, skipping dominates and each
-// link step should cost about one dependent load.
+// The linked-circle elimination at the largest circle as Cirvel1 runs it
+// (the Esc poll on a real terminal after every selection), beside a bare
+// load-latency chase over links of the same width: when m is large,
+// skipping dominates and each link step should cost one dependent load.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <exception>
 
 #include "elimination.h"
+#include "program_elimination.h"
+#include "pseudo_terminal.h"
+#include "terminal_console.h"
 
 namespace {
 
 cirvel::TextPermutation permutation;
+
+// The programs' console: keys from a pseudo-terminal nobody types on, text
+// to /dev/null. One for the whole run, as it owns the signal handlers.
+cirvel::Dialogue& ProgramDialogue() {
+  static cirvel::test::PseudoTerminal keyboard;
+  static cirvel::TerminalConsole console(keyboard.Terminal(), ::open("/dev/null", O_WRONLY));
+  static cirvel::Dialogue dialogue(console, [] { std::terminate(); });
+  return dialogue;
+}
 
 // Link steps the elimination makes: the sum over the selections 2..n-1 of
 // (m - 1) mod left.
@@ -19,48 +35,50 @@ long LinkSteps(int n, int m) {
   return steps;
 }
 
-void BM_EliminateLinkSteps(benchmark::State& state) {
-  const int n = 16000;
-  const int m = static_cast<int>(state.range(0));
-  for (auto _ : state) {
-    cirvel::Eliminate(n, m, 1, permutation.ObjectAt.data(), permutation.SelectedAt.data());
-    benchmark::DoNotOptimize(permutation.ObjectAt[n]);
-  }
-  const long steps = LinkSteps(n, m);
-  state.counters["ns_per_link_step"] = benchmark::Counter(
+void SetTimePerStep(benchmark::State& state, const char* name, long steps) {
+  state.counters[name] = benchmark::Counter(
       static_cast<double>(steps) * static_cast<double>(state.iterations()),
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_EliminateLinkSteps(benchmark::State& state) {
+  const cirvel::Problem problem{16000, static_cast<std::int16_t>(state.range(0)), 1};
+  cirvel::Dialogue& dialogue = ProgramDialogue();
+  for (auto _ : state) {
+    cirvel::Eliminate(problem, permutation, cirvel::ReportElimination, dialogue);
+    benchmark::DoNotOptimize(permutation.ObjectAt[problem.n]);
+  }
+  SetTimePerStep(state, "ns_per_link_step", LinkSteps(problem.n, problem.m));
 }
 BENCHMARK(BM_EliminateLinkSteps)->Arg(8000)->Arg(32767)->Unit(benchmark::kMillisecond);
 
-// The same number of dependent loads through a circle of the same size
-// whose links follow one another in memory, as the elimination's do.
-void BM_BarePointerChase(benchmark::State& state) {
+// The same number of dependent loads through a circle of the same size, its
+// links unsigned 16-bit like the elimination's (zero-extending loads), and
+// following one another in memory as the elimination's do at the start.
+void BM_LoadLatencyChase(benchmark::State& state) {
   const int n = 16000;
   const long steps = LinkSteps(n, static_cast<int>(state.range(0)));
-  static std::int16_t links[16001];
-  for (int i = 1; i < n; ++i) links[i] = static_cast<std::int16_t>(i + 1);
+  static std::uint16_t links[16001];
+  for (int i = 1; i < n; ++i) links[i] = static_cast<std::uint16_t>(i + 1);
   links[n] = 1;
   for (auto _ : state) {
-    int p = 1;
+    std::size_t p = 1;
     for (long s = 0; s < steps; ++s) p = links[p];
     benchmark::DoNotOptimize(p);
   }
-  state.counters["ns_per_link_step"] = benchmark::Counter(
-      static_cast<double>(steps) * static_cast<double>(state.iterations()),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  SetTimePerStep(state, "ns_per_link_step", steps);
 }
-BENCHMARK(BM_BarePointerChase)->Arg(8000)->Arg(32767)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLatencyChase)->Arg(8000)->Arg(32767)->Unit(benchmark::kMillisecond);
 
+// Where few links are walked, the selections themselves and their polls.
 void BM_EliminateSelectionsAtMTwo(benchmark::State& state) {
-  const int n = 16000;
+  const cirvel::Problem problem{16000, 2, 1};
+  cirvel::Dialogue& dialogue = ProgramDialogue();
   for (auto _ : state) {
-    cirvel::Eliminate(n, 2, 1, permutation.ObjectAt.data(), permutation.SelectedAt.data());
-    benchmark::DoNotOptimize(permutation.ObjectAt[n]);
+    cirvel::Eliminate(problem, permutation, cirvel::ReportElimination, dialogue);
+    benchmark::DoNotOptimize(permutation.ObjectAt[problem.n]);
   }
-  state.counters["ns_per_selection"] = benchmark::Counter(
-      static_cast<double>(n) * static_cast<double>(state.iterations()),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  SetTimePerStep(state, "ns_per_selection", problem.n);
 }
 BENCHMARK(BM_EliminateSelectionsAtMTwo)->Unit(benchmark::kMicrosecond);
 

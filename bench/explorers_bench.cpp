@@ -1,11 +1,14 @@
 // One explorer frame for n = 15000 (the elimination, the picture with its
 // ~75000 key polls, and the presentation), on the memory device and on the
-// terminal devices, with the keys coming from a real pseudo-terminal.
+// terminal devices, with the keys coming from a real pseudo-terminal. Every
+// frame ends with Right, so each iteration draws a new f and the devices
+// send a changed picture.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <memory>
+#include <string_view>
 #include <string>
 
 #include "devices_memory.h"
@@ -83,9 +86,10 @@ void BM_ExplorerFrame(benchmark::State& state, Target target, PictureRoutine pic
       State.mapping = FitCircle(screen.MaxX, screen.MaxY, screen.AspectRatio, screen.CircleMargin);
       // The key that ends each picture is typed while it waits, after the
       // frame has been presented.
+      constexpr std::string_view Right = "\x1b[C";
       console.SetBeforeWait([&] {
         graph.Present();
-        pty.Type("x");
+        pty.Type(Right);
       });
       for (auto _ : state) {
         benchmark::DoNotOptimize(ExploreOnce(explorer));
@@ -117,7 +121,12 @@ void Register() {
           })
           ->ArgName("m")
           ->Arg(2)
+          ->Arg(100)
+          ->Arg(1000)
           ->Arg(7500)
+          ->Arg(9120)
+          ->Arg(15000)
+          ->Arg(32767)
           ->Unit(benchmark::kMillisecond);
 }
 

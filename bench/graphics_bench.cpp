@@ -1,5 +1,7 @@
 // Raster cost of a large picture's short lines, and the presentation of a
-// full 640 x 480 frame on each device.
+// full 640 x 480 frame on each device. The presented frames alternate
+// between two different pictures, as stepping through the triples does, so
+// a device that sends only what changed still sends a whole frame.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -55,26 +57,31 @@ void BM_GraphShortLines(benchmark::State& state) {
 }
 BENCHMARK(BM_GraphShortLines)->Unit(benchmark::kMillisecond);
 
-Framebuffer FullFrame() {
+// Two thousand lines; `variant` moves every one of them.
+Framebuffer FullFrame(int variant) {
   Framebuffer frame;
   frame.Resize(640, 480);
   frame.Fill(1);
   for (int i = 0; i < 2000; ++i)
-    PlotLine(frame, (i * 37) % 640, (i * 53) % 480, (i * 91) % 640, (i * 17) % 480,
-             static_cast<std::uint8_t>(2 + (i % 4) * 4), 1);
+    PlotLine(frame, (i * 37 + variant * 5) % 640, (i * 53) % 480, (i * 91) % 640,
+             (i * 17 + variant * 3) % 480, static_cast<std::uint8_t>(2 + (i % 4) * 4), 1);
   return frame;
 }
 
-void Present(benchmark::State& state, Device& device, const Framebuffer& frame,
-             const TextLayer& text) {
+void Present(benchmark::State& state, Device& device, const TextLayer& text) {
+  const Framebuffer frames[2] = {FullFrame(0), FullFrame(1)};
   device.EnterGraphics();
-  for (auto _ : state) device.Present(frame, text);
+  int shown = 0;
+  for (auto _ : state) {
+    device.Present(frames[shown], text);
+    shown ^= 1;
+  }
   device.LeaveGraphics();
 }
 
 void BM_PresentMemory(benchmark::State& state) {
   MemoryDevice device(DeviceInfo{});
-  Present(state, device, FullFrame(), TextLayer{});
+  Present(state, device, TextLayer{});
 }
 BENCHMARK(BM_PresentMemory)->Unit(benchmark::kMillisecond);
 
@@ -85,7 +92,7 @@ void BM_PresentWindow(benchmark::State& state) {
     state.SkipWithError("no SDL window");
     return;
   }
-  Present(state, *window, FullFrame(), TextLayer{});
+  Present(state, *window, TextLayer{});
 }
 BENCHMARK(BM_PresentWindow)->Unit(benchmark::kMillisecond);
 
@@ -93,8 +100,7 @@ void BM_PresentPixels(benchmark::State& state, PixelProtocol protocol) {
   // A terminal of 10 x 20 pixel cells with room for the whole frame.
   test::SinkTerminal terminal({25, 64, 640, 500});
   std::unique_ptr<Device> device = OpenTerminalPixelDevice(terminal, 0, protocol);
-  Framebuffer frame = FullFrame();
-  Present(state, *device, frame, TextLayer{});
+  Present(state, *device, TextLayer{});
   state.SetBytesProcessed(static_cast<std::int64_t>(terminal.Written()));
 }
 BENCHMARK_CAPTURE(BM_PresentPixels, Sixel, PixelProtocol::Sixel)->Unit(benchmark::kMillisecond);
@@ -109,11 +115,10 @@ void BM_PresentCharacters(benchmark::State& state, SymbolKind symbols) {
   std::unique_ptr<Device> device =
       OpenTerminalCharacterDevice(terminal, symbols == SymbolKind::Braille ? 3 : 4, symbols);
   const DeviceInfo& info = device->Info();
-  Framebuffer frame = FullFrame();
   TextLayer text{(info.width + info.char_width - 1) / info.char_width,
                  (info.height + info.char_height - 1) / info.char_height, {}};
   text.cells.resize(static_cast<std::size_t>(text.columns) * text.rows);
-  Present(state, *device, frame, text);
+  Present(state, *device, text);
 }
 BENCHMARK_CAPTURE(BM_PresentCharacters, Braille, SymbolKind::Braille)
     ->Unit(benchmark::kMillisecond);

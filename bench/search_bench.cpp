@@ -49,11 +49,10 @@ void BM_EachTripleFromStart(benchmark::State& state) {
       static_cast<double>(triples) * static_cast<double>(state.iterations()),
       benchmark::Counter::kIsRate);
 }
-// From (200, 2, 1): the whole of n = 200. From (1000, 2, 1): its first
-// twenty values of m.
+// From (200, 2, 1): the whole of n = 200. Larger n are measured by the
+// sample below: the first values of m of an n are its cheapest triples.
 BENCHMARK(BM_EachTripleFromStart)
     ->Args({200, 200 * 201})
-    ->Args({1000, 20 * 1000})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
