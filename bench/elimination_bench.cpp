@@ -12,6 +12,7 @@
 #include "elimination.h"
 #include "program_elimination.h"
 #include "pseudo_terminal.h"
+#include "rank_elimination.h"
 #include "terminal_console.h"
 
 namespace {
@@ -81,5 +82,42 @@ void BM_EliminateSelectionsAtMTwo(benchmark::State& state) {
   SetTimePerStep(state, "ns_per_selection", problem.n);
 }
 BENCHMARK(BM_EliminateSelectionsAtMTwo)->Unit(benchmark::kMicrosecond);
+
+// Where the two methods of the explorers cross: the linked circle and the
+// rank elimination, each with the poll after every selection, at small m
+// for several n. RankStepInLinkSteps is read off these.
+template <bool ByRank>
+void EliminateOneWay(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const int m = static_cast<int>(state.range(1));
+  cirvel::Dialogue& dialogue = ProgramDialogue();
+  cirvel::Console& console = dialogue.console();
+  const auto poll = [&] {
+    if (console.KeyWaiting()) dialogue.PollEscape();
+  };
+  std::int16_t* object_at = permutation.ObjectAt.data();
+  std::int16_t* selected_at = permutation.SelectedAt.data();
+  for (auto _ : state) {
+    if (ByRank) {
+      cirvel::EliminateByRank(n, m, 1, object_at, selected_at, poll);
+    } else {
+      cirvel::Eliminate(n, m, 1, object_at, selected_at, poll);
+    }
+    benchmark::DoNotOptimize(permutation.ObjectAt[n]);
+  }
+  int depth = 0;
+  while ((1 << depth) < n) ++depth;
+  state.counters["link_steps_per_rank_step"] =
+      static_cast<double>(LinkSteps(n, m)) / (static_cast<double>(n) * depth);
+}
+
+void BM_EliminateLinked(benchmark::State& state) { EliminateOneWay<false>(state); }
+void BM_EliminateByRank(benchmark::State& state) { EliminateOneWay<true>(state); }
+void CrossoverArgs(benchmark::internal::Benchmark* b) {
+  for (int n : {200, 1000, 5000, 15000})
+    for (int m : {2, 8, 16, 24, 32, 48, 64, 128}) b->Args({n, m});
+}
+BENCHMARK(BM_EliminateLinked)->Apply(CrossoverArgs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EliminateByRank)->Apply(CrossoverArgs)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

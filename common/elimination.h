@@ -46,20 +46,22 @@ void Eliminate(int n, int m, int f, std::int16_t* ObjectAt, std::int16_t* Select
   for (int i = 1; i < n; ++i) SelectedAt[i] = static_cast<std::int16_t>(i + 1);
   SelectedAt[n] = 1;
   // The cursor stands just before the object selected first.
-  // A pointer-sized cursor lets each link step be a single sign-extending load.
-  std::ptrdiff_t p = ((f % n) + n - 2) % n + 1;
+  // Links are positive, so they are read unsigned: a pointer-sized cursor
+  // then makes each link step a single zero-extending load.
+  const std::uint16_t* const next = reinterpret_cast<const std::uint16_t*>(SelectedAt);
+  std::size_t p = static_cast<std::size_t>(((f % n) + n - 2) % n + 1);
   int left = n;
-  std::ptrdiff_t y = 0;
+  std::size_t y = 0;
   for (int k = 1; k <= n; ++k, --left) {
     if (k > 1 && k < n) {
       int s = (m - 1) % left;
       // Four links a round keep the loop's own work off the chain of loads.
-      for (; s >= 4; s -= 4) p = SelectedAt[SelectedAt[SelectedAt[SelectedAt[p]]]];
-      for (; s > 0; --s) p = SelectedAt[p];
+      for (; s >= 4; s -= 4) p = next[next[next[next[p]]]];
+      for (; s > 0; --s) p = next[p];
     }
-    std::ptrdiff_t x = SelectedAt[p];
+    const std::size_t x = next[p];
     ObjectAt[k] = static_cast<std::int16_t>(x);
-    y = SelectedAt[x];
+    y = next[x];
     SelectedAt[x] = static_cast<std::int16_t>(k);
     SelectedAt[p] = static_cast<std::int16_t>(y);
     after_selection();

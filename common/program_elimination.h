@@ -1,21 +1,24 @@
 // Eliminate as each program runs it: the text programs and the explorers
 // poll for Esc after every selection, the search does not; the explorers
-// also count the fixed elements.
+// also count the fixed elements, and take the linked circle or the rank
+// elimination by their cost, since they run one for every key.
 #pragma once
 
 #include "dialogue.h"
 #include "elimination.h"
+#include "rank_elimination.h"
 
 namespace cirvel {
 
 struct EliminationChoice {
   bool poll_after_each_selection = true;
   bool sets_fixed_count = false;
+  bool by_cost = false;
 };
 
-constexpr EliminationChoice ReportElimination{true, false};
-constexpr EliminationChoice SearchElimination{false, false};
-constexpr EliminationChoice ExplorerElimination{true, true};
+constexpr EliminationChoice ReportElimination{true, false, false};
+constexpr EliminationChoice SearchElimination{false, false, false};
+constexpr EliminationChoice ExplorerElimination{true, true, true};
 
 template <std::size_t Capacity>
 void Eliminate(const Problem& problem, Permutation<Capacity>& permutation,
@@ -24,9 +27,14 @@ void Eliminate(const Problem& problem, Permutation<Capacity>& permutation,
   std::int16_t* selected_at = permutation.SelectedAt.data();
   if (choice.poll_after_each_selection) {
     Console& console = dialogue.console();
-    Eliminate(problem.n, problem.m, problem.f, object_at, selected_at, [&] {
+    const auto poll = [&] {
       if (console.KeyWaiting()) dialogue.PollEscape();
-    });
+    };
+    if (choice.by_cost) {
+      EliminateByCost(problem.n, problem.m, problem.f, object_at, selected_at, poll);
+    } else {
+      Eliminate(problem.n, problem.m, problem.f, object_at, selected_at, poll);
+    }
   } else {
     Eliminate(problem.n, problem.m, problem.f, object_at, selected_at);
   }

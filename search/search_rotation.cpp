@@ -2,34 +2,6 @@
 
 namespace cirvel {
 
-void EliminateByRank(int n, int m, int f, std::int16_t* ObjectAt, std::int32_t* tree) {
-  for (int i = 1; i <= n; ++i) tree[i] = i & -i;
-  int top = 1;
-  while (top * 2 <= n) top *= 2;
-  // The rank of the object to select among those left; after a removal the
-  // same rank names the object that followed it (or wraps to 0).
-  int rank = (f - 1) % n;
-  for (int k = 1, left = n; k <= n; ++k, --left) {
-    if (k > 1) {
-      rank += (m - 1) % left;
-      if (rank >= left) rank -= left;
-    }
-    int position = 0;
-    int wanted = rank + 1;
-    for (int step = top; step > 0; step >>= 1) {
-      int node = position + step;
-      if (node > n) continue;
-      if (tree[node] < wanted) {
-        position = node;
-        wanted -= tree[node];
-      } else {
-        --tree[node];
-      }
-    }
-    ObjectAt[k] = static_cast<std::int16_t>(position + 1);
-  }
-}
-
 void BuildRotationTable(RotationTable& table, std::int16_t n, std::int16_t m) {
   std::int16_t* object_at = table.ObjectAtFromFirst.data();
   EliminateByRank(n, m, 1, object_at, table.PresenceTree.data());

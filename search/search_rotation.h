@@ -12,19 +12,10 @@
 #include <array>
 #include <cstdint>
 
+#include "rank_elimination.h"
 #include "search.h"
 
 namespace cirvel {
-
-// EliminateByRank: the same ObjectAt[1..n] as Eliminate(n, m, f), found as
-// order statistics among the objects left instead of by walking links.
-// Cost O(n log n) for any m, and one division per selection.
-// A Fenwick tree over the objects holds 1 for each one still present; the
-// object of 0-based rank r is found by binary lifting (Fenwick, "A new data
-// structure for cumulative frequency tables", 1994), and every node the
-// descent does not pass covers that object, so it is removed in the same
-// descent. `tree` has room for indices 1..n.
-void EliminateByRank(int n, int m, int f, std::int16_t* ObjectAt, std::int32_t* tree);
 
 // Everything every f of one (n, m) needs for its record line.
 struct RotationTable {

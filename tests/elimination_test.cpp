@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <random>
 #include <vector>
 
 #include "program_elimination.h"
+#include "rank_elimination.h"
 #include "scripted_console.h"
 
 namespace cirvel {
@@ -146,6 +148,115 @@ TEST_F(ProgramElimination, SearchDoesNotPollAndExplorerCountsFixedElements) {
   EXPECT_EQ(permutation.FixedCount, 2);
   Eliminate(Problem{7, 1, 1}, permutation, ExplorerElimination, explorer);
   EXPECT_EQ(permutation.FixedCount, 7);
+}
+
+// The explorers' two methods side by side: both arrays, and at every poll
+// the selection just made, must agree.
+struct Run {
+  V object_at, selected_at;
+  V selected_at_each_poll;  // ObjectAt[k] as the poll after selection k sees it
+};
+
+template <class Method>
+Run RunWith(Method method, int n, int m, int f) {
+  static TextPermutation p;
+  Run run;
+  int k = 0;
+  method(n, m, f, p.ObjectAt.data(), p.SelectedAt.data(),
+         [&] { run.selected_at_each_poll.push_back(p.ObjectAt[++k]); });
+  for (int i = 1; i <= n; ++i) {
+    run.object_at.push_back(p.ObjectAt[i]);
+    run.selected_at.push_back(p.SelectedAt[i]);
+  }
+  return run;
+}
+
+void ExpectSameRuns(int n, int m, int f) {
+  const auto linked = [](int size, int skip, int first, std::int16_t* o, std::int16_t* s,
+                          auto poll) { Eliminate(size, skip, first, o, s, poll); };
+  const auto by_rank = [](int size, int skip, int first, std::int16_t* o, std::int16_t* s,
+                           auto poll) { EliminateByRankInPlace(size, skip, first, o, s, poll); };
+  const Run a = RunWith(linked, n, m, f), b = RunWith(by_rank, n, m, f);
+  ASSERT_EQ(a.object_at, b.object_at) << n << " " << m << " " << f;
+  ASSERT_EQ(a.selected_at, b.selected_at) << n << " " << m << " " << f;
+  ASSERT_EQ(a.selected_at_each_poll, b.selected_at_each_poll) << n << " " << m << " " << f;
+  ASSERT_EQ(b.selected_at_each_poll, b.object_at) << "one poll after each selection";
+}
+
+TEST(EliminateByRankInPlace, AgreesWithTheLinkedCircleForEveryNUpTo200) {
+  for (int n = 1; n <= 200; ++n)
+    for (int m = 1; m <= n + 2; ++m)
+      for (int f : {1, 2, n / 2 + 1, n, n + 1}) ExpectSameRuns(n, m, f);
+  for (int n = 1; n <= 200; ++n)
+    for (int m : {999, 32766, 32767})
+      for (int f : {1, n, 32767}) ExpectSameRuns(n, m, f);
+}
+
+TEST(EliminateByRankInPlace, AgreesWithTheLinkedCircleForLargeTriples) {
+  for (int m : {2, 41, 100, 1000, 7500, 9120, 15000, 32767})
+    for (int f : {1, 7777, 15000}) ExpectSameRuns(15000, m, f);
+  ExpectSameRuns(16000, 32767, 32767);
+  std::mt19937 random(12);
+  for (int i = 0; i < 16; ++i) {
+    const int n = std::uniform_int_distribution<int>(201, 16000)(random);
+    const int m = std::uniform_int_distribution<int>(1, 32767)(random);
+    const int f = std::uniform_int_distribution<int>(1, 32767)(random);
+    ExpectSameRuns(n, m, f);
+  }
+}
+
+TEST(LinkedCircleIsCheaper, OnlyForShortSkipsOfLargeCircles) {
+  EXPECT_TRUE(LinkedCircleIsCheaper(15000, 2));
+  EXPECT_TRUE(LinkedCircleIsCheaper(15000, 40));
+  EXPECT_FALSE(LinkedCircleIsCheaper(15000, 100));
+  EXPECT_FALSE(LinkedCircleIsCheaper(15000, 7500));
+  EXPECT_FALSE(LinkedCircleIsCheaper(15000, 32767));
+  EXPECT_TRUE(LinkedCircleIsCheaper(1, 32767));
+  EXPECT_TRUE(LinkedCircleIsCheaper(3, 32767));
+}
+
+// Through the explorers' program path, where the rank elimination is the
+// one chosen: the same polls, the same keys consumed, Esc at the same
+// selection as the linked circle of the text programs.
+TEST_F(ProgramElimination, ExplorersPollAsTheLinkedCircleDoes) {
+  const Problem large{15000, 7500, 3};
+  ASSERT_FALSE(LinkedCircleIsCheaper(large.n, large.m));
+  struct Seen {
+    long polls;
+    std::uint8_t last_key;
+    V first_selections;
+  };
+  const auto run = [&](EliminationChoice choice) {
+    test::ScriptedConsole keys;
+    Dialogue quitting{keys, [] { throw Quitted{}; }};
+    keys.ArriveAfterPolls(100, "ab");
+    keys.ArriveAfterPolls(900, "c");
+    keys.ArriveAfterPolls(4000, "\x1b");
+    EXPECT_THROW(Eliminate(large, permutation, choice, quitting), Quitted);
+    Seen seen{keys.KeyWaitingCalls(), quitting.LastKey, {}};
+    for (int k = 1; k <= 5000; ++k) seen.first_selections.push_back(permutation.ObjectAt[k]);
+    permutation = GraphicsPermutation{};
+    return seen;
+  };
+  const Seen linked = run(ReportElimination), by_cost = run(ExplorerElimination);
+  EXPECT_EQ(by_cost.polls, linked.polls);
+  EXPECT_EQ(by_cost.last_key, Key::Esc);
+  EXPECT_EQ(linked.last_key, Key::Esc);
+  EXPECT_EQ(by_cost.first_selections, linked.first_selections);
+}
+
+TEST_F(ProgramElimination, ExplorersLeaveTheArraysOfTheLinkedCircle) {
+  test::ScriptedConsole quiet;
+  Dialogue explorer{quiet, [] { throw Quitted{}; }};
+  static GraphicsPermutation linked;
+  for (const Problem& problem : {Problem{15000, 2, 9}, Problem{15000, 9120, 1}}) {
+    Eliminate(problem, permutation, ExplorerElimination, explorer);
+    Eliminate(problem.n, problem.m, problem.f, linked.ObjectAt.data(), linked.SelectedAt.data());
+    EXPECT_EQ(permutation.ObjectAt, linked.ObjectAt);
+    EXPECT_EQ(permutation.SelectedAt, linked.SelectedAt);
+    EXPECT_EQ(permutation.FixedCount, CountFixed(problem.n, linked.ObjectAt.data()));
+  }
+  EXPECT_EQ(quiet.KeyWaitingCalls(), 2 * 15000);
 }
 
 }  // namespace
