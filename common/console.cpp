@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "ansi.h"
+
 namespace cirvel {
 
 // ---- key queue -------------------------------------------------------------
@@ -39,9 +41,10 @@ bool KeyQueue::NextIsExtended() const {
 // ---- formatted output ------------------------------------------------------
 
 void Console::WriteNumber(long value) {
-  char text[24];
-  int length = std::snprintf(text, sizeof text, "%ld", value);
-  WriteText(std::string_view(text, static_cast<std::size_t>(length)));
+  char digits[24];
+  char* end = digits + sizeof digits;
+  char* start = ansi::FormatDecimal(value, end);
+  WriteText(std::string_view(start, static_cast<std::size_t>(end - start)));
 }
 
 void Console::WriteReal(double value, int width, int decimals) {

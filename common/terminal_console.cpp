@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "ansi.h"
+
 namespace cirvel {
 
 // ---- what the signal handlers need to give the terminal back ----------------
@@ -66,26 +68,9 @@ void WriteSafely(int fd, const char* bytes, std::size_t length) {
   }
 }
 
-// PC colour numbers count blue as 1 and red as 4; ANSI the other way round.
-int AnsiColour(int pc_colour) {
-  return ((pc_colour & 1) << 2) | (pc_colour & 2) | ((pc_colour & 4) >> 2);
-}
-
-// SGR for the colours, written by hand so that a signal handler can use it.
+// The console's colours, background first; a signal handler uses it too.
 std::size_t FormatColours(int background, int foreground, char* out) {
-  int bg = (background >= 8 ? 100 : 40) + AnsiColour(background & 7);
-  int fg = (foreground >= 8 ? 90 : 30) + AnsiColour(foreground & 7);
-  std::size_t i = 0;
-  out[i++] = '\x1b';
-  out[i++] = '[';
-  if (bg >= 100) out[i++] = '1';
-  out[i++] = static_cast<char>('0' + (bg / 10) % 10);
-  out[i++] = static_cast<char>('0' + bg % 10);
-  out[i++] = ';';
-  out[i++] = static_cast<char>('0' + fg / 10);
-  out[i++] = static_cast<char>('0' + fg % 10);
-  out[i++] = 'm';
-  return i;
+  return ansi::FormatSgr(ansi::BackgroundSgr(background), ansi::ForegroundSgr(foreground), out);
 }
 
 constexpr char WrapOn[] = "\x1b[?7h";
@@ -163,7 +148,7 @@ void OnSuspend(int) {
   if (tcgetpgrp(terminal_fd) == getpgrp()) {
     if (Modes.raw) tcsetattr(Modes.input_fd, TCSADRAIN, &Modes.raw_modes);
     if (Modes.output_terminal && Modes.colours_set) {
-      char sgr[16];
+      char sgr[ansi::SgrCapacity];
       std::size_t length = FormatColours(Modes.background, Modes.foreground, sgr);
       WriteSafely(Modes.output_fd, sgr, length);
     }
@@ -333,7 +318,7 @@ void TerminalConsole::WriteColours() {
   Modes.foreground = foreground_;
   Modes.colours_set = 1;
   if (!output_is_terminal_) return;
-  char sgr[16];
+  char sgr[ansi::SgrCapacity];
   Append(std::string_view(sgr, FormatColours(background_, foreground_, sgr)));
 }
 

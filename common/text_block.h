@@ -8,23 +8,10 @@
 #include <cstring>
 #include <string_view>
 
+#include "ansi.h"
 #include "console.h"
 
 namespace cirvel {
-
-// Writes `value` in its shortest decimal form ending just before `end`;
-// returns where it starts. Needs 11 characters of room for any int.
-inline char* FormatDecimal(long value, char* end) {
-  unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value)
-                                      : static_cast<unsigned long>(value);
-  char* p = end;
-  do {
-    *--p = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (value < 0) *--p = '-';
-  return p;
-}
 
 class TextBlock {
  public:
@@ -52,7 +39,7 @@ class TextBlock {
   void Number(long value) {
     char digits[24];
     char* end = digits + sizeof digits;
-    char* start = FormatDecimal(value, end);
+    char* start = ansi::FormatDecimal(value, end);
     Text(std::string_view(start, static_cast<std::size_t>(end - start)));
   }
   void EndLine() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ansi.h"
 #include "terminal_answers.h"
 
 namespace cirvel::graph {
@@ -108,18 +109,6 @@ PixelProtocol ProtocolFromEnvironment(TerminalAccess& terminal) {
 
 namespace {
 
-void AppendNumber(std::string& out, int value) {
-  char digits[12];
-  int length = 0;
-  unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-  do {
-    digits[length++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (value < 0) out.push_back('-');
-  while (length > 0) out.push_back(digits[--length]);
-}
-
 // The framebuffer's rows scaled to width x height, each target pixel taking
 // the nearest source pixel so that whole factors copy pixels exactly. An
 // unscaled row is the framebuffer's own.
@@ -162,18 +151,18 @@ class SixelEncoder {
   void Encode(const Framebuffer& pixels, const PaletteType& palette, int width, int height,
               std::string& out) {
     out += "\x1bP0;1;0q\"1;1;";
-    AppendNumber(out, width);
+    ansi::AppendDecimal(out, width);
     out += ';';
-    AppendNumber(out, height);
+    ansi::AppendDecimal(out, height);
     const int colours = std::min(std::max<int>(palette.Size, 2), 16);
     for (int c = 0; c < colours; ++c) {
       std::uint32_t rgb = IndexRgb(palette, c);
       out += '#';
-      AppendNumber(out, c);
+      ansi::AppendDecimal(out, c);
       out += ";2";
       for (int shift : {16, 8, 0}) {
         out += ';';
-        AppendNumber(out, (static_cast<int>((rgb >> shift) & 255) * 100 + 127) / 255);
+        ansi::AppendDecimal(out, (static_cast<int>((rgb >> shift) & 255) * 100 + 127) / 255);
       }
     }
     std::uint8_t fold[256];
@@ -199,7 +188,7 @@ class SixelEncoder {
         if (!first) out += '$';
         first = false;
         out += '#';
-        AppendNumber(out, c);
+        ansi::AppendDecimal(out, c);
         std::uint8_t* sixels = &sixels_[static_cast<std::size_t>(c) * stride];
         AppendRuns(sixels, width, out);
         std::fill(sixels, sixels + stride, std::uint8_t{0});
@@ -222,7 +211,7 @@ class SixelEncoder {
       const char symbol = static_cast<char>(63 + value);
       if (run > 3) {
         out += '!';
-        AppendNumber(out, run);
+        ansi::AppendDecimal(out, run);
         out += symbol;
       } else {
         out.append(static_cast<std::size_t>(run), symbol);
@@ -399,9 +388,9 @@ class PixelEncoder {
     const std::uint8_t* data = file.data();
     const std::uint8_t* end = data + file.size();
     out += "\x1b_Ga=T,f=100,c=";
-    AppendNumber(out, across);
+    ansi::AppendDecimal(out, across);
     out += ",r=";
-    AppendNumber(out, down);
+    ansi::AppendDecimal(out, down);
     out += ",q=2,";
     do {
       const std::uint8_t* piece_end = static_cast<std::size_t>(end - data) > Piece ? data + Piece : end;
@@ -417,11 +406,11 @@ class PixelEncoder {
   static void AppendIterm2(const std::vector<std::uint8_t>& file, int across, int down,
                            std::string& out) {
     out += "\x1b]1337;File=inline=1;width=";
-    AppendNumber(out, across);
+    ansi::AppendDecimal(out, across);
     out += ";height=";
-    AppendNumber(out, down);
+    ansi::AppendDecimal(out, down);
     out += ";preserveAspectRatio=0;size=";
-    AppendNumber(out, static_cast<int>(file.size()));
+    ansi::AppendDecimal(out, static_cast<int>(file.size()));
     out += ':';
     AppendBase64(out, file.data(), file.data() + file.size());
     out += '\a';
@@ -433,13 +422,6 @@ class PixelEncoder {
 };
 
 // ---------------------------------------------------- character frames
-
-// The ANSI colour number of a standard PC colour: PC counts blue as 1 and
-// red as 4, ANSI the other way round.
-int AnsiOf(int pc_colour) {
-  static constexpr int Ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  return Ansi[pc_colour & 7];
-}
 
 void AppendUtf8(std::string& out, std::uint32_t c) {
   if (c < 0x80) {
@@ -507,11 +489,7 @@ class CharacterEncoder {
         if (fg == bg && (symbol == ' ' || symbol == 0x2800)) symbol = ' ';
         if (symbol == 0) symbol = ' ';
         if (fg != fg_now || bg != bg_now) {
-          row_ += "\x1b[";
-          AppendNumber(row_, (fg >= 8 ? 90 : 30) + AnsiOf(fg));
-          row_ += ';';
-          AppendNumber(row_, (bg >= 8 ? 100 : 40) + AnsiOf(bg));
-          row_ += 'm';
+          ansi::AppendSgr(row_, ansi::ForegroundSgr(fg), ansi::BackgroundSgr(bg));
           fg_now = fg;
           bg_now = bg;
         }
@@ -520,7 +498,7 @@ class CharacterEncoder {
       std::string& shown = shown_rows_[static_cast<std::size_t>(row)];
       if (row_ == shown) continue;
       out += "\x1b[";
-      AppendNumber(out, row + 1);
+      ansi::AppendDecimal(out, row + 1);
       out += ";1H";
       out += row_;
       shown.swap(row_);
