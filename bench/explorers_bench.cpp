@@ -12,7 +12,6 @@
 #include <string>
 
 #include "devices_memory.h"
-#include "devices_terminal.h"
 #include "explore.h"
 #include "explorer_keys.h"
 #include "graphics_utility.h"
@@ -20,7 +19,9 @@
 #include "pseudo_terminal.h"
 #include "setup_graphics.h"
 #include "sink_terminal.h"
+#include "terminal_characters.h"
 #include "terminal_console.h"
+#include "terminal_pixels.h"
 
 namespace {
 

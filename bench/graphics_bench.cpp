@@ -9,12 +9,13 @@
 #include <string>
 
 #include "devices_memory.h"
-#include "devices_terminal.h"
 #include "devices_window.h"
 #include "graph.h"
 #include "null_console.h"
 #include "raster.h"
 #include "sink_terminal.h"
+#include "terminal_characters.h"
+#include "terminal_pixels.h"
 
 namespace cirvel::graph {
 namespace {

@@ -7,7 +7,7 @@
 #include "devices_memory.h"
 #include "explore.h"
 #include "pictures.h"
-#include "png_file.h"
+#include "png_encoding.h"
 #include "program_elimination.h"
 #include "scripted_console.h"
 #include "setup_graphics.h"

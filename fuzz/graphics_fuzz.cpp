@@ -5,8 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "devices_terminal.h"
 #include "raster.h"
+#include "terminal_characters.h"
+#include "terminal_pixels.h"
 
 namespace {
 

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <string>
 
-#include "devices_terminal.h"
 #include "devices_window.h"
 #include "terminal_answers.h"
+#include "terminal_characters.h"
+#include "terminal_database.h"
+#include "terminal_modes.h"
+#include "terminal_pixels.h"
 
 namespace cirvel::graph {
 
@@ -71,7 +74,7 @@ void SurveyTerminal(Console& console, Situation& situation) {
   TerminalAccess* terminal = console.Terminal();
   if (!terminal) return;
   situation.terminal = true;
-  situation.linux_console = terminal->Environment("TERM") == "linux";
+  situation.linux_console = IsLinuxConsole(*terminal);
   situation.known_protocol = ProtocolFromEnvironment(*terminal);
   if (situation.known_protocol == PixelProtocol::None)
     situation.answers_sixel = TerminalAnswersSixel(*terminal);
@@ -139,8 +142,7 @@ DeviceOpener RealDevices(Console& console) {
       if (decision.protocol == PixelProtocol::None) decision.protocol = PixelProtocol::Sixel;
     }
     if (device == TerminalCharacterDevice && terminal) {
-      decision.symbols =
-          terminal->Environment("TERM") == "linux" ? SymbolKind::HalfBlocks : SymbolKind::Braille;
+      decision.symbols = IsLinuxConsole(*terminal) ? SymbolKind::HalfBlocks : SymbolKind::Braille;
     }
     std::unique_ptr<Device> opened =
         OpenByDecision(console, decision.device, decision.mode, decision.protocol,

@@ -12,13 +12,16 @@
 
 #include "detection.h"
 #include "devices_memory.h"
-#include "devices_terminal.h"
 #include "devices_window.h"
 #include "graph.h"
 #include "graphics_fake_terminal.h"
-#include "png_file.h"
+#include "png_encoding.h"
 #include "temporary_file.h"
 #include "terminal_answers.h"
+#include "terminal_characters.h"
+#include "terminal_database.h"
+#include "terminal_modes.h"
+#include "terminal_pixels.h"
 
 namespace cirvel::graph {
 namespace {

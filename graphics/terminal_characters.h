@@ -1,0 +1,24 @@
+// The terminal's characters: braille dots, or half blocks where braille has
+// no glyphs, in graphics mode on the alternate screen.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "console.h"
+#include "device_kinds.h"
+#include "graph.h"
+
+namespace cirvel::graph {
+
+std::unique_ptr<Device> OpenTerminalCharacterDevice(TerminalAccess& terminal, std::int16_t mode,
+                                                    SymbolKind symbols);
+
+// The bytes the device writes for one frame, for tests and benchmarks.
+// `columns` x `rows` is the terminal's size in cells.
+std::string EncodeCharacterFrame(const Framebuffer& pixels, const TextLayer& text,
+                                 const PaletteType& palette, SymbolKind symbols, int columns,
+                                 int rows);
+
+}  // namespace cirvel::graph

@@ -1,0 +1,72 @@
+// What the terminal's two devices share: the picture on the alternate
+// screen with the cursor hidden, the text screen given back as it was, and
+// a fresh screen after the terminal's size changed.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "console.h"
+#include "graph.h"
+#include "terminal_database.h"
+
+namespace cirvel::graph {
+
+// The picture lives on the alternate screen, so the text screen comes back
+// as it was; saving the cursor there also keeps its colours. The Linux
+// console has no alternate screen: there the text is cleared on return.
+constexpr std::string_view EnterPicture = "\x1b" "7\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[2J";
+constexpr std::string_view LeavePicture = "\x1b[?7h\x1b[?25h\x1b[?1049l\x1b" "8";
+
+class TerminalDevice : public Device {
+ public:
+  TerminalDevice(TerminalAccess& terminal, const DeviceInfo& info)
+      : terminal_(terminal), info_(info) {
+    linux_console_ = IsLinuxConsole(terminal_);
+  }
+  const DeviceInfo& Info() const override { return info_; }
+
+  void EnterGraphics() override {
+    terminal_.WriteRaw(EnterPicture);
+    TerminalAccess::Size size = terminal_.WindowSize();
+    shown_columns_ = size.columns;
+    shown_rows_ = size.rows;
+    Cleared();
+  }
+  void LeaveGraphics() override {
+    std::string out(LeaveImages());
+    out += LeavePicture;
+    if (linux_console_) out += "\x1b[2J\x1b[H";
+    terminal_.WriteRaw(out);
+  }
+
+  void Present(const Framebuffer& pixels, const TextLayer& text) override {
+    TerminalAccess::Size size = terminal_.WindowSize();
+    out_.clear();
+    // After a resize the old picture's remains would stay beside the new one.
+    if (size.columns != shown_columns_ || size.rows != shown_rows_) {
+      out_ += "\x1b[2J";
+      Cleared();
+    }
+    shown_columns_ = size.columns;
+    shown_rows_ = size.rows;
+    out_ += "\x1b[H";
+    Encode(pixels, text, size, out_);
+    terminal_.WriteRaw(out_);
+  }
+
+ protected:
+  virtual void Encode(const Framebuffer& pixels, const TextLayer& text,
+                      const TerminalAccess::Size& size, std::string& out) = 0;
+  virtual void Cleared() {}
+  virtual std::string_view LeaveImages() const { return {}; }
+  TerminalAccess& terminal_;
+  DeviceInfo info_;
+
+ private:
+  bool linux_console_ = false;
+  int shown_columns_ = -1, shown_rows_ = -1;
+  std::string out_;
+};
+
+}  // namespace cirvel::graph

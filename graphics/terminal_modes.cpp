@@ -1,0 +1,52 @@
+#include "terminal_modes.h"
+
+#include <algorithm>
+
+namespace cirvel::graph {
+
+bool TerminalPaletteOfMode(std::int16_t mode, PaletteType& palette) {
+  switch (mode) {
+    case 0: palette = DefaultPalette(); return true;
+    case 1: palette = FourColourPalette(); return true;
+    case 2: palette = TwoColourPalette(); return true;
+    default: return false;
+  }
+}
+
+void PixelDeviceSize(const TerminalAccess::Size& size, int& width, int& height) {
+  if (size.pixel_width <= 0 || size.pixel_height <= 0 || size.rows <= 1) {
+    width = 640;
+    height = 480;
+    return;
+  }
+  width = size.pixel_width;
+  height = size.pixel_height - size.pixel_height / size.rows;
+  // Sixel images grow in bands of six rows; a whole number of bands is
+  // shown without scaling.
+  height -= height % 6;
+  width = std::max(width, 64);
+  height = std::max(height, 48);
+}
+
+CharacterGeometry CharacterDeviceGeometry(const TerminalAccess::Size& size, SymbolKind symbols) {
+  CharacterGeometry geometry;
+  geometry.cell_width = symbols == SymbolKind::Braille ? 2 : 1;
+  geometry.cell_height = symbols == SymbolKind::Braille ? 4 : 2;
+  int columns = std::max(size.columns, 1), rows = std::max(size.rows, 1);
+  // The pictures keep four text lines free above and below the circle; a
+  // smaller screen is drawn at this height and scaled down onto the
+  // terminal, so that the circle keeps a positive size.
+  const int smallest = 8 * (geometry.cell_height + 3) + 8;
+  geometry.width = std::max(columns * geometry.cell_width, smallest);
+  geometry.height = std::max(rows * geometry.cell_height, smallest);
+  // A pixel is cell_width / cell_height of a cell, and both kinds split a
+  // cell so that the pixel's shape is 2 x (cell width / cell height).
+  if (size.pixel_width > 0 && size.pixel_height > 0 && size.columns > 0 && size.rows > 0) {
+    long xasp = 2L * StandardYasp * size.pixel_width * size.rows /
+                (static_cast<long>(size.pixel_height) * size.columns);
+    geometry.xasp = static_cast<std::uint16_t>(std::clamp(xasp, 1000L, 60000L));
+  }
+  return geometry;
+}
+
+}  // namespace cirvel::graph
