@@ -1,5 +1,6 @@
 #include "pictures.h"
 
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -32,6 +33,26 @@ struct WorldPoint {
 
 enum class Chords { Selections, Orbits };
 
+// P(j) for the objects of the last n drawn: every drawing loop reads the
+// points of its objects several times, and n changes far less often than
+// m and f. Filled with the very sines and cosines P would compute.
+struct ObjectPoints {
+  int n = 0;
+  double AngleStep = 0;
+  std::array<WorldPoint, GraphicsCapacity + 1> at;
+};
+ObjectPoints Points;
+
+void FillObjectPoints(int n, double AngleStep) {
+  if (Points.n == n && Points.AngleStep == AngleStep) return;
+  for (int j = 1; j <= n; ++j) {
+    const double angle = j * AngleStep;
+    Points.at[j] = {std::sin(angle), std::cos(angle)};
+  }
+  Points.n = n;
+  Points.AngleStep = AngleStep;
+}
+
 class Picture {
  public:
   explicit Picture(Explorer& explorer)
@@ -50,6 +71,7 @@ class Picture {
     graph_.ClearViewPort();
     graph_.SetLineStyle(graph::SolidLn, 0, graph::NormWidth);
     geometry_ = PictureGeometryFor(mapping_.ScaleY, screen_.LinePitch, problem_.n);
+    FillObjectPoints(problem_.n, geometry_.AngleStep);
     WriteTextBlock(title, suffix);
     DrawCircle();
     DrawTicks();
@@ -77,11 +99,8 @@ class Picture {
   // key typed early still leaves one step of every later loop on screen.
   bool Stop(int step) { return step == problem_.n || console_.KeyWaiting(); }
 
-  // Object n at the top, numbered clockwise.
-  WorldPoint P(int j) const {
-    const double angle = j * geometry_.AngleStep;
-    return {std::sin(angle), std::cos(angle)};
-  }
+  // Object n at the top, numbered clockwise: (sin(j AngleStep), cos(j AngleStep)).
+  static WorldPoint P(int j) { return Points.at[j]; }
   int X(double x) const { return MapX(mapping_, x); }
   int Y(double y) const { return MapY(mapping_, y); }
   void MoveTo(WorldPoint p) { graph_.MoveTo(X(p.x), Y(p.y)); }

@@ -51,9 +51,9 @@ std::uint8_t FoldColour(int colour, const PaletteType& palette) {
   return static_cast<std::uint8_t>(((colour % count) + count) % count);
 }
 
-// Asked once per drawing operation, so the coarse clock: it reads the time
-// of the last tick (a few milliseconds old) instead of the processor's
-// counter, a third of the cost, and the 33 ms interval needs no more.
+// The coarse clock: it reads the time of the last tick (a few milliseconds
+// old) instead of the processor's counter, and the 33 ms interval needs no
+// more.
 std::int64_t SteadyMilliseconds() {
 #ifdef CLOCK_MONOTONIC_COARSE
   timespec now{};
@@ -225,27 +225,53 @@ char Graph::TextAt(int column, int row) const {
   return text_.At(column, row).ch;
 }
 
-// The first change after a presentation waits a full interval, so a short
-// picture is shown once, by the presentation before the wait for a key.
+// Pacing of the presentations while drawing, without a clock read per
+// drawing call: the clock is read once every `calls_per_check_` calls, a
+// number fitted to the drawing speed so that a check falls about when a
+// presentation is due. After a wait for a key the first check starts a full
+// interval, so a short picture is shown once, by the presentation before
+// the next wait, and reads the clock not at all.
 void Graph::Drew() {
-  std::int64_t now = clock_();
-  if (!dirty_) {
-    dirty_ = true;
-    next_present_ms_ = std::max(next_present_ms_, now + PresentIntervalMs);
+  dirty_ = true;
+  if (++calls_since_check_ < calls_per_check_) return;
+  const std::int64_t now = clock_();
+  const long calls = calls_since_check_;
+  calls_since_check_ = 0;
+  if (waited_) {
+    waited_ = false;
+    next_present_ms_ = now + PresentIntervalMs;
+    checked_ms_ = now;
     return;
   }
-  if (now >= next_present_ms_) Present();
+  // Milliseconds per call over the drawing since the last check; a check
+  // within the clock's tick only says the calls are fast.
+  const std::int64_t drawn = now - checked_ms_;
+  const double ms_per_call = drawn > 0 ? static_cast<double>(drawn) / static_cast<double>(calls) : 0.0;
+  std::int64_t start_of_wait = now;
+  if (now >= next_present_ms_ && device_ && in_graphics_) {
+    device_->Present(screen_, text_);
+    const std::int64_t end = clock_();
+    dirty_ = false;
+    // A slow device (a large sixel image) gets at least as much time for
+    // drawing between two presentations as a presentation takes.
+    next_present_ms_ = end + std::max(PresentIntervalMs, end - now);
+    start_of_wait = end;
+  }
+  checked_ms_ = start_of_wait;
+  const double wanted = ms_per_call > 0
+                            ? static_cast<double>(next_present_ms_ - start_of_wait) / ms_per_call
+                            : 8.0 * static_cast<double>(calls);
+  calls_per_check_ =
+      static_cast<long>(std::clamp(wanted, 1.0, 8.0 * static_cast<double>(calls)));
 }
 
-// A slow device (a large sixel image) gets at least as much time for drawing
-// between two presentations as a presentation takes.
 void Graph::Present() {
+  // What follows may come after a wait; the next check starts afresh.
+  waited_ = true;
+  calls_since_check_ = 0;
   if (!device_ || !in_graphics_ || !dirty_) return;
-  std::int64_t start = clock_();
   device_->Present(screen_, text_);
-  std::int64_t end = clock_();
   dirty_ = false;
-  next_present_ms_ = end + std::max(PresentIntervalMs, end - start);
 }
 
 }  // namespace cirvel::graph

@@ -160,14 +160,17 @@ class Graph {
   bool InGraphicsMode() const { return in_graphics_; }
 
   // Shows what was drawn since the last presentation; the console calls it
-  // before every wait for a key, and drawing calls it at most ~30 times a
-  // second.
+  // before every wait for a key. Drawing presents about 30 times a second
+  // by itself, reading the clock only every so many drawing calls and
+  // around its presentations.
   void Present();
   // Milliseconds on a monotonic clock; tests may replace it.
   using Clock = std::function<std::int64_t()>;
   void SetClock(Clock clock) {
     clock_ = std::move(clock);
     next_present_ms_ = 0;
+    waited_ = true;
+    calls_since_check_ = 0;
   }
 
  private:
@@ -187,7 +190,12 @@ class Graph {
   std::uint8_t background_ = 0;
   int thickness_ = NormWidth;
   bool dirty_ = false;
+  // Presentation pacing (Drew).
   std::int64_t next_present_ms_ = 0;
+  std::int64_t checked_ms_ = 0;
+  bool waited_ = true;
+  long calls_since_check_ = 0;
+  long calls_per_check_ = 1024;  // a first guess; the checks fit it
   Clock clock_;
 };
 

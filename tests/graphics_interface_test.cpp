@@ -251,17 +251,48 @@ TEST(GraphPresentation, ThePictureReachesTheScreenBeforeEveryWaitForAKey) {
   EXPECT_EQ(device->Presentations(), before + 1);
 }
 
+// Drawing time as the test decides it: a millisecond per line drawn.
+struct DrawingClock {
+  std::int64_t now = 1000;
+  long reads = 0;
+  Graph::Clock Clock() {
+    return [this] {
+      ++reads;
+      return now;
+    };
+  }
+};
+
 TEST(GraphPresentation, ALongPictureAppearsProgressivelyButNotOncePerOperation) {
   Opened g;
-  TickingClock clock;
+  DrawingClock clock;
   g.graph.SetClock(clock.Clock());
   MemoryDevice* device = g.memory.Current();
   int before = device->Presentations();
-  const int lines = 3300;  // about 3.3 s of drawing on this clock
-  for (int i = 0; i < lines; ++i) g.graph.LineTo(i % 640, (i * 7) % 480);
+  const int lines = 3300;  // 3.3 s of drawing
+  for (int i = 0; i < lines; ++i) {
+    g.graph.LineTo(i % 640, (i * 7) % 480);
+    ++clock.now;
+  }
   int during = device->Presentations() - before;
   EXPECT_GE(during, 20);
   EXPECT_LE(during, 110);  // about 30 a second
+  EXPECT_LE(clock.reads, 3 * during + 10) << "the clock is read around presentations only";
+}
+
+TEST(GraphPresentation, AQuickPictureReadsTheClockOnlyNowAndThen) {
+  Opened g;
+  DrawingClock clock;
+  g.graph.SetClock(clock.Clock());
+  // A picture of 100000 operations drawn within one tick of the clock, and
+  // again after a wait.
+  for (int picture = 0; picture < 2; ++picture) {
+    for (int i = 0; i < 100000; ++i) g.graph.LineTo(i % 640, 5);
+    g.console.Script("k");
+    g.console.NextKey();
+    clock.now += 5000;
+  }
+  EXPECT_LE(clock.reads, 20);
 }
 
 TEST(GraphPresentation, AShortPictureIsShownOnceBeforeTheWait) {
