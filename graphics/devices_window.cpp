@@ -210,11 +210,15 @@ class SdlWindowDevice : public Device {
   const DeviceInfo& Info() const override { return info_; }
   KeySource* Keys() override { return &keys_; }
 
-  void EnterGraphics() override {
-    SDL_ShowWindow(window_);
-    SDL_RaiseWindow(window_);
+  // The window appears with its first picture, never for the measuring
+  // between detection and drawing: sway, given a window shown and hidden
+  // again at once, crashes on the next activation of its surface.
+  void EnterGraphics() override {}
+  void LeaveGraphics() override {
+    if (!shown_) return;
+    SDL_HideWindow(window_);
+    shown_ = false;
   }
-  void LeaveGraphics() override { SDL_HideWindow(window_); }
 
   void Present(const Framebuffer& pixels, const TextLayer&) override {
     Uint32 colours[16];
@@ -234,6 +238,11 @@ class SdlWindowDevice : public Device {
       SDL_BlitSurface(frame_, nullptr, target, &whole);
     } else {
       SDL_BlitScaled(frame_, nullptr, target, &whole);
+    }
+    if (!shown_) {
+      SDL_ShowWindow(window_);
+      SDL_RaiseWindow(window_);
+      shown_ = true;
     }
     SDL_UpdateWindowSurface(window_);
   }
@@ -260,6 +269,7 @@ class SdlWindowDevice : public Device {
   SDL_Surface* frame_ = nullptr;
   int scale_ = 1;
   int shown_width_ = 0, shown_height_ = 0;  // the window's size in screen pixels
+  bool shown_ = false;
   WindowKeys keys_;
 };
 

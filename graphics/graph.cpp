@@ -99,8 +99,9 @@ void Graph::InitGraph(std::int16_t& device, std::int16_t& mode, std::string_view
   console_.SetBeforeWait([this] { Present(); });
   device_->EnterGraphics();
   in_graphics_ = true;
-  dirty_ = true;
-  Present();
+  // Nothing is shown until something is drawn or the program waits for a
+  // key: the set-up measures the screen here and goes back to text at once.
+  entered_ = true;
 }
 
 void Graph::Release() {
@@ -130,8 +131,7 @@ void Graph::SetGraphMode(std::int16_t) {
     device_->EnterGraphics();
     in_graphics_ = true;
   }
-  dirty_ = true;
-  Present();
+  entered_ = true;
 }
 
 void Graph::ResetSettings() {
@@ -252,6 +252,7 @@ void Graph::Drew() {
     device_->Present(screen_, text_);
     const std::int64_t end = clock_();
     dirty_ = false;
+    entered_ = false;
     // A slow device (a large sixel image) gets at least as much time for
     // drawing between two presentations as a presentation takes.
     next_present_ms_ = end + std::max(PresentIntervalMs, end - now);
@@ -269,9 +270,10 @@ void Graph::Present() {
   // What follows may come after a wait; the next check starts afresh.
   waited_ = true;
   calls_since_check_ = 0;
-  if (!device_ || !in_graphics_ || !dirty_) return;
+  if (!device_ || !in_graphics_ || !(dirty_ || entered_)) return;
   device_->Present(screen_, text_);
   dirty_ = false;
+  entered_ = false;
 }
 
 }  // namespace cirvel::graph

@@ -190,6 +190,8 @@ class Graph {
   std::uint8_t background_ = 0;
   int thickness_ = NormWidth;
   bool dirty_ = false;
+  // The screen was entered and has not been shown since.
+  bool entered_ = false;
   // Presentation pacing (Drew).
   std::int64_t next_present_ms_ = 0;
   std::int64_t checked_ms_ = 0;

@@ -318,8 +318,12 @@ TEST(GraphPresentation, NothingIsPresentedInTextMode) {
   g.console.NextKey();
   EXPECT_EQ(device->Presentations(), before);
   g.graph.SetGraphMode(g.mode);
+  // Shown again with the next picture's first wait, not before.
+  EXPECT_EQ(device->Presentations(), before);
+  g.console.Script("k");
+  g.console.NextKey();
   EXPECT_EQ(device->Presentations(), before + 1);
-  EXPECT_EQ(device->Shown().At(3, 3), 15);  // the picture is shown again
+  EXPECT_EQ(device->Shown().At(3, 3), 15);
 }
 
 }  // namespace

@@ -13,6 +13,9 @@
 #include "devices_window.h"
 #include "graph.h"
 #include "scripted_console.h"
+#include "explore.h"
+#include "graphics_utility.h"
+#include "setup_graphics.h"
 
 #if defined(CIRVEL_SANITIZED)
 #include <sanitizer/lsan_interface.h>
@@ -265,6 +268,52 @@ TEST_F(WindowDeviceTest, WindowKeysReachTheConsoleThroughTheGraph) {
   EXPECT_EQ(console.NextKey(), 0);
   EXPECT_EQ(console.NextKey(), Key::Left);
   graph.CloseGraph();
+}
+
+// What happened to windows, in order: 'S' shown, 'H' hidden, as SDL
+// reports it to every watcher.
+struct WindowHistory {
+  std::string events;
+  static int Watch(void* self, SDL_Event* event) {
+    auto* history = static_cast<WindowHistory*>(self);
+    if (event->type != SDL_WINDOWEVENT) return 0;
+    char kind = event->window.event == SDL_WINDOWEVENT_SHOWN    ? 'S'
+                : event->window.event == SDL_WINDOWEVENT_HIDDEN ? 'H'
+                                                                : 0;
+    if (kind == 0) return 0;
+    history->events.push_back(kind);
+    return 0;
+  }
+};
+
+TEST_F(WindowDeviceTest, SetUpShowsTheWindowOnlyOnceThereIsAPicture) {
+  test::ScriptedConsole console;
+  Graph graph(console, [](std::int16_t& device, std::int16_t& mode) {
+    std::unique_ptr<Device> window = OpenWindowDevice(mode == 0 ? 1 : mode, true);
+    if (window) device = 1, mode = window->Info().mode;
+    return window;
+  });
+  Dialogue dialogue(console, [&] { QuitGraphics(graph, console); });
+  ExplorerState state;
+  auto arrays = std::make_unique<GraphicsPermutation>();
+  ExplorerProgram program{Cirvel4Title, nullptr};
+  Explorer explorer{dialogue, graph, state, *arrays, program};
+  WindowHistory history;
+  SDL_AddEventWatch(&WindowHistory::Watch, &history);
+  // The pause after the device report, then n, m and f.
+  console.Script(" 10\r2\r1\r");
+  SetUpGraphics(explorer);
+  ASSERT_TRUE(graph.IsOpen());
+  EXPECT_EQ(history.events, "") << "detection and the dialogue show nothing";
+  graph.ClearViewPort();
+  graph.Present();
+  SDL_PumpEvents();
+  EXPECT_EQ(history.events, "S");
+  graph.RestoreCrtMode();
+  graph.CloseGraph();
+  SDL_PumpEvents();
+  SDL_DelEventWatch(&WindowHistory::Watch, &history);
+  EXPECT_EQ(history.events, "SH");
 }
 
 }  // namespace
