@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <exception>
 
-#include "elimination.h"
+#include "linked_circle.h"
 #include "program_elimination.h"
 #include "pseudo_terminal.h"
 #include "rank_elimination.h"

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <string>
 
-#include "elimination.h"
+#include "linked_circle.h"
 #include "answer_pause.h"
 #include "pty_screen.h"
 

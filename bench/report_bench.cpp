@@ -11,8 +11,8 @@
 #include <cstring>
 #include <exception>
 
-#include "elimination.h"
-#include "knuth_elimination.h"
+#include "linked_circle.h"
+#include "knuth_equation.h"
 #include "program_elimination.h"
 #include "pseudo_terminal.h"
 #include "report.h"

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "dialogue.h"
-#include "elimination.h"
+#include "linked_circle.h"
 #include "rank_elimination.h"
 
 namespace cirvel {

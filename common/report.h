@@ -9,7 +9,7 @@
 
 #include "console.h"
 #include "dialogue.h"
-#include "elimination.h"
+#include "linked_circle.h"
 
 namespace cirvel {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "elimination.h"
+#include "linked_circle.h"
 
 namespace cirvel {
 

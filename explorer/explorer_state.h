@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "dialogue.h"
-#include "elimination.h"
+#include "linked_circle.h"
 #include "graph.h"
 #include "screen_mapping.h"
 

@@ -1,4 +1,4 @@
-#include "knuth_elimination.h"
+#include "knuth_equation.h"
 
 #include <cstring>
 #include <string_view>

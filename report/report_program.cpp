@@ -1,6 +1,6 @@
 #include "report_program.h"
 
-#include "knuth_elimination.h"
+#include "knuth_equation.h"
 #include "program_elimination.h"
 #include "report.h"
 

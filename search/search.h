@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "dialogue.h"
-#include "elimination.h"
+#include "linked_circle.h"
 
 namespace cirvel {
 

@@ -1,4 +1,4 @@
-#include "elimination.h"
+#include "linked_circle.h"
 
 #include <gtest/gtest.h>
 

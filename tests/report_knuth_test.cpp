@@ -1,11 +1,11 @@
-#include "knuth_elimination.h"
+#include "knuth_equation.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "elimination.h"
+#include "linked_circle.h"
 #include "scripted_console.h"
 
 namespace cirvel {

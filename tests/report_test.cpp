@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "elimination.h"
+#include "linked_circle.h"
 #include "scripted_console.h"
 
 namespace cirvel {

@@ -8,7 +8,7 @@
 #include "null_console.h"
 #include "search.h"
 #include "search_each_triple.h"
-#include "search_rotation.h"
+#include "rotation_table.h"
 
 namespace {
 long allocations = 0;

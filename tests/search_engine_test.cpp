@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "search_harness.h"
-#include "search_rotation.h"
+#include "rotation_table.h"
 
 namespace cirvel {
 namespace {

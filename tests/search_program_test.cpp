@@ -4,7 +4,7 @@
 
 #include "scripted_console.h"
 #include "search_program.h"
-#include "search_rotation.h"
+#include "rotation_table.h"
 
 namespace cirvel {
 namespace {

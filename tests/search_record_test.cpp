@@ -6,7 +6,7 @@
 #include "scripted_console.h"
 #include "search.h"
 #include "search_harness.h"
-#include "search_rotation.h"
+#include "rotation_table.h"
 
 namespace cirvel {
 namespace {

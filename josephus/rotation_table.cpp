@@ -1,4 +1,4 @@
-#include "search_rotation.h"
+#include "rotation_table.h"
 
 namespace cirvel {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "elimination.h"
+#include "linked_circle.h"
 
 namespace cirvel {
 
