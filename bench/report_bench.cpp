@@ -12,7 +12,7 @@
 #include <exception>
 
 #include "linked_circle.h"
-#include "knuth_equation.h"
+#include "knuth_elimination.h"
 #include "program_elimination.h"
 #include "pseudo_terminal.h"
 #include "report.h"

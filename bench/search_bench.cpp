@@ -14,7 +14,7 @@
 #include "pseudo_terminal.h"
 #include "search.h"
 #include "search_each_triple.h"
-#include "rotation_table.h"
+#include "search_rotation.h"
 #include "terminal_console.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "linked_circle.h"
+#include "problem.h"
 
 namespace cirvel {
 
@@ -22,18 +22,9 @@ constexpr std::uint8_t Down = 80;  // m - 1
 constexpr std::uint8_t PgDn = 81;  // n - 1
 }  // namespace ExplorerKey
 
-constexpr std::int16_t ExplorerMaxN = 15000;
-constexpr std::int16_t MaxM = 32767;
-
-// MaxSkip: the largest m the "+" walk visits for n objects: (n - 1)! while
-// that fits (n <= 8), else 32767. Beyond (n - 1)! the skips repeat the same
-// selection orders. Cost: O(n) for n <= 8.
-std::int16_t MaxSkip(std::int16_t n);
-
 // The triple after handling `key` (a character or a scan code) in the
 // triple (n, m, f) with 1 <= n <= 15000, 1 <= m <= 32767, 1 <= f <= n.
-// "+" and "-" walk all triples with f fastest, then m up to MaxSkip(n),
-// then n; the single-step keys clamp n to 1..15000 and wrap m in 1..32767
+// "+" and "-" walk all triples in the order of triple_order.h; the single-step keys clamp n to 1..15000 and wrap m in 1..32767
 // and f in 1..n. Any other key (Home and Esc included) keeps the triple.
 Problem HandleKey(Problem triple, std::uint8_t key);
 

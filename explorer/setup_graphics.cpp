@@ -92,7 +92,7 @@ void SetUpGraphics(Explorer& explorer) {
   WriteDeviceReport(console, screen);
   dialogue.PauseOrQuit();
 
-  problem.n = dialogue.InputInteger(Texts::PromptN, 1, ExplorerMaxN, 1000);
+  problem.n = dialogue.InputInteger(Texts::PromptN, 1, GraphicsPermutation::N, 1000);
   problem.m = dialogue.InputInteger(Texts::PromptM, 1, MaxM, 2);
   problem.f = dialogue.InputInteger(Texts::PromptF, 1, problem.n, 1);
 

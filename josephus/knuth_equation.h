@@ -5,10 +5,6 @@
 
 #include <cstdint>
 
-#include "console.h"
-#include "dialogue.h"
-#include "linked_circle.h"
-
 namespace cirvel {
 
 // One step of Knuth's equation in the arithmetic the program has always
@@ -107,12 +103,5 @@ void KnuthEliminate(int n, int m, int f, std::int16_t* ObjectAt, std::int16_t* S
     hand_over();
   }
 }
-
-// "k, i = " k " " i and a line end.
-void WriteTraceLine(Console& console, int k, int i);
-
-// KnuthEliminate as Cirvel2 runs it: a trace line for every selection,
-// then an Esc poll if a key is waiting.
-void KnuthEliminate(const Problem& problem, TextPermutation& permutation, Dialogue& dialogue);
 
 }  // namespace cirvel

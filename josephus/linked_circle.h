@@ -1,39 +1,13 @@
-// The Josephus permutation on a linked circle.
+// The Josephus permutation on a linked circle: each object links to the
+// next one left, and every selection walks the links.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 
+#include "problem.h"
+
 namespace cirvel {
-
-// The parameters of one problem: n objects, skip m - 1, select f first.
-struct Problem {
-  std::int16_t n = 1000;
-  std::int16_t m = 2;
-  std::int16_t f = 1;
-};
-
-// The two permutation arrays, indexed 1..Capacity (index 0 unused).
-// ObjectAt[k] is the object removed by the k-th selection; SelectedAt[i] the
-// selection that removed object i; while Eliminate runs, SelectedAt holds
-// the circle's successor links.
-template <std::size_t Capacity>
-struct Permutation {
-  static constexpr std::int16_t N = static_cast<std::int16_t>(Capacity);
-  std::array<std::int16_t, Capacity + 1> ObjectAt{};
-  std::array<std::int16_t, Capacity + 1> SelectedAt{};
-  std::int16_t FixedCount = 0;
-};
-
-constexpr std::size_t TextCapacity = 16000;
-constexpr std::size_t GraphicsCapacity = 15000;
-using TextPermutation = Permutation<TextCapacity>;
-using GraphicsPermutation = Permutation<GraphicsCapacity>;
-
-struct NoPoll {
-  void operator()() const {}
-};
 
 // Eliminate: the selection order of n objects, skipping (m - 1) mod left
 // objects before each selection but the first and the last.
@@ -73,13 +47,6 @@ void Eliminate(int n, int m, int f, std::int16_t* ObjectAt, std::int16_t* Select
 
 inline void Eliminate(int n, int m, int f, std::int16_t* ObjectAt, std::int16_t* SelectedAt) {
   Eliminate(n, m, f, ObjectAt, SelectedAt, NoPoll{});
-}
-
-// The number of k in 1..n with ObjectAt[k] = k.
-inline std::int16_t CountFixed(int n, const std::int16_t* ObjectAt) {
-  int count = 0;
-  for (int k = 1; k <= n; ++k) count += ObjectAt[k] == k;
-  return static_cast<std::int16_t>(count);
 }
 
 }  // namespace cirvel

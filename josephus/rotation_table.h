@@ -1,4 +1,4 @@
-// The fast engine: one elimination per (n, m) serves all n values of f.
+// The fixed elements of every f of one (n, m) from a single elimination.
 //
 // Rotation: the selection order that starts at object f is the order that
 // starts at object 1 turned round the circle by f - 1 places, since every
@@ -12,10 +12,18 @@
 #include <array>
 #include <cstdint>
 
+#include "problem.h"
 #include "rank_elimination.h"
-#include "search.h"
 
 namespace cirvel {
+
+// What the search tells about one triple.
+struct RecordFacts {
+  std::int16_t FixedCount = 0;
+  std::int16_t LastObject = 0;
+  // The first min(FixedCount, 100) fixed elements, in increasing order.
+  const std::int16_t* FirstFixed = nullptr;
+};
 
 // Everything every f of one (n, m) needs for its record line.
 struct RotationTable {
@@ -37,16 +45,5 @@ void BuildRotationTable(RotationTable& table, std::int16_t n, std::int16_t m);
 // The fixed count, the first fixed elements and the last object of the
 // triple (table.n, table.m, f), for any f >= 1. O(1).
 RecordFacts RotatedFacts(const RotationTable& table, int f);
-
-struct RotationEngine {
-  RotationTable& table;
-
-  void Eliminate(const Problem& triple) {
-    if (triple.n != table.n || triple.m != table.m) BuildRotationTable(table, triple.n, triple.m);
-  }
-  void Record(const Problem& triple, SearchState& state, Console& console) {
-    OfferRecord(console, triple, RotatedFacts(table, triple.f), state);
-  }
-};
 
 }  // namespace cirvel

@@ -1,4 +1,4 @@
-#include "knuth_equation.h"
+#include "knuth_elimination.h"
 
 #include <cstring>
 #include <string_view>

@@ -1,6 +1,6 @@
 #include "report_program.h"
 
-#include "knuth_equation.h"
+#include "knuth_elimination.h"
 #include "program_elimination.h"
 #include "report.h"
 
@@ -18,8 +18,8 @@ void RunReportPass(const ReportProgram& program, Dialogue& dialogue, ReportSetti
   Console& console = dialogue.console();
   Problem& problem = settings.problem;
   problem.n = dialogue.InputInteger(Texts::PromptN, 1, TextPermutation::N, 1000);
-  problem.m = dialogue.InputInteger(Texts::PromptM, 1, 32767, 2);
-  problem.f = dialogue.InputInteger(Texts::PromptF, 1, 32767, 1);
+  problem.m = dialogue.InputInteger(Texts::PromptM, 1, MaxM, 2);
+  problem.f = dialogue.InputInteger(Texts::PromptF, 1, MaxM, 1);
   const bool detailed = problem.n <= settings.MaxDetail;
   if (program.engine == ReportEngine::LinkedCircle) {
     Eliminate(problem, permutation, ReportElimination, dialogue);

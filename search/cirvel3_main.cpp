@@ -1,7 +1,7 @@
 // Cirvel3: searches the triples (n, m, f) for permutations with many fixed
 // elements and prints every triple that reaches the best count so far.
 #include "search_program.h"
-#include "rotation_table.h"
+#include "search_rotation.h"
 #include "terminal_console.h"
 
 namespace {

@@ -1,25 +1,12 @@
 #include "search.h"
 
-#include "search_program.h"
+#include "triple_order.h"
 
 namespace cirvel {
 
 bool StepToNextTriple(Problem& triple) {
-  int next_f = triple.f + 1;
-  if (next_f <= triple.n) {
-    triple.f = static_cast<std::int16_t>(next_f);
-    return true;
-  }
-  triple.f = 1;
-  int next_m = triple.m + 1;
-  if (next_m <= triple.n + 2) {
-    triple.m = static_cast<std::int16_t>(next_m);
-    return true;
-  }
   // A start m of 1 belongs to the first n only.
-  triple.m = 2;
-  triple.n = static_cast<std::int16_t>(triple.n + 1);
-  return triple.n <= LargestSearchN;
+  return StepForward(triple, 2, triple.n + 2, LargestSearchN);
 }
 
 namespace {
@@ -87,14 +74,6 @@ void PrintRecord(Console& console, const Problem& triple, const std::int16_t* Ob
   facts.LastObject = ObjectAt[triple.n];
   facts.FirstFixed = first_fixed;
   OfferRecord(console, triple, facts, state);
-}
-
-Problem InputStartTriple(Dialogue& dialogue) {
-  Problem triple;
-  triple.n = dialogue.InputInteger(Texts::PromptN, 1, LargestSearchN, SearchDefaults.n);
-  triple.m = dialogue.InputInteger(Texts::PromptM, 1, 32767, SearchDefaults.m);
-  triple.f = dialogue.InputInteger(Texts::PromptF, 1, 32767, SearchDefaults.f);
-  return triple;
 }
 
 }  // namespace cirvel

@@ -1,18 +1,19 @@
 // Cirvel3's sweep over parameter triples: the order of the triples, the
 // record and progress lines, and the loop that runs one engine over them.
 //
-// An engine computes the permutation of each triple (Eliminate) and hands
-// its fixed elements to the record printer (Record). Two engines exist: one
-// elimination per triple (search_each_triple.h), the reference, and one
-// elimination per (n, m) turned round the circle for every f
-// (search_rotation.h), the one the program runs.
+// An engine prepares each triple (Eliminate) and hands its fixed elements
+// to the record printer (Record). The program's engine (search_rotation.h)
+// eliminates once per (n, m) and finds every f's fixed elements by turning
+// that order round the circle, without computing f's own permutation; the
+// tests check it against a reference that eliminates every triple.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
 #include "dialogue.h"
-#include "linked_circle.h"
+#include "problem.h"
+#include "rotation_table.h"
 
 namespace cirvel {
 
@@ -32,14 +33,6 @@ constexpr int ProgressInterval = 100;
 struct SearchState {
   std::int16_t FixedCount = 0;      // of the current triple
   std::int16_t BestFixedCount = 0;  // the largest FixedCount since the search started
-};
-
-// What a record line tells about one triple.
-struct RecordFacts {
-  std::int16_t FixedCount = 0;
-  std::int16_t LastObject = 0;
-  // The first min(FixedCount, 100) fixed elements, in increasing order.
-  const std::int16_t* FirstFixed = nullptr;
 };
 
 // Moves to the triple after `triple`: f fastest over 1..n, then m over

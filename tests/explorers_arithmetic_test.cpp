@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "explorer_keys.h"
+#include "triple_order.h"
 #include "screen_mapping.h"
 
 namespace cirvel {

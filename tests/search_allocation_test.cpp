@@ -8,7 +8,7 @@
 #include "null_console.h"
 #include "search.h"
 #include "search_each_triple.h"
-#include "rotation_table.h"
+#include "search_rotation.h"
 
 namespace {
 long allocations = 0;

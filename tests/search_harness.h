@@ -7,7 +7,7 @@
 #include "scripted_console.h"
 #include "search.h"
 #include "search_each_triple.h"
-#include "rotation_table.h"
+#include "search_rotation.h"
 
 namespace cirvel::test {
 

@@ -4,7 +4,7 @@
 
 #include "scripted_console.h"
 #include "search_program.h"
-#include "rotation_table.h"
+#include "search_rotation.h"
 
 namespace cirvel {
 namespace {

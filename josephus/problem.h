@@ -1,0 +1,48 @@
+// One Josephus problem and the arrays that hold its permutation.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace cirvel {
+
+// The largest m and f the programs take.
+constexpr std::int16_t MaxM = 32767;
+
+// The parameters of one problem: n objects, skip m - 1, select f first.
+struct Problem {
+  std::int16_t n = 1000;
+  std::int16_t m = 2;
+  std::int16_t f = 1;
+};
+
+// The two permutation arrays, indexed 1..Capacity (index 0 unused).
+// ObjectAt[k] is the object removed by the k-th selection; SelectedAt[i] the
+// selection that removed object i; while Eliminate runs, SelectedAt holds
+// the circle's successor links.
+template <std::size_t Capacity>
+struct Permutation {
+  static constexpr std::int16_t N = static_cast<std::int16_t>(Capacity);
+  std::array<std::int16_t, Capacity + 1> ObjectAt{};
+  std::array<std::int16_t, Capacity + 1> SelectedAt{};
+  std::int16_t FixedCount = 0;
+};
+
+constexpr std::size_t TextCapacity = 16000;
+constexpr std::size_t GraphicsCapacity = 15000;
+using TextPermutation = Permutation<TextCapacity>;
+using GraphicsPermutation = Permutation<GraphicsCapacity>;
+
+struct NoPoll {
+  void operator()() const {}
+};
+
+// The number of k in 1..n with ObjectAt[k] = k.
+inline std::int16_t CountFixed(int n, const std::int16_t* ObjectAt) {
+  int count = 0;
+  for (int k = 1; k <= n; ++k) count += ObjectAt[k] == k;
+  return static_cast<std::int16_t>(count);
+}
+
+}  // namespace cirvel

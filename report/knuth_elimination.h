@@ -1,0 +1,18 @@
+// Cirvel2's elimination: Knuth's equation with a trace line per selection.
+#pragma once
+
+#include "console.h"
+#include "dialogue.h"
+#include "knuth_equation.h"
+#include "problem.h"
+
+namespace cirvel {
+
+// "k, i = " k " " i and a line end.
+void WriteTraceLine(Console& console, int k, int i);
+
+// KnuthEliminate as Cirvel2 runs it: a trace line for every selection,
+// then an Esc poll if a key is waiting.
+void KnuthEliminate(const Problem& problem, TextPermutation& permutation, Dialogue& dialogue);
+
+}  // namespace cirvel

@@ -1,0 +1,21 @@
+// The search's fast engine: one rotation table per (n, m) serves all n
+// values of f.
+#pragma once
+
+#include "rotation_table.h"
+#include "search.h"
+
+namespace cirvel {
+
+struct RotationEngine {
+  RotationTable& table;
+
+  void Eliminate(const Problem& triple) {
+    if (triple.n != table.n || triple.m != table.m) BuildRotationTable(table, triple.n, triple.m);
+  }
+  void Record(const Problem& triple, SearchState& state, Console& console) {
+    OfferRecord(console, triple, RotatedFacts(table, triple.f), state);
+  }
+};
+
+}  // namespace cirvel
