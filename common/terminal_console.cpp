@@ -273,6 +273,7 @@ void TerminalConsole::UseClock(Clock now) {
 // ---- output -----------------------------------------------------------------
 
 void TerminalConsole::WriteAll(const char* bytes, std::size_t length) {
+  if (output_closed_ && length > 0) Fail("console write failed", EBADF);
   while (length > 0) {
     ssize_t n = ::write(output_fd_, bytes, length);
     if (n < 0) {
@@ -425,7 +426,13 @@ void TerminalConsole::EraseLastChar() {
 
 // ---- input ------------------------------------------------------------------
 
+void TerminalConsole::TreatAsClosed(bool input, bool output) {
+  input_closed_ = input;
+  output_closed_ = output;
+}
+
 bool TerminalConsole::ReadInput(int timeout_ms) {
+  if (input_closed_) Fail("console read failed", EBADF);
   pollfd readable{input_fd_, POLLIN, 0};
   int ready = ::poll(&readable, 1, timeout_ms);
   if (ready < 0) {
@@ -603,8 +610,36 @@ std::string TerminalConsole::Environment(const char* name) {
   return value != nullptr ? std::string(value) : std::string();
 }
 
+namespace {
+
+// Descriptors 0, 1 and 2 the program was started without are taken by
+// /dev/null before anything else opens a file: otherwise the next file
+// opened, such as a display library's connection, would become standard
+// input or output. Returns them as bits 1 << fd.
+int ReserveClosedStandardDescriptors() {
+  int closed = 0;
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    closed |= 1 << fd;
+    // The lowest free descriptor is this one.
+    int null = ::open("/dev/null", O_RDWR);
+    if (null >= 0 && null != fd) {
+      ::dup2(null, fd);
+      ::close(null);
+    }
+  }
+  return closed;
+}
+
+}  // namespace
+
 Console& OpenConsole() {
-  static TerminalConsole console(STDIN_FILENO, STDOUT_FILENO);
+  static TerminalConsole& console = []() -> TerminalConsole& {
+    const int closed = ReserveClosedStandardDescriptors();
+    static TerminalConsole opened(STDIN_FILENO, STDOUT_FILENO);
+    opened.TreatAsClosed((closed & 1 << STDIN_FILENO) != 0, (closed & 1 << STDOUT_FILENO) != 0);
+    return opened;
+  }();
   return console;
 }
 

@@ -46,6 +46,10 @@ class TerminalConsole final : public Console, public TerminalAccess {
                     int timeout_ms) override;
   std::string Environment(const char* name) override;
 
+  // The streams the program was started without (their descriptors now
+  // on /dev/null): reading or writing them fails as on a closed descriptor.
+  void TreatAsClosed(bool input, bool output);
+
   // Puts the terminal back as the program found it: cooked mode, cursor
   // shown, attributes reset. Safe to call more than once.
   void Restore();
@@ -92,6 +96,7 @@ class TerminalConsole final : public Console, public TerminalAccess {
   Nanoseconds last_byte_time_ = 0;
   Nanoseconds last_input_check_ = 0;
   bool input_ended_ = false;
+  bool input_closed_ = false, output_closed_ = false;
   bool restored_ = false;
   bool failed_ = false;
 

@@ -1,5 +1,6 @@
 // A small program on the terminal console for the end-to-end tests: each
 // line typed at its prompt names an exercise of one console feature.
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -7,8 +8,14 @@
 
 #include "terminal_console.h"
 
-int main() {
+int main(int argc, char** argv) {
   cirvel::Console& console = cirvel::OpenConsole();
+  if (argc > 1 && std::string(argv[1]) == "opens-a-file") {
+    // As a display library does when it connects: it must not get a
+    // standard descriptor that was closed when the program started.
+    int file = ::open("/dev/null", O_RDWR);
+    if (file >= 0 && file <= 2) return 100 + file;
+  }
   console.SetBackground(1);
   console.SetForeground(14);
   console.ClearScreen();

@@ -291,7 +291,8 @@ class BrokenPipesFail {
 
 // Starts the probe with the given standard input, output and error, and the
 // signals as a shell would leave them: an ignored SIGPIPE is not inherited.
-pid_t StartProbe(int input, int output, int errors, std::initializer_list<int> to_close) {
+pid_t StartProbe(int input, int output, int errors, std::initializer_list<int> to_close,
+                 const char* argument = nullptr) {
   pid_t pid = ::fork();
   if (pid == 0) {
     ::signal(SIGPIPE, SIG_DFL);
@@ -299,7 +300,7 @@ pid_t StartProbe(int input, int output, int errors, std::initializer_list<int> t
     ::dup2(output, 1);
     ::dup2(errors, 2);
     for (int fd : to_close) ::close(fd);
-    ::execl(CONSOLE_PROBE, CONSOLE_PROBE, static_cast<char*>(nullptr));
+    ::execl(CONSOLE_PROBE, CONSOLE_PROBE, argument, static_cast<char*>(nullptr));
     ::_exit(127);
   }
   return pid;
@@ -381,6 +382,48 @@ TEST(TerminalConsolePiped, FailedWriteIsReportedAndFails) {
   EXPECT_GT(code, 0);
   EXPECT_LT(code, 128) << "ended by a signal";
   EXPECT_NE(errors.find("console write failed"), std::string::npos) << errors;
+}
+
+// A standard descriptor closed at start stays a failed console stream: no
+// file opened later takes its place (a display library's connection taking
+// descriptor 0 would leave the program waiting on the display forever).
+TEST(TerminalConsolePiped, StandardDescriptorsClosedAtStartAreFailedStreams) {
+  struct Case {
+    int closed;
+    const char* message;  // on standard error, when that is open
+    int exit_code;
+  };
+  const Case cases[] = {
+      {0, "console read failed", 1},
+      {1, "console write failed", 1},
+      {2, "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.closed);
+    BrokenPipesFail broken_pipes_fail;
+    int in[2], out[2], err[2];
+    ASSERT_EQ(::pipe(in), 0);
+    ASSERT_EQ(::pipe(out), 0);
+    ASSERT_EQ(::pipe(err), 0);
+    pid_t pid = StartProbe(in[0], out[1], err[1],
+                           {in[0], in[1], out[0], out[1], err[0], err[1], c.closed},
+                           "opens-a-file");
+    ::close(in[0]);
+    ::close(out[1]);
+    ::close(err[1]);
+    ssize_t written = ::write(in[1], "quit\n", 5);
+    EXPECT_TRUE(written == 5 || (written < 0 && errno == EPIPE)) << std::strerror(errno);
+    ::close(in[1]);
+    std::string output = ReadAll(out[0]);
+    std::string errors = ReadAll(err[0]);
+    ::close(out[0]);
+    ::close(err[0]);
+    EXPECT_EQ(ExitCodeOf(pid), c.exit_code) << "100 + n: the file took descriptor n\n" << errors;
+    if (*c.message != 0) {
+      EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
+      EXPECT_EQ(errors.find('\n'), errors.size() - 1) << errors;
+    }
+  }
 }
 
 // ---- the console in this process, on a pseudo-terminal we type into ----------
