@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "cycle_walk.h"
 #include "text_block.h"
 
 namespace cirvel {
@@ -30,37 +31,15 @@ void PrintOrderTables(Console& console, const Problem& problem,
   out.EndLine();
 }
 
-void PrintCycles(Console& console, const Problem& problem, TextPermutation& permutation) {
-  const int n = problem.n;
-  std::int16_t* const SelectedAt = permutation.SelectedAt.data();
+void PrintCycles(Console& console, const Problem& problem, const TextPermutation& permutation) {
   TextBlock out(console);
   out.Text("The resulting permutation expressed in cyclic notation:");
   out.EndLine();
-  // x is the element written next and y the one written before it, so
-  // SelectedAt[y] = x; zeroing SelectedAt[y] as x is written leaves a 0 at
-  // the end of every cycle already written.
-  int x = 1;
-  int y = permutation.ObjectAt[1];
-  // Entries only ever become 0, so the search for the next unwritten
-  // element can go on from where the last one stopped.
-  int search = 1;
-  for (;;) {
-    out.Char('(');
-    for (;;) {
-      out.Number(x);
-      SelectedAt[y] = 0;
-      y = x;
-      x = SelectedAt[y];
-      if (x == 0) break;
-      out.Text(", ");
-    }
-    out.Char(')');
-    while (search <= n && SelectedAt[search] == 0) ++search;
-    if (search > n) break;
-    // The cycle is found through its smallest element but written from
-    // that element's image, so it ends with the element itself.
-    x = SelectedAt[search];
-    y = search;
+  CycleWalk walk(problem.n, permutation.SelectedAt.data());
+  for (int x = walk.Next(); x != 0; x = walk.Next()) {
+    if (walk.StartsCycle()) out.Char('(');
+    out.Number(x);
+    out.Text(walk.EndsCycle() ? ")" : ", ");
   }
   out.EndLine();
   out.EndLine();

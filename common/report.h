@@ -17,11 +17,9 @@ namespace cirvel {
 void PrintOrderTables(Console& console, const Problem& problem,
                       const TextPermutation& permutation);
 
-// The cyclic notation of i -> SelectedAt[i]. Consumes SelectedAt: on return
-// SelectedAt[1..n] are all 0, so it must come after PrintOrderTables.
-// Cost: O(n), even for the identity: the search for the next cycle never
-// goes back over entries already zeroed.
-void PrintCycles(Console& console, const Problem& problem, TextPermutation& permutation);
+// The cyclic notation of i -> SelectedAt[i], in the order of CycleWalk.
+// Cost: O(n).
+void PrintCycles(Console& console, const Problem& problem, const TextPermutation& permutation);
 
 // Lists every fixed element, polling for Esc after each; then the
 // parameter line with the object selected last, and the count line with

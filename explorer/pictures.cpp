@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "cycle_walk.h"
 #include "graphics_utility.h"
 
 namespace cirvel {
@@ -251,8 +252,7 @@ void DrawCycles(Explorer& explorer) {
   graph::Graph& graph = explorer.graph;
   const GraphicsScreen& screen = explorer.state.screen;
   const int n = explorer.state.problem.n;
-  const std::int16_t* ObjectAt = explorer.arrays.ObjectAt.data();
-  std::int16_t* SelectedAt = explorer.arrays.SelectedAt.data();
+  const std::int16_t* SelectedAt = explorer.arrays.SelectedAt.data();
   // GetX is a signed column; a cycle that runs past the edge ends the line.
   const auto past_edge = [&] {
     return static_cast<int>(graph.GetX()) > static_cast<int>(screen.MaxX);
@@ -263,26 +263,16 @@ void DrawCycles(Explorer& explorer) {
   graph.OutText(PictureTexts::CyclesTitle);
   graph.MoveTo(10, screen.MaxY + 3 - screen.LinePitch);
 
-  // The walk of the text report's cycle printer: y is the element written
-  // before x, so SelectedAt[y] = x; zeroing it marks x's cycle as written.
-  int x = 1, y = ObjectAt[1];
-  for (;;) {
-    graph.OutText("(");
-    for (;;) {
-      graph.OutText(graph::IntText(x));
-      SelectedAt[y] = 0;
-      y = x;
-      x = SelectedAt[y];
-      if (x == 0) break;
+  CycleWalk walk(n, SelectedAt);
+  for (int x = walk.Next(); x != 0; x = walk.Next()) {
+    if (walk.StartsCycle()) graph.OutText("(");
+    graph.OutText(graph::IntText(x));
+    if (!walk.EndsCycle()) {
       graph.OutText(", ");
-      if (past_edge()) break;
+      if (!past_edge()) continue;
     }
     graph.OutText(")");
-    int i = 1;
-    while (i < n && SelectedAt[i] == 0) ++i;
-    x = SelectedAt[i];
-    if (x != 0) y = ObjectAt[x];
-    if (x == 0 || past_edge()) return;
+    if (past_edge()) return;
   }
 }
 

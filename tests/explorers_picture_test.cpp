@@ -221,18 +221,15 @@ TEST_F(CyclicNotationLine, IsCutAtTheRightEdgeForALongFirstCycle) {
   for (int i = 15000; i > 14900; --i) notation += ", " + std::to_string(i);
   // The line starts in text column 1 of 80.
   EXPECT_EQ(BottomLine(), notation.substr(0, 79));
-  // The walk stopped at the edge: only the entries of the elements written
-  // were zeroed, "(1, " and eleven numbers.
-  int zeroed = 0;
-  for (int i = 1; i <= 15000; ++i) zeroed += arrays->SelectedAt[i] == 0;
-  EXPECT_EQ(zeroed, 12);
+  // The walk stopped at the edge and changed nothing.
+  for (int k = 1; k <= 15000; ++k) ASSERT_EQ(arrays->SelectedAt[arrays->ObjectAt[k]], k) << k;
 }
 
-TEST_F(CyclicNotationLine, WalkZeroesEverySelectionWhenItFits) {
+// The picture reads the permutation and leaves both arrays as they were.
+TEST_F(CyclicNotationLine, WalkLeavesThePermutationAsItWas) {
   SetUpTriple(10, 2, 1);
   Draw(DrawSolution);
-  for (int i = 1; i <= 10; ++i) EXPECT_EQ(arrays->SelectedAt[i], 0) << i;
-  for (int k = 1; k <= 10; ++k) EXPECT_NE(arrays->ObjectAt[k], 0) << "ObjectAt stays";
+  for (int k = 1; k <= 10; ++k) EXPECT_EQ(arrays->SelectedAt[arrays->ObjectAt[k]], k) << k;
 }
 
 }  // namespace

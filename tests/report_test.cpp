@@ -234,7 +234,7 @@ TEST_F(ReportTest, CyclicNotationFollowsThePermutationInItsOrder) {
           }
         }
         for (int i = 1; i <= n; ++i) ASSERT_EQ(seen[i], 1) << "object " << i;
-        for (int i = 1; i <= n; ++i) ASSERT_EQ(permutation.SelectedAt[i], 0);
+        EXPECT_EQ(permutation.SelectedAt, before.SelectedAt);
         EXPECT_EQ(permutation.ObjectAt, before.ObjectAt);
       }
     }
