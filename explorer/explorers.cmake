@@ -5,7 +5,7 @@ add_library(explorer_arithmetic STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/screen_mapping.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/explorer_keys.cpp)
 target_include_directories(explorer_arithmetic PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(explorer_arithmetic PUBLIC common)
+target_link_libraries(explorer_arithmetic PUBLIC console)
 
 if(TARGET graphics)
   add_library(explorers STATIC
@@ -14,7 +14,7 @@ if(TARGET graphics)
     ${CMAKE_CURRENT_SOURCE_DIR}/pictures.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/explore.cpp)
   target_include_directories(explorers PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(explorers PUBLIC explorer_arithmetic graphics common)
+  target_link_libraries(explorers PUBLIC explorer_arithmetic graphics console)
 
   cirvel_program(Cirvel4 ${CMAKE_CURRENT_SOURCE_DIR}/cirvel4_main.cpp LIBS explorers graphics_devices)
   cirvel_program(Cirvel5 ${CMAKE_CURRENT_SOURCE_DIR}/cirvel5_main.cpp LIBS explorers graphics_devices)

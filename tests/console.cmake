@@ -1,6 +1,6 @@
 # The key decoder, and the terminal console run on a pseudo-terminal.
 add_executable(console_probe ${CMAKE_CURRENT_SOURCE_DIR}/console_probe.cpp)
-target_link_libraries(console_probe PRIVATE common)
+target_link_libraries(console_probe PRIVATE console)
 
 cirvel_test(console_key_decoder_test ${CMAKE_CURRENT_SOURCE_DIR}/console_key_decoder_test.cpp)
 

@@ -10,7 +10,7 @@ cirvel_test(graphics_test
 
 # The devices inside a terminal, run on a pseudo-terminal.
 add_executable(graphics_probe ${CMAKE_CURRENT_SOURCE_DIR}/graphics_probe.cpp)
-target_link_libraries(graphics_probe PRIVATE explorers graphics_devices common)
+target_link_libraries(graphics_probe PRIVATE explorers graphics_devices console)
 cirvel_test(graphics_terminal_test ${CMAKE_CURRENT_SOURCE_DIR}/graphics_terminal_test.cpp)
 add_dependencies(graphics_terminal_test graphics_probe)
 target_compile_definitions(graphics_terminal_test PRIVATE GRAPHICS_PROBE="$<TARGET_FILE:graphics_probe>")
