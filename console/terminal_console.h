@@ -50,6 +50,10 @@ class TerminalConsole final : public Console, public TerminalAccess {
   // on /dev/null): reading or writing them fails as on a closed descriptor.
   void TreatAsClosed(bool input, bool output);
 
+  // Ends the program at once after a failure nothing else handles: the
+  // terminal back, `why` on one line of standard error, exit code 1.
+  [[noreturn]] void Abandon(const char* why);
+
   // Puts the terminal back as the program found it: cooked mode, cursor
   // shown, attributes reset. Safe to call more than once.
   void Restore();
