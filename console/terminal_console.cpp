@@ -728,7 +728,7 @@ int ReserveClosedStandardDescriptors() {
 
 }  // namespace
 
-Console& OpenConsole() {
+TerminalConsole& OpenConsole() {
   static TerminalConsole& console = []() -> TerminalConsole& {
     const int closed = ReserveClosedStandardDescriptors();
     static TerminalConsole opened(STDIN_FILENO, STDOUT_FILENO);

@@ -14,7 +14,7 @@ constexpr cirvel::ExplorerProgram Program{cirvel::Cirvel4Title, cirvel::DrawSolu
 }  // namespace
 
 int main() {
-  cirvel::Console& console = cirvel::OpenConsole();
+  cirvel::TerminalConsole& console = cirvel::OpenConsole();
   static cirvel::graph::Graph graph(console, cirvel::graph::RealDevices(console));
   static cirvel::Dialogue dialogue(console,
                                    [&console] { cirvel::graph::QuitGraphics(graph, console); });

@@ -11,7 +11,7 @@
 #include "terminal_console.h"
 
 int main(int argc, char** argv) {
-  cirvel::Console& console = cirvel::OpenConsole();
+  cirvel::TerminalConsole& console = cirvel::OpenConsole();
   if (argc > 1 && std::string(argv[1]) == "opens-a-file") {
     // As a display library does when it connects: it must not get a
     // standard descriptor that was closed when the program started.
