@@ -9,7 +9,7 @@ namespace {
 
 cirvel::ExplorerState State;
 cirvel::GraphicsPermutation Arrays;
-constexpr cirvel::ExplorerProgram Program{cirvel::Cirvel4Title, cirvel::DrawSolution};
+constexpr cirvel::ExplorerProgram Program{cirvel::Texts::Cirvel4Title, cirvel::DrawSolution};
 
 }  // namespace
 

@@ -9,7 +9,7 @@ namespace {
 
 cirvel::ExplorerState State;
 cirvel::GraphicsPermutation Arrays;
-constexpr cirvel::ExplorerProgram Program{cirvel::Cirvel5Title, cirvel::DrawOrbits};
+constexpr cirvel::ExplorerProgram Program{cirvel::Texts::Cirvel5Title, cirvel::DrawOrbits};
 
 }  // namespace
 
