@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "graphics_hooks.h"
+#include "console.h"
 #include "graph.h"
 #include "terminal_database.h"
 

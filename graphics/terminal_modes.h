@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "graphics_hooks.h"
+#include "console.h"
 #include "device_kinds.h"
 #include "graph.h"
 

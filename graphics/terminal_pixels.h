@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "graphics_hooks.h"
+#include "console.h"
 #include "device_kinds.h"
 #include "graph.h"
 

@@ -1,7 +1,7 @@
 // Cirvel3: searches the triples (n, m, f) for permutations with many fixed
 // elements and prints every triple that reaches the best count so far.
+#include "search_parallel.h"
 #include "search_program.h"
-#include "search_rotation.h"
 #include "terminal_console.h"
 
 namespace {
@@ -9,7 +9,6 @@ namespace {
 struct SearchProgram {
   cirvel::Problem Triple;
   cirvel::SearchState Search;
-  cirvel::RotationTable Rotation;
 };
 
 SearchProgram Cirvel3;
@@ -18,8 +17,8 @@ SearchProgram Cirvel3;
 
 int main() {
   cirvel::Console& console = cirvel::OpenConsole();
-  static cirvel::Dialogue dialogue(console, [&console] { console.HaltProgram(0); });
+  cirvel::Dialogue dialogue(console, [&console] { console.HaltProgram(0); });
   dialogue.ShowStartUp(cirvel::Texts::SearchTitle, cirvel::Texts::SearchMethod);
-  cirvel::RotationEngine engine{Cirvel3.Rotation};
+  cirvel::ParallelEngine engine{cirvel::AvailableThreads()};
   cirvel::RunSearchLoop(engine, Cirvel3.Triple, Cirvel3.Search, dialogue);
 }

@@ -6,3 +6,5 @@ cirvel_test(search_tests
   LIBS search_engine)
 cirvel_test(search_allocation_test ${CMAKE_CURRENT_SOURCE_DIR}/search_allocation_test.cpp
   LIBS search_engine)
+cirvel_test(search_parallel_tests ${CMAKE_CURRENT_SOURCE_DIR}/search_parallel_test.cpp
+  LIBS search_engine)

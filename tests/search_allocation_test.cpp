@@ -8,6 +8,7 @@
 #include "null_console.h"
 #include "search.h"
 #include "search_each_triple.h"
+#include "search_parallel.h"
 #include "search_rotation.h"
 
 namespace {
@@ -21,6 +22,15 @@ void* operator new(std::size_t size) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+// Over-aligned types (the parallel engine's ring of tables) come here.
+void* operator new(std::size_t size, std::align_val_t alignment) {
+  ++allocations;
+  auto align = static_cast<std::size_t>(alignment);
+  if (void* p = std::aligned_alloc(align, (size + align - 1) / align * align)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace cirvel {
 namespace {
@@ -46,6 +56,24 @@ TEST(SearchAllocation, NeitherEngineAllocatesDuringASweep) {
     StepToNextTriple(small);
   }
   EXPECT_EQ(allocations - before, 0);
+  EXPECT_GT(console.Lines(), 10) << "the sweeps wrote their records";
+}
+
+// The parallel engine takes its ring and its threads when a search starts:
+// as much for three tables as for thirteen, and nothing per triple.
+TEST(SearchAllocation, ParallelEngineAllocatesOnlyWhenASearchStarts) {
+  test::NullConsole console;
+  Dialogue dialogue(console, [] { std::abort(); });
+  ParallelEngine engine{4};
+  auto allocations_of = [&](Problem start) {
+    SearchState state;
+    long before = allocations;
+    Search(engine, start, state, dialogue);
+    return allocations - before;
+  };
+  long short_search = allocations_of(Problem{16000, 16000, 1});
+  long long_search = allocations_of(Problem{16000, 15990, 1});
+  EXPECT_EQ(long_search, short_search);
   EXPECT_GT(console.Lines(), 10) << "the sweeps wrote their records";
 }
 

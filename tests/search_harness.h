@@ -1,4 +1,4 @@
-// Runs either search engine over a scripted console and keeps what it wrote.
+// Runs a search engine over a scripted console and keeps what it wrote.
 #pragma once
 
 #include <ostream>
@@ -7,14 +7,20 @@
 #include "scripted_console.h"
 #include "search.h"
 #include "search_each_triple.h"
+#include "search_parallel.h"
 #include "search_rotation.h"
 
 namespace cirvel::test {
 
-enum class EngineKind { EachTriple, Rotation };
+enum class EngineKind { EachTriple, Rotation, Parallel };
 
 inline const char* EngineName(EngineKind kind) {
-  return kind == EngineKind::EachTriple ? "EachTriple" : "Rotation";
+  switch (kind) {
+    case EngineKind::EachTriple: return "EachTriple";
+    case EngineKind::Rotation: return "Rotation";
+    case EngineKind::Parallel: return "Parallel";
+  }
+  return "?";
 }
 inline void PrintTo(EngineKind kind, std::ostream* os) { *os << EngineName(kind); }
 
@@ -26,7 +32,8 @@ struct SearchRun {
 
 // The sweep from `start`; with `esc_at_poll` > 0, Esc is typed after that
 // many polls less one, so the poll of triple number `esc_at_poll` sees it.
-inline SearchRun RunSearch(EngineKind kind, Problem start, long esc_at_poll) {
+// `threads` is the parallel engine's.
+inline SearchRun RunSearch(EngineKind kind, Problem start, long esc_at_poll, int threads = 1) {
   static TextPermutation permutation;
   static RotationTable table;
   table.n = 0;
@@ -40,8 +47,11 @@ inline SearchRun RunSearch(EngineKind kind, Problem start, long esc_at_poll) {
     if (kind == EngineKind::EachTriple) {
       EachTripleEngine engine{permutation};
       Search(engine, run.end, state, dialogue);
-    } else {
+    } else if (kind == EngineKind::Rotation) {
       RotationEngine engine{table};
+      Search(engine, run.end, state, dialogue);
+    } else {
+      ParallelEngine engine{threads};
       Search(engine, run.end, state, dialogue);
     }
   } catch (const Halted& halted) {

@@ -1,0 +1,123 @@
+// Cirvel3's parallel engine against the single-threaded rotation engine,
+// each over the whole of one n (m = 2 .. n + 2, f = 1 .. n), in one run:
+// divide the times for the scaling table. Both poll once per triple through
+// the same console, which discards the text.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "search.h"
+#include "search_parallel.h"
+#include "search_rotation.h"
+
+namespace {
+
+// Takes all text without keeping it; Esc is typed at poll number
+// `esc_at_poll` (never while it is 0).
+class EscAtPoll final : public cirvel::Console {
+ public:
+  long esc_at_poll = 0;
+
+  void Reset(long at_poll) {
+    polls_ = 0;
+    esc_at_poll = at_poll;
+    esc_typed_ = false;
+  }
+  void SetBackground(int) override {}
+  void SetForeground(int) override {}
+  void ClearScreen() override {}
+  bool KeyWaiting() override {
+    if (++polls_ == esc_at_poll) esc_typed_ = true;
+    return esc_typed_;
+  }
+  std::uint8_t NextKey() override {
+    esc_typed_ = false;
+    return cirvel::Key::Esc;
+  }
+  void MoveCursor(int, int) override {}
+  int CursorRow() override { return 1; }
+  void WriteText(std::string_view text) override { benchmark::DoNotOptimize(text.data()); }
+  void EndLine() override {}
+  void Flush() override {}
+  [[noreturn]] void HaltProgram(int) override { std::terminate(); }
+  void SetSecondKeySource(cirvel::KeySource*) override {}
+  void SetBeforeWait(std::function<void()>) override {}
+
+ protected:
+  bool ScanCodePending() override { return false; }
+  void EraseLastChar() override {}
+
+ private:
+  long polls_ = 0;
+  bool esc_typed_ = false;
+};
+
+struct EndOfN {};
+
+void CountTriples(benchmark::State& state, int n) {
+  const double triples = static_cast<double>(n) * (n + 1);
+  state.counters["triples_per_second"] = benchmark::Counter(
+      triples * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// The reference: the rotation engine on the calling thread alone.
+void BM_WholeNSingleThreaded(benchmark::State& state) {
+  static cirvel::RotationTable table;
+  const auto n = static_cast<std::int16_t>(state.range(0));
+  EscAtPoll console;
+  cirvel::Dialogue dialogue{console, [] { std::terminate(); }};
+  cirvel::RotationEngine engine{table};
+  for (auto _ : state) {
+    table.n = 0;
+    console.Reset(0);
+    cirvel::Problem triple{n, 2, 1};
+    cirvel::SearchState search;
+    do {
+      cirvel::SearchTriple(engine, triple, search, dialogue);
+    } while (cirvel::StepToNextTriple(triple) && triple.n == n);
+    benchmark::DoNotOptimize(search.BestFixedCount);
+  }
+  CountTriples(state, n);
+}
+
+// The parallel engine with range(1) threads (0: every processor this
+// process may use): the search from (n, 2, 1), ended by Esc at the first
+// triple of n + 1. By then the workers have built up to a ring of tables of
+// n + 1 too (4 per thread, under 1 % of n's n + 1 tables); that work is in
+// the time.
+void BM_WholeNInParallel(benchmark::State& state) {
+  const auto n = static_cast<std::int16_t>(state.range(0));
+  const int threads = state.range(1) > 0 ? static_cast<int>(state.range(1)) : cirvel::AvailableThreads();
+  EscAtPoll console;
+  cirvel::Dialogue dialogue{console, [] { throw EndOfN{}; }};
+  cirvel::ParallelEngine engine{threads};
+  for (auto _ : state) {
+    console.Reset(static_cast<long>(n) * (n + 1) + 1);
+    cirvel::Problem triple{n, 2, 1};
+    cirvel::SearchState search;
+    try {
+      cirvel::Search(engine, triple, search, dialogue);
+    } catch (const EndOfN&) {
+    }
+    benchmark::DoNotOptimize(search.BestFixedCount);
+  }
+  CountTriples(state, n);
+  state.SetLabel(std::to_string(threads) + " threads");
+}
+
+BENCHMARK(BM_WholeNSingleThreaded)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeNInParallel)
+    ->ArgsProduct({{4000}, {1, 2, 4, 8, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+// n = 16000 takes about 17 s on one thread: one iteration each.
+BENCHMARK(BM_WholeNSingleThreaded)->Arg(16000)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_WholeNInParallel)
+    ->ArgsProduct({{16000}, {1, 2, 4, 8, 0}})
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+}  // namespace

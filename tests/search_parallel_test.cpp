@@ -1,0 +1,248 @@
+// The parallel engine against the single-threaded rotation engine: the same
+// complete output for any start, any number of threads and any triple at
+// which Esc is typed; and the workers' lifetime and signal masks.
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "search_harness.h"
+#include "search_parallel.h"
+
+namespace cirvel {
+namespace {
+
+using test::EngineKind;
+using test::RunSearch;
+
+#ifdef CIRVEL_SANITIZED
+constexpr long LongRun = 8000;
+constexpr int RandomCases = 12;
+#else
+constexpr long LongRun = 60000;
+constexpr int RandomCases = 60;
+#endif
+
+// 1, 2 and 3 threads, and more than this machine has processors.
+const int ThreadCounts[] = {1, 2, 3, 16};
+
+Problem Triple(int n, int m, int f) {
+  return Problem{static_cast<std::int16_t>(n), static_cast<std::int16_t>(m),
+                 static_cast<std::int16_t>(f)};
+}
+
+std::string Describe(const Problem& start, long esc_at_poll, int threads) {
+  return "from (" + std::to_string(start.n) + ", " + std::to_string(start.m) + ", " +
+         std::to_string(start.f) + "), Esc at poll " + std::to_string(esc_at_poll) + ", " +
+         std::to_string(threads) + " threads";
+}
+
+void ExpectSameAsRotation(const Problem& start, long esc_at_poll, int threads) {
+  test::SearchRun single = RunSearch(EngineKind::Rotation, start, esc_at_poll);
+  test::SearchRun parallel = RunSearch(EngineKind::Parallel, start, esc_at_poll, threads);
+  ASSERT_EQ(parallel.transcript, single.transcript) << Describe(start, esc_at_poll, threads);
+  ASSERT_EQ(parallel.quit, single.quit) << Describe(start, esc_at_poll, threads);
+  ASSERT_EQ(parallel.end.n, single.end.n) << Describe(start, esc_at_poll, threads);
+  ASSERT_EQ(parallel.end.m, single.end.m) << Describe(start, esc_at_poll, threads);
+  ASSERT_EQ(parallel.end.f, single.end.f) << Describe(start, esc_at_poll, threads);
+}
+
+TEST(ParallelSearch, WritesTheSameFromEverySmallStart) {
+  for (int threads : {2, 3}) {
+    for (int n = 1; n <= 9; ++n) {
+      std::vector<int> ms{32767};
+      for (int m = 1; m <= n + 3; ++m) ms.push_back(m);
+      std::vector<int> fs{32767, 100};
+      for (int f = 1; f <= n + 1; ++f) fs.push_back(f);
+      for (int m : ms)
+        for (int f : fs) ExpectSameAsRotation(Triple(n, m, f), 300, threads);
+    }
+  }
+}
+
+// Every triple of the small n in turn, many tables to each ring of slots.
+TEST(ParallelSearch, WritesTheSameOverEveryTripleOfTheSmallN) {
+  const Problem starts[] = {Triple(1, 1, 1), Triple(2, 1, 5), Triple(7, 9, 3), Triple(30, 2, 1),
+                            Triple(99, 2, 1), Triple(150, 1, 1)};
+  for (int threads : ThreadCounts)
+    for (const Problem& start : starts) ExpectSameAsRotation(start, LongRun, threads);
+}
+
+TEST(ParallelSearch, WritesTheSameFromStartValueCases) {
+  const Problem starts[] = {Triple(10, 3, 12),   Triple(10, 50, 7),    Triple(10, 3, 32767),
+                            Triple(10, 32767, 1), Triple(100, 101, 95), Triple(200, 1, 300),
+                            Triple(37, 39, 37),   Triple(64, 32767, 32767)};
+  for (int threads : ThreadCounts)
+    for (const Problem& start : starts) ExpectSameAsRotation(start, 2500, threads);
+}
+
+TEST(ParallelSearch, WritesTheSameUpToTheEndOfTheSearch) {
+  for (int threads : ThreadCounts) {
+    ExpectSameAsRotation(Triple(16000, 16002, 15996), 0, threads);
+    ExpectSameAsRotation(Triple(16000, 16000, 1), 0, threads);
+#ifndef CIRVEL_SANITIZED
+    ExpectSameAsRotation(Triple(16000, 15990, 7), 0, threads);
+#endif
+  }
+}
+
+// From the last values of m of n = 15999 into the first tables of n = 16000.
+TEST(ParallelSearch, WritesTheSameAcrossTheLastN) {
+  for (int threads : ThreadCounts) ExpectSameAsRotation(Triple(15999, 16000, 15000), 50000, threads);
+}
+
+TEST(ParallelSearch, EscAtRandomTriplesLeavesTheSameOutput) {
+  std::mt19937 random(13);
+  auto pick = [&random](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  const int threads_choice[] = {1, 2, 3, 8, 16};
+  for (int i = 0; i < RandomCases; ++i) {
+    int n = pick(1, 400);
+    int m = pick(0, 9) == 0 ? 32767 : pick(1, n + 3);
+    int f = pick(0, 9) == 0 ? 32767 : pick(1, n + 1);
+    long esc_at_poll = pick(1, 30000);
+    ExpectSameAsRotation(Triple(n, m, f), esc_at_poll, threads_choice[pick(0, 4)]);
+  }
+}
+
+// ---- the workers ------------------------------------------------------------
+
+struct Task {
+  long id = 0;
+  std::string name;
+  unsigned long long blocked = 0;  // SigBlk
+};
+
+// The threads of this process, as the kernel lists them.
+std::vector<Task> Tasks() {
+  std::vector<Task> tasks;
+  DIR* directory = opendir("/proc/self/task");
+  if (directory == nullptr) return tasks;
+  while (dirent* entry = readdir(directory)) {
+    if (entry->d_name[0] == '.') continue;
+    Task task;
+    task.id = std::atol(entry->d_name);
+    std::ifstream status(std::string("/proc/self/task/") + entry->d_name + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+      if (line.rfind("Name:\t", 0) == 0) task.name = line.substr(6);
+      if (line.rfind("SigBlk:\t", 0) == 0) task.blocked = std::stoull(line.substr(8), nullptr, 16);
+    }
+    tasks.push_back(task);
+  }
+  closedir(directory);
+  return tasks;
+}
+
+int Workers() {
+  int count = 0;
+  for (const Task& task : Tasks()) count += task.name == WorkerName;
+  return count;
+}
+
+bool Blocks(const Task& task, int signal_number) {
+  return (task.blocked >> (signal_number - 1)) & 1;
+}
+
+// A thread starts with every signal blocked until its own mask is set, so
+// the workers' masks are looked at, every thousand polls, until each shows
+// a mask of its own (SIGSEGV open) or the look-out ends.
+class WatchingConsole : public test::ScriptedConsole {
+ public:
+  explicit WatchingConsole(long last_look) : last_look_(last_look) {}
+  bool KeyWaiting() override {
+    ++polls_;
+    if (!settled_ && polls_ % 1000 == 0 && polls_ <= last_look_) {
+      seen = Tasks();
+      settled_ = true;
+      for (const Task& task : seen)
+        if (task.name == WorkerName && Blocks(task, SIGSEGV)) settled_ = false;
+    }
+    return ScriptedConsole::KeyWaiting();
+  }
+  std::vector<Task> seen;
+
+ private:
+  long last_look_;
+  long polls_ = 0;
+  bool settled_ = false;
+};
+
+TEST(ParallelSearch, WorkersTakeNoTerminalSignalsAndAreGoneBeforeTheQuitAction) {
+  constexpr int Threads = 4;
+  // Forty tables of n = 16000.
+  constexpr long Polls = 40L * 16000;
+  WatchingConsole console(Polls - 1000);
+  console.ArriveAfterPolls(Polls, "\x1b");
+  int workers_at_quit = -1;
+  Dialogue dialogue(console, [&] {
+    workers_at_quit = Workers();
+    console.HaltProgram(0);
+  });
+  ParallelEngine engine{Threads};
+  Problem triple = Triple(16000, 2, 1);
+  SearchState state;
+  EXPECT_THROW(Search(engine, triple, state, dialogue), test::Halted);
+  EXPECT_EQ(workers_at_quit, 0);
+  EXPECT_EQ(Workers(), 0);
+
+  const long caller = static_cast<long>(syscall(SYS_gettid));
+  int workers_seen = 0;
+  for (const Task& task : console.seen) {
+    if (task.name != WorkerName) continue;
+    ++workers_seen;
+    for (int signal_number : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGWINCH})
+      EXPECT_TRUE(Blocks(task, signal_number)) << "worker " << task.id << ", signal " << signal_number;
+    EXPECT_FALSE(Blocks(task, SIGSEGV)) << "a fault in a worker must still be reported";
+  }
+  EXPECT_EQ(workers_seen, Threads - 1);
+  for (const Task& task : console.seen) {
+    if (task.id != caller) continue;
+    EXPECT_FALSE(Blocks(task, SIGINT)) << "the caller's mask is its own again";
+  }
+}
+
+TEST(ParallelSearch, WorkersAreGoneWhenTheSearchEnds) {
+  test::ScriptedConsole console;
+  Dialogue dialogue(console, [&console] { console.HaltProgram(0); });
+  ParallelEngine engine{8};
+  Problem triple = Triple(16000, 16001, 1);
+  SearchState state;
+  Search(engine, triple, state, dialogue);
+  EXPECT_EQ(triple.n, LargestSearchN + 1);
+  EXPECT_EQ(Workers(), 0);
+}
+
+TEST(AvailableThreads, FollowsTheAffinityMask) {
+  cpu_set_t original;
+  ASSERT_EQ(sched_getaffinity(0, sizeof original, &original), 0);
+  std::vector<int> allowed;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+    if (CPU_ISSET(cpu, &original)) allowed.push_back(cpu);
+  EXPECT_EQ(AvailableThreads(), static_cast<int>(allowed.size()));
+
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(allowed[0], &one);
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  EXPECT_EQ(AvailableThreads(), 1);
+  if (allowed.size() >= 2) {
+    cpu_set_t two = one;
+    CPU_SET(allowed[1], &two);
+    ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
+    EXPECT_EQ(AvailableThreads(), 2);
+  }
+  ASSERT_EQ(sched_setaffinity(0, sizeof original, &original), 0);
+}
+
+}  // namespace
+}  // namespace cirvel
