@@ -71,7 +71,7 @@ void BM_ExplorerFrame(benchmark::State& state, Target target, PictureRoutine pic
     graph::MemoryDevices memory;
     graph::Graph graph(console, OpenerFor(target, terminal, memory));
     Dialogue dialogue(console, [] {});
-    const ExplorerProgram program{Cirvel4Title, picture};
+    const ExplorerProgram program{Texts::Cirvel4Title, picture};
     Explorer explorer{dialogue, graph, State, Arrays, program};
 
     GraphicsScreen& screen = State.screen;

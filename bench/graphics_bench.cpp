@@ -11,8 +11,8 @@
 #include "devices_memory.h"
 #include "devices_window.h"
 #include "graph.h"
-#include "null_console.h"
 #include "raster.h"
+#include "scripted_console.h"
 #include "sink_terminal.h"
 #include "terminal_characters.h"
 #include "terminal_pixels.h"
@@ -42,7 +42,7 @@ BENCHMARK(BM_PlotShortLines)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
 // Through the interface: current position, clipping and the presentation
 // clock on every operation, on the memory device.
 void BM_GraphShortLines(benchmark::State& state) {
-  test::NullConsole console;
+  test::ScriptedConsole console;
   MemoryDevices memory;
   Graph graph(console, memory.Opener());
   std::int16_t device = 0, mode = 0;

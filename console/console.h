@@ -9,7 +9,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -66,39 +65,6 @@ class KeyQueue {
   std::size_t count_ = 0;
 };
 
-// A further source of keys beside the console's own device, such as a
-// desktop window. Pump moves the keys that have arrived into the queue; the
-// console calls it from KeyWaiting and while it waits for a key.
-class KeySource {
- public:
-  virtual ~KeySource() = default;
-  virtual void Pump(KeyQueue& queue) = 0;
-};
-
-// Direct access to the terminal behind a console, for the graphics devices
-// that draw into the terminal itself. Absent (nullptr) on consoles that have
-// no terminal.
-class TerminalAccess {
- public:
-  virtual ~TerminalAccess() = default;
-  struct Size {
-    int rows = 0, columns = 0;
-    int pixel_width = 0, pixel_height = 0;  // 0 when the terminal does not say
-  };
-  virtual Size WindowSize() = 0;
-  // Writes bytes exactly as given, after flushing pending text.
-  virtual void WriteRaw(std::string_view bytes) = 0;
-  // Sends a query and collects the terminal's answer: bytes are gathered
-  // until `complete` accepts them or `timeout_ms` passes. Keys typed
-  // meanwhile stay queued as keys; only the answer is taken. Returns the
-  // answer, or an empty string when none came.
-  virtual std::string Query(std::string_view request,
-                            const std::function<bool(std::string_view)>& complete,
-                            int timeout_ms) = 0;
-  // The value of an environment variable, or empty.
-  virtual std::string Environment(const char* name) = 0;
-};
-
 class Console {
  public:
   virtual ~Console() = default;
@@ -138,12 +104,6 @@ class Console {
   virtual void Flush() = 0;
   // Flushes output, gives the terminal back and ends the process.
   [[noreturn]] virtual void HaltProgram(int code) = 0;
-
-  // Seams for the graphics layer: a second source of keys, and a step run
-  // before every wait for a key (to present a picture). Either may be null.
-  virtual void SetSecondKeySource(KeySource* source) = 0;
-  virtual void SetBeforeWait(std::function<void()> step) = 0;
-  virtual TerminalAccess* Terminal() { return nullptr; }
 
  protected:
   // True when the next character NextKey would return is the scan code of an

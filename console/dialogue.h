@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console.h"
+#include "program_texts.h"
 
 namespace cirvel {
 
@@ -41,16 +42,5 @@ class Dialogue {
   Console& console_;
   QuitAction quit_;
 };
-
-// The lines that differ by program.
-namespace Texts {
-constexpr std::string_view Version = "Version 1.10, last revised: 1994-04-23, 0600 hours";
-constexpr std::string_view ModMethod =
-    "    This program uses the mod function to speed up the solution.";
-constexpr std::string_view PromptMaxDetail = "Input max n for detailed output";
-constexpr std::string_view PromptN = "Input n, the total number of objects";
-constexpr std::string_view PromptM = "Input m, positions to move for each choice";
-constexpr std::string_view PromptF = "Input f, object number to select first";
-}  // namespace Texts
 
 }  // namespace cirvel

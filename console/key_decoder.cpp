@@ -184,8 +184,7 @@ void KeyDecoder::FlushPendingAfterTimeout(KeyQueue& keys) {
 std::size_t KeySequenceLength(std::string_view bytes) {
   if (bytes.empty() || bytes[0] != EscByte) return 0;
   KeyDecoder decoder;
-  static KeyQueue keys;  // only its size is looked at
-  keys.Clear();
+  KeyQueue keys;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     decoder.Feed(static_cast<std::uint8_t>(bytes[i]), keys);
     if (!decoder.Pending()) return keys.NextIsExtended() ? i + 1 : 0;

@@ -12,6 +12,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <new>
+#include <string>
 
 #include "ansi.h"
 
@@ -124,14 +127,75 @@ void Unblock(int signal_number) {
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
 
-// Ctrl-C, Ctrl-\, SIGTERM and SIGHUP: the terminal back, then the signal's
-// own ending, so the shell sees how the program ended.
-void OnEndingSignal(int signal_number) {
+// Every signal whose default action ends the process, but SIGPIPE (a
+// failed write is reported instead) and SIGKILL (which nothing catches);
+// the real-time signals are added in InstallEndingHandlers.
+constexpr int EndingSignals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,
+                                 SIGBUS,  SIGFPE,    SIGUSR1, SIGSEGV, SIGUSR2, SIGALRM,
+                                 SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,
+                                 SIGIO,   SIGPWR,    SIGSYS};
+
+// What each ending signal did before our handler, to go back to: the
+// default action, or a sanitizer's report.
+struct sigaction PreviousAction[NSIG];
+bool HandlerInstalled[NSIG];
+
+// A stack overflow's SIGSEGV needs a stack of its own to run the handler on.
+alignas(16) char SignalStack[64 * 1024];
+
+bool IsProcessorFault(int signal_number) {
+  return signal_number == SIGSEGV || signal_number == SIGBUS || signal_number == SIGFPE ||
+         signal_number == SIGILL || signal_number == SIGTRAP || signal_number == SIGSYS;
+}
+
+// The terminal back, then the signal's own ending, so the shell sees how
+// the program ended.
+void OnEndingSignal(int signal_number, siginfo_t* info, void*) {
   GiveBackTerminal();
-  SetHandler(signal_number, SIG_DFL);
+  sigaction(signal_number, &PreviousAction[signal_number], nullptr);
+  // A fault the processor raised comes again as soon as the instruction is
+  // retried, now to the previous action.
+  if (IsProcessorFault(signal_number) && info != nullptr && info->si_code > 0) return;
   Unblock(signal_number);
   raise(signal_number);
   _exit(128 + signal_number);
+}
+
+void InstallEndingHandler(int signal_number) {
+  struct sigaction previous {};
+  if (sigaction(signal_number, nullptr, &previous) != 0) return;
+  // A signal the program was started to ignore (nohup, a shell's
+  // background job) stays ignored.
+  if (!(previous.sa_flags & SA_SIGINFO) && previous.sa_handler == SIG_IGN) return;
+  struct sigaction action {};
+  action.sa_sigaction = OnEndingSignal;
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESTART;
+  // Nothing else interrupts the giving back.
+  sigfillset(&action.sa_mask);
+  if (sigaction(signal_number, &action, nullptr) != 0) return;
+  PreviousAction[signal_number] = previous;
+  HandlerInstalled[signal_number] = true;
+}
+
+void InstallEndingHandlers() {
+  static bool stack_given = false;
+  if (!stack_given) {
+    stack_t stack{};
+    stack.ss_sp = SignalStack;
+    stack.ss_size = sizeof SignalStack;
+    stack_given = sigaltstack(&stack, nullptr) == 0;
+  }
+  for (int signal_number : EndingSignals) InstallEndingHandler(signal_number);
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
+    InstallEndingHandler(signal_number);
+}
+
+void RemoveEndingHandlers() {
+  for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+    if (!HandlerInstalled[signal_number]) continue;
+    sigaction(signal_number, &PreviousAction[signal_number], nullptr);
+    HandlerInstalled[signal_number] = false;
+  }
 }
 
 // Ctrl-Z: cooked mode while stopped, raw mode and our colours again after fg.
@@ -160,6 +224,34 @@ void OnWindowChange(int) { Modes.window_changed = 1; }
 
 void RestoreAtExit() {
   if (ActiveConsole != nullptr) ActiveConsole->Restore();
+}
+
+// An exception nobody caught, such as running out of memory: the terminal
+// back and one line of why, instead of abort's core and a raw terminal.
+[[noreturn]] void OnTerminate() {
+  static bool terminating = false;
+  if (terminating) {
+    GiveBackTerminal();
+    _exit(1);
+  }
+  terminating = true;
+  std::string why = "stopped by an unexpected failure";
+  if (std::exception_ptr failure = std::current_exception()) {
+    try {
+      std::rethrow_exception(failure);
+    } catch (const std::bad_alloc&) {
+      why = "out of memory";
+    } catch (const std::exception& e) {
+      why += ": ";
+      why += e.what();
+    } catch (...) {
+    }
+  }
+  std::replace(why.begin(), why.end(), '\n', ' ');
+  if (ActiveConsole != nullptr) ActiveConsole->Abandon(why.c_str());
+  GiveBackTerminal();
+  std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, why.c_str());
+  _exit(1);
 }
 
 bool IsTerminal(int fd) { return ::isatty(fd) == 1; }
@@ -191,7 +283,7 @@ TerminalConsole::TerminalConsole(int input_fd, int output_fd)
   // A failed write is reported as such, not a silent death by SIGPIPE.
   SetHandler(SIGPIPE, SIG_IGN);
   if (Modes.raw || output_is_terminal_) {
-    for (int signal_number : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) SetHandler(signal_number, OnEndingSignal);
+    InstallEndingHandlers();
     SetHandler(SIGTSTP, OnSuspend);
     SetHandler(SIGWINCH, OnWindowChange);
   }
@@ -205,6 +297,7 @@ TerminalConsole::TerminalConsole(int input_fd, int output_fd)
     if (!registered) std::atexit(RestoreAtExit);
     registered = true;
   }
+  std::set_terminate(OnTerminate);
   ActiveConsole = this;
 }
 
@@ -212,8 +305,8 @@ TerminalConsole::~TerminalConsole() {
   Restore();
   if (ActiveConsole == this) ActiveConsole = nullptr;
   if (Modes.raw || output_is_terminal_) {
-    for (int signal_number : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGWINCH})
-      SetHandler(signal_number, SIG_DFL);
+    RemoveEndingHandlers();
+    for (int signal_number : {SIGTSTP, SIGWINCH}) SetHandler(signal_number, SIG_DFL);
   }
   Modes = {};
 }
@@ -236,6 +329,8 @@ void TerminalConsole::HaltProgram(int code) {
   Restore();
   std::exit(code);
 }
+
+void TerminalConsole::Abandon(const char* why) { Fail(why, 0); }
 
 void TerminalConsole::Fail(const char* what, int error_number) {
   failed_ = true;
@@ -633,7 +728,7 @@ int ReserveClosedStandardDescriptors() {
 
 }  // namespace
 
-Console& OpenConsole() {
+TerminalConsole& OpenConsole() {
   static TerminalConsole& console = []() -> TerminalConsole& {
     const int closed = ReserveClosedStandardDescriptors();
     static TerminalConsole opened(STDIN_FILENO, STDOUT_FILENO);

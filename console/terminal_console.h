@@ -9,11 +9,12 @@
 #include <string_view>
 
 #include "console.h"
+#include "graphics_hooks.h"
 #include "key_decoder.h"
 
 namespace cirvel {
 
-class TerminalConsole final : public Console, public TerminalAccess {
+class TerminalConsole final : public Console, public GraphicsHooks, public TerminalAccess {
  public:
   // Reads keys from input_fd and writes to output_fd; either may be a
   // terminal, a pipe or a file. Only one may exist at a time: it owns the
@@ -34,6 +35,8 @@ class TerminalConsole final : public Console, public TerminalAccess {
   void EndLine() override;
   void Flush() override;
   [[noreturn]] void HaltProgram(int code) override;
+
+  // GraphicsHooks
   void SetSecondKeySource(KeySource* source) override { second_source_ = source; }
   void SetBeforeWait(std::function<void()> step) override { before_wait_ = std::move(step); }
   TerminalAccess* Terminal() override { return output_is_terminal_ ? this : nullptr; }
@@ -49,6 +52,10 @@ class TerminalConsole final : public Console, public TerminalAccess {
   // The streams the program was started without (their descriptors now
   // on /dev/null): reading or writing them fails as on a closed descriptor.
   void TreatAsClosed(bool input, bool output);
+
+  // Ends the program at once after a failure nothing else handles: the
+  // terminal back, `why` on one line of standard error, exit code 1.
+  [[noreturn]] void Abandon(const char* why);
 
   // Puts the terminal back as the program found it: cooked mode, cursor
   // shown, attributes reset. Safe to call more than once.
@@ -117,6 +124,6 @@ class TerminalConsole final : public Console, public TerminalAccess {
 
 // The console of the process: standard input and output. Called once, at
 // start-up; later calls return the same console.
-Console& OpenConsole();
+TerminalConsole& OpenConsole();
 
 }  // namespace cirvel

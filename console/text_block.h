@@ -18,6 +18,8 @@ class TextBlock {
   static constexpr std::size_t Capacity = 4096;
 
   explicit TextBlock(Console& console) : console_(console) {}
+  // What is still gathered reaches the console too.
+  ~TextBlock() { Flush(); }
   TextBlock(const TextBlock&) = delete;
   TextBlock& operator=(const TextBlock&) = delete;
 

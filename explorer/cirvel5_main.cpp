@@ -9,12 +9,12 @@ namespace {
 
 cirvel::ExplorerState State;
 cirvel::GraphicsPermutation Arrays;
-constexpr cirvel::ExplorerProgram Program{cirvel::Cirvel5Title, cirvel::DrawOrbits};
+constexpr cirvel::ExplorerProgram Program{cirvel::Texts::Cirvel5Title, cirvel::DrawOrbits};
 
 }  // namespace
 
 int main() {
-  cirvel::Console& console = cirvel::OpenConsole();
+  cirvel::TerminalConsole& console = cirvel::OpenConsole();
   static cirvel::graph::Graph graph(console, cirvel::graph::RealDevices(console));
   static cirvel::Dialogue dialogue(console,
                                    [&console] { cirvel::graph::QuitGraphics(graph, console); });

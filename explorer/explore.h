@@ -8,9 +8,6 @@
 
 namespace cirvel {
 
-constexpr std::string_view Cirvel4Title = "Cirvel4 - Graphical Solution of the Josephus Problem";
-constexpr std::string_view Cirvel5Title = "Cirvel5 - Graphical Orbits in Josephus permutations";
-
 // One pass of the inner loop: Eliminate, the picture, and the key that
 // ended it (a scan code for an extended key), which becomes the new triple.
 // Returns the key handled.

@@ -38,11 +38,4 @@ PictureGeometry PictureGeometryFor(double ScaleY, std::int16_t LinePitch, std::i
 // at most about 50 labels stand around the circle.
 std::int16_t LabelStepFor(std::int16_t n);
 
-// The pictures' title lines.
-namespace PictureTexts {
-constexpr std::string_view SolutionTitle = "Graphical Solution of the Josephus Problem";
-constexpr std::string_view OrbitsTitle = "Graphical Orbits in Josephus permutations";
-constexpr std::string_view CyclesTitle = "Permutation in cyclic notation:";
-}  // namespace PictureTexts
-
 }  // namespace cirvel

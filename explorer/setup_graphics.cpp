@@ -7,14 +7,6 @@
 
 namespace cirvel {
 
-namespace {
-
-constexpr std::string_view CannotInitialize = "*** Cannot initialize graphics ***";
-constexpr std::string_view PromptDevice = "Input Device #, 0 for Automatic Detection";
-constexpr std::string_view PromptMode = "Input Mode #";
-
-}  // namespace
-
 void MeasureScreen(graph::Graph& graph, GraphicsScreen& screen) {
   screen.MaxX = graph.GetMaxX();
   screen.MaxY = graph.GetMaxY();
@@ -77,12 +69,12 @@ void SetUpGraphics(Explorer& explorer) {
   screen.ModeNumber = 0;
   graph.InitGraph(screen.DeviceNumber, screen.ModeNumber, "");
   while (screen.DeviceNumber < 0) {
-    console.WriteText(CannotInitialize);
+    console.WriteText(Texts::CannotInitialize);
     console.EndLine();
     dialogue.PauseOrQuit();
     screen.ModeNumber = 0;
-    screen.DeviceNumber = dialogue.InputInteger(PromptDevice, 0, 10, 0);
-    if (screen.DeviceNumber != 0) screen.ModeNumber = dialogue.InputInteger(PromptMode, 0, 5, 0);
+    screen.DeviceNumber = dialogue.InputInteger(Texts::PromptDevice, 0, 10, 0);
+    if (screen.DeviceNumber != 0) screen.ModeNumber = dialogue.InputInteger(Texts::PromptMode, 0, 5, 0);
     graph.InitGraph(screen.DeviceNumber, screen.ModeNumber, "");
   }
 

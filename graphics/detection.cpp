@@ -52,7 +52,7 @@ bool TerminalAnswersSixel(TerminalAccess& terminal) {
   return AttributesListSixel(answer);
 }
 
-std::unique_ptr<Device> OpenByDecision(Console& console, std::int16_t device, std::int16_t mode,
+std::unique_ptr<Device> OpenByDecision(GraphicsHooks& console, std::int16_t device, std::int16_t mode,
                                        PixelProtocol protocol, SymbolKind symbols) {
   TerminalAccess* terminal = console.Terminal();
   switch (device) {
@@ -70,7 +70,7 @@ std::unique_ptr<Device> OpenByDecision(Console& console, std::int16_t device, st
 }
 
 // What the terminal offers; the display was probed before.
-void SurveyTerminal(Console& console, Situation& situation) {
+void SurveyTerminal(GraphicsHooks& console, Situation& situation) {
   TerminalAccess* terminal = console.Terminal();
   if (!terminal) return;
   situation.terminal = true;
@@ -82,7 +82,7 @@ void SurveyTerminal(Console& console, Situation& situation) {
 
 // Detection opens the first device the situation offers; a window that
 // cannot be made after all leaves the terminal's devices.
-std::unique_ptr<Device> OpenDetected(Console& console) {
+std::unique_ptr<Device> OpenDetected(GraphicsHooks& console) {
   Situation situation;
   situation.display = ProbeDisplay(situation.display_width, situation.display_height);
   if (!situation.display) SurveyTerminal(console, situation);
@@ -112,7 +112,7 @@ bool ModeExists(std::int16_t device, std::int16_t mode) {
 
 }  // namespace
 
-DeviceOpener RealDevices(Console& console) {
+DeviceOpener RealDevices(GraphicsHooks& console) {
   return [&console](std::int16_t& device, std::int16_t& mode) -> std::unique_ptr<Device> {
     if (device == 0) {
       std::unique_ptr<Device> detected = OpenDetected(console);

@@ -18,7 +18,7 @@
 
 #include <cstdint>
 
-#include "console.h"
+#include "graphics_hooks.h"
 #include "device_kinds.h"
 #include "graph.h"
 
@@ -49,6 +49,6 @@ std::int16_t LargestFittingWindowMode(int display_width, int display_height);
 
 // Opens the real devices over the console's terminal: the opener the
 // programs give their Graph.
-DeviceOpener RealDevices(Console& console);
+DeviceOpener RealDevices(GraphicsHooks& console);
 
 }  // namespace cirvel::graph

@@ -70,7 +70,7 @@ constexpr std::int64_t PresentIntervalMs = 33;
 
 }  // namespace
 
-Graph::Graph(Console& console, DeviceOpener opener)
+Graph::Graph(GraphicsHooks& console, DeviceOpener opener)
     : console_(console), opener_(std::move(opener)), clock_(SteadyMilliseconds) {}
 
 Graph::~Graph() { CloseGraph(); }

@@ -30,7 +30,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console.h"
+#include "graphics_hooks.h"
 #include "raster.h"
 
 namespace cirvel::graph {
@@ -114,7 +114,7 @@ class Graph {
  public:
   // `opener` opens the devices InitGraph asks for: the programs give it
   // RealDevices (detection.h), tests MemoryDevices (devices_memory.h).
-  Graph(Console& console, DeviceOpener opener);
+  Graph(GraphicsHooks& console, DeviceOpener opener);
   ~Graph();
   Graph(const Graph&) = delete;
   Graph& operator=(const Graph&) = delete;
@@ -178,7 +178,7 @@ class Graph {
   void Drew();
   void Release();
 
-  Console& console_;
+  GraphicsHooks& console_;
   DeviceOpener opener_;
   std::unique_ptr<Device> device_;
   DeviceInfo info_;

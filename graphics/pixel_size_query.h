@@ -1,7 +1,7 @@
 // The terminal's size in pixels, asked for when the kernel does not know it.
 #pragma once
 
-#include "console.h"
+#include "graphics_hooks.h"
 
 namespace cirvel::graph {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "console.h"
+#include "graphics_hooks.h"
 #include "device_kinds.h"
 #include "graph.h"
 

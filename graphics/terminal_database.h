@@ -2,7 +2,7 @@
 // names, and the other facts the environment tells.
 #pragma once
 
-#include "console.h"
+#include "graphics_hooks.h"
 #include "device_kinds.h"
 
 namespace cirvel::graph {

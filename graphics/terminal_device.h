@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "console.h"
+#include "graphics_hooks.h"
 #include "graph.h"
 #include "terminal_database.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "console.h"
+#include "graphics_hooks.h"
 #include "device_kinds.h"
 #include "graph.h"
 

@@ -7,6 +7,7 @@
 
 #include "dialogue.h"
 #include "linked_circle.h"
+#include "program_texts.h"
 
 namespace cirvel {
 
@@ -21,14 +22,10 @@ struct ReportProgram {
   ReportEngine engine;
 };
 
-constexpr ReportProgram Cirvel1Program{
-    "Cirvel1 - The Flavius Josephus Permutation Problem",
-    "    This program uses the mod function to speed up the solution.",
-    ReportEngine::LinkedCircle};
-constexpr ReportProgram Cirvel2Program{
-    "Cirvel2 - The Flavius Josephus Permutation Problem",
-    "    This program uses Knuth's equation, The Art of C.P., Vol. 1, Page 181.",
-    ReportEngine::KnuthEquation};
+constexpr ReportProgram Cirvel1Program{Texts::Cirvel1Title, Texts::ModMethod,
+                                      ReportEngine::LinkedCircle};
+constexpr ReportProgram Cirvel2Program{Texts::Cirvel2Title, Texts::KnuthMethod,
+                                      ReportEngine::KnuthEquation};
 
 // What a report program keeps for the whole run besides its arrays.
 struct ReportSettings {

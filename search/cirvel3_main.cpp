@@ -17,7 +17,7 @@ SearchProgram Cirvel3;
 
 int main() {
   cirvel::Console& console = cirvel::OpenConsole();
-  cirvel::Dialogue dialogue(console, [&console] { console.HaltProgram(0); });
+  static cirvel::Dialogue dialogue(console, [&console] { console.HaltProgram(0); });
   dialogue.ShowStartUp(cirvel::Texts::SearchTitle, cirvel::Texts::SearchMethod);
   cirvel::ParallelEngine engine{cirvel::AvailableThreads()};
   cirvel::RunSearchLoop(engine, Cirvel3.Triple, Cirvel3.Search, dialogue);

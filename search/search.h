@@ -17,12 +17,6 @@
 
 namespace cirvel {
 
-namespace Texts {
-constexpr std::string_view SearchTitle = "Cirvel3 - The Flavius Josephus Permutation Problem";
-constexpr std::string_view SearchMethod =
-    "    This program searches for permutations with many fixed elements.";
-}  // namespace Texts
-
 // The sweep stops before n would pass the text programs' capacity.
 constexpr std::int16_t LargestSearchN = TextPermutation::N;
 // A record line lists at most this many fixed elements.

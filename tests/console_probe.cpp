@@ -4,12 +4,14 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "terminal_console.h"
 
 int main(int argc, char** argv) {
-  cirvel::Console& console = cirvel::OpenConsole();
+  cirvel::TerminalConsole& console = cirvel::OpenConsole();
   if (argc > 1 && std::string(argv[1]) == "opens-a-file") {
     // As a display library does when it connects: it must not get a
     // standard descriptor that was closed when the program started.
@@ -100,11 +102,11 @@ int main(int argc, char** argv) {
       console.WriteText(" done");
       console.EndLine();
     } else if (line == "picture") {
-      // What a picture drawn into the terminal does, then work until Ctrl-C.
+      // What a picture drawn into the terminal does; the next commands come
+      // while it is shown.
       if (console.Terminal() != nullptr) console.Terminal()->WriteRaw("\x1b" "7\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[2J");
       console.WriteText("PICTURE");
-      console.Flush();
-      for (;;) console.KeyWaiting();
+      console.EndLine();
     } else if (line == "poll") {
       // Long enough for KeyWaiting to ask the input itself many times;
       // keys typed ahead on a terminal may take a moment to come through.
@@ -124,6 +126,17 @@ int main(int argc, char** argv) {
         console.WriteNumber(terminal->WindowSize().columns);
         console.EndLine();
       }
+    } else if (line == "fault") {
+      // What a bug does.
+      console.WriteText("FAULT");
+      console.Flush();
+      *static_cast<volatile int*>(nullptr) = 1;
+    } else if (line == "exhaust") {
+      console.WriteText("EXHAUST");
+      throw std::bad_alloc();
+    } else if (line == "uncaught") {
+      console.WriteText("UNCAUGHT");
+      throw std::runtime_error("nobody catches this");
     } else if (line == "quit") {
       console.HaltProgram(0);
     }

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -120,6 +121,80 @@ TEST_F(TerminalConsoleOnScreen, CtrlCDuringAPictureGivesTheMainScreenBack) {
   ExpectTerminalGivenBack();
   EXPECT_FALSE(screen.AlternateScreen());
   EXPECT_NE(screen.RowWith("[picture]"), -1) << screen.ScreenText();
+}
+
+// The probe in its picture's modes on a new terminal, for one way out.
+class PictureOnScreen {
+ public:
+  PictureOnScreen() {
+    // Signals that dump a core would leave one in the test's folder.
+    rlimit no_core{0, 0};
+    ::setrlimit(RLIMIT_CORE, &no_core);
+  }
+  bool Ready() {
+    if (!screen.WaitForText("line> ")) return false;
+    screen.Send("picture\r");
+    return screen.WaitForText("PICTURE") && screen.AlternateScreen() && !screen.CursorVisible();
+  }
+  void ExpectGivenBack() {
+    EXPECT_TRUE(screen.TerminalCooked());
+    EXPECT_TRUE(screen.CursorVisible());
+    EXPECT_TRUE(screen.PenDefault());
+    EXPECT_FALSE(screen.AlternateScreen());
+    EXPECT_NE(screen.RowWith("[picture]"), -1) << screen.ScreenText();
+  }
+  PtyScreen screen{{CONSOLE_PROBE}};
+};
+
+TEST(TerminalConsoleSignals, EverySignalThatEndsTheProgramGivesTheTerminalBackFirst) {
+  const int signals[] = {SIGINT,  SIGQUIT, SIGTERM, SIGHUP,  SIGUSR1, SIGUSR2, SIGALRM,
+                         SIGXCPU, SIGXFSZ, SIGABRT, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,
+                         SIGVTALRM, SIGPROF, SIGSYS, SIGPWR, SIGRTMIN, SIGRTMAX};
+  for (int signal_number : signals) {
+    SCOPED_TRACE(strsignal(signal_number));
+    PictureOnScreen picture;
+    ASSERT_TRUE(picture.Ready()) << picture.screen.ScreenText();
+    picture.screen.Signal(signal_number);
+    EXPECT_EQ(picture.screen.WaitExit(), 128 + signal_number);
+    picture.ExpectGivenBack();
+  }
+}
+
+TEST(TerminalConsoleSignals, AFaultGivesTheTerminalBackAndEndsByItsSignal) {
+  PictureOnScreen picture;
+  ASSERT_TRUE(picture.Ready()) << picture.screen.ScreenText();
+  picture.screen.Send("fault\r");
+  int code = picture.screen.WaitExit();
+#if defined(CIRVEL_SANITIZED)
+  // The sanitizer's own report ends it, after the terminal was given back.
+  EXPECT_GT(code, 0);
+#else
+  EXPECT_EQ(code, 128 + SIGSEGV);
+#endif
+  picture.ExpectGivenBack();
+}
+
+TEST(TerminalConsoleSignals, UncaughtFailuresGiveTheTerminalBackWithOneLineAndFail) {
+  struct Case {
+    const char* command;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"exhaust", "console_probe: out of memory"},
+      {"uncaught", "console_probe: stopped by an unexpected failure: nobody catches this"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    PictureOnScreen picture;
+    ASSERT_TRUE(picture.Ready()) << picture.screen.ScreenText();
+    picture.screen.Send(std::string(c.command) + "\r");
+    EXPECT_EQ(picture.screen.WaitExit(), 1);
+    picture.ExpectGivenBack();
+    int row = picture.screen.RowWith(c.line);
+    ASSERT_NE(row, -1) << picture.screen.ScreenText();
+    EXPECT_EQ(picture.screen.Row(row), c.line);
+    EXPECT_EQ(picture.screen.Row(row + 1), "") << picture.screen.ScreenText();
+  }
 }
 
 TEST_F(TerminalConsoleOnScreen, EscWhileBusyEndsWithSuccessAndGivesTheTerminalBack) {

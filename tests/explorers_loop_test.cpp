@@ -51,7 +51,7 @@ TEST_F(PictureInterruption, AKeyWaitingOnEntryLeavesTheScreenAndTheKeyAlone) {
   EXPECT_EQ(console.KeyWaitingCalls(), polls + 1);
   EXPECT_TRUE(console.KeyWaiting()) << "the key is left for the key loop";
 
-  program = {Cirvel5Title, DrawOrbits};
+  program = {Texts::Cirvel5Title, DrawOrbits};
   DrawOrbits(explorer);
   EXPECT_EQ(graph.Screen().pixels, before.pixels);
   EXPECT_FALSE(state.KeyAlreadyRead);
@@ -87,7 +87,7 @@ TEST_F(PictureInterruption, AKeyDuringTheTicksCutsEveryLoopAfterItsFirstStep) {
 }
 
 TEST_F(PictureInterruption, AKeyDuringTheOrbitChordsCutsTheLaterLoopsToObjectOne) {
-  program = {Cirvel5Title, DrawOrbits};
+  program = {Texts::Cirvel5Title, DrawOrbits};
   SetUpTriple(5, 2, 1);  // SelectedAt = 1, 5, 2, 4, 3
   // The entry test and ticks 1..4 (the last tick stops without asking),
   // then chord 1; the key arrives during chord 2.

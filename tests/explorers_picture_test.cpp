@@ -136,7 +136,7 @@ TEST_F(PictureGeometryOnVga, DrawsChordsArrowheadsDotsAndCircleInTheirColours) {
 }
 
 TEST_F(PictureGeometryOnVga, OrbitsJoinEachObjectToItsNewPosition) {
-  program = {Cirvel5Title, DrawOrbits};
+  program = {Texts::Cirvel5Title, DrawOrbits};
   SetUpTriple(5, 2, 1);  // SelectedAt = 1, 5, 2, 4, 3
   Draw(DrawOrbits);
   EXPECT_TRUE(Near(Between(5, 3, 0.475), Yellow)) << "5 -> 3";
@@ -185,7 +185,7 @@ TEST_P(PictureTexts, SolutionShowsStatusAndCycles) {
 
 TEST_P(PictureTexts, OrbitsShowTheSameStatusAndCycles) {
   const TextCase& c = GetParam();
-  program = {Cirvel5Title, DrawOrbits};
+  program = {Texts::Cirvel5Title, DrawOrbits};
   SetUpTriple(c.n, c.m, c.f);
   Draw(DrawOrbits);
   ExpectTexts("Graphical Orbits in Josephus permutations");

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "console.h"
+#include "graphics_hooks.h"
 #include "scripted_console.h"
 
 namespace cirvel::test {

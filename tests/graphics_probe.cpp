@@ -11,7 +11,7 @@
 
 int main(int argc, char** argv) {
   using namespace cirvel;
-  Console& console = OpenConsole();
+  TerminalConsole& console = OpenConsole();
   console.SetBackground(1);
   console.SetForeground(14);
   console.WriteText("text before the picture");

@@ -296,7 +296,7 @@ TEST_F(WindowDeviceTest, SetUpShowsTheWindowOnlyOnceThereIsAPicture) {
   Dialogue dialogue(console, [&] { QuitGraphics(graph, console); });
   ExplorerState state;
   auto arrays = std::make_unique<GraphicsPermutation>();
-  ExplorerProgram program{Cirvel4Title, nullptr};
+  ExplorerProgram program{Texts::Cirvel4Title, nullptr};
   Explorer explorer{dialogue, graph, state, *arrays, program};
   WindowHistory history;
   SDL_AddEventWatch(&WindowHistory::Watch, &history);

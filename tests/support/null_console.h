@@ -32,8 +32,6 @@ class NullConsole final : public Console {
   void EndLine() override { ++lines_; }
   void Flush() override {}
   [[noreturn]] void HaltProgram(int code) override { throw Halted{code}; }
-  void SetSecondKeySource(KeySource*) override {}
-  void SetBeforeWait(std::function<void()>) override {}
 
  protected:
   bool ScanCodePending() override { return false; }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console.h"
+#include "graphics_hooks.h"
 #include "halted.h"
 
 namespace cirvel::test {
@@ -23,7 +24,7 @@ struct ScriptExhausted : std::runtime_error {
 
 std::string Extended(std::uint8_t scan_code);
 
-class ScriptedConsole : public Console {
+class ScriptedConsole : public Console, public GraphicsHooks {
  public:
   // Keys already typed: KeyWaiting reports them at once.
   void TypeAhead(std::string_view keys);
@@ -57,6 +58,7 @@ class ScriptedConsole : public Console {
   [[noreturn]] void HaltProgram(int code) override { throw Halted{code}; }
   void SetSecondKeySource(KeySource* source) override { second_source_ = source; }
   void SetBeforeWait(std::function<void()> step) override { before_wait_ = std::move(step); }
+  TerminalAccess* Terminal() override { return nullptr; }
 
  protected:
   bool ScanCodePending() override;

@@ -1,0 +1,36 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "scripted_console.h"
+#include "text_block.h"
+
+namespace cirvel {
+namespace {
+
+TEST(TextBlock, TextStillGatheredReachesTheConsoleWhenTheBlockEnds) {
+  test::ScriptedConsole console;
+  {
+    TextBlock out(console);
+    out.Text("fixed: ");
+    out.Number(-12);
+    out.Char('.');
+    EXPECT_EQ(console.Transcript(), "");
+  }
+  EXPECT_EQ(console.Transcript(), "fixed: -12.");
+}
+
+TEST(TextBlock, LongTextKeepsItsOrder) {
+  test::ScriptedConsole console;
+  const std::string long_text(TextBlock::Capacity + 10, 'x');
+  {
+    TextBlock out(console);
+    out.Text("a");
+    out.Text(long_text);
+    out.Text("b");
+  }
+  EXPECT_EQ(console.Transcript(), "a" + long_text + "b");
+}
+
+}  // namespace
+}  // namespace cirvel
