@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "knuth_lanes.h"
+
 namespace cirvel {
 
 // One step of Knuth's equation in the arithmetic the program has always
@@ -26,14 +28,15 @@ inline double KnuthStep(double D, double n, double m, double m_minus_one) {
 // Computer Programming, Vol. 1, page 181). Selecting f first instead moves
 // every selection f - m places around the circle.
 // Cost: n(m - 1) equation steps in all, one double division each. The
-// selections are independent, so Lanes of them run side by side and the
-// divisions overlap; `selected(k, i)` still runs in order k = n down to 1,
-// each time after ObjectAt[k] = i and SelectedAt[i] = k are stored.
+// selections are independent, so `unit.lanes` of them run side by side on
+// the vector unit and the divisions overlap; `selected(k, i)` still runs in
+// order k = n down to 1, each time after ObjectAt[k] = i and SelectedAt[i]
+// = k are stored.
 // Requires 1 <= n <= 16000, 1 <= m <= 32767, 1 <= f <= 32767.
 template <class Selected>
 void KnuthEliminate(int n, int m, int f, std::int16_t* ObjectAt, std::int16_t* SelectedAt,
-                    Selected&& selected) {
-  constexpr int Lanes = 8;
+                    Selected&& selected, const KnuthUnit& unit = WidestKnuthUnit()) {
+  const int Lanes = unit.lanes;
   const double real_n = n;
   const double real_m = m;
   const double m_minus_one = m - 1;
@@ -58,8 +61,8 @@ void KnuthEliminate(int n, int m, int f, std::int16_t* ObjectAt, std::int16_t* S
 
   int next_start = n;    // the next selection to give a lane
   int next_written = n;  // the next selection to hand to `selected`
-  double D[Lanes];
-  int lane_k[Lanes];
+  double D[MostKnuthLanes];
+  int lane_k[MostKnuthLanes];
   // Gives lane w the next selection that needs equation steps, finishing
   // at once those whose count k·m already lies within the circle.
   auto start = [&](int w) {
@@ -89,14 +92,9 @@ void KnuthEliminate(int n, int m, int f, std::int16_t* ObjectAt, std::int16_t* S
   for (int w = 0; w < Lanes; ++w) busy += start(w);
   hand_over();
   while (busy > 0) {
-    bool any_done = false;
-    for (int w = 0; w < Lanes; ++w) {
-      D[w] = KnuthStep(D[w], real_n, real_m, m_minus_one);
-      any_done |= D[w] <= real_n;
-    }
-    if (!any_done) continue;
-    for (int w = 0; w < Lanes; ++w) {
-      if (D[w] > real_n) continue;
+    for (std::uint64_t done = unit.step_until_done(D, real_n, real_m, m_minus_one); done != 0;
+         done &= done - 1) {
+      const int w = __builtin_ctzll(done);
       finish(lane_k[w], D[w]);
       if (!start(w)) --busy;
     }

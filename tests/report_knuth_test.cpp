@@ -84,6 +84,50 @@ TEST(KnuthEliminate, EqualsLinkedCircleForTheLargestTriples) {
   ASSERT_TRUE(SameAsLinkedCircle(16000, 32767, 32767));
 }
 
+// Every vector unit this processor has gives the scalar unit's arrays and
+// hands the selections over in the same order.
+::testing::AssertionResult SameOnEveryUnit(int n, int m, int f) {
+  static TextPermutation scalar, vector;
+  std::vector<int> scalar_order, vector_order;
+  KnuthEliminate(
+      n, m, f, scalar.ObjectAt.data(), scalar.SelectedAt.data(),
+      [&](int k, int i) { scalar_order.insert(scalar_order.end(), {k, i}); }, ScalarKnuthUnit());
+  const KnuthUnits units = AvailableKnuthUnits();
+  for (int u = 1; u < units.count; ++u) {
+    vector_order.clear();
+    KnuthEliminate(
+        n, m, f, vector.ObjectAt.data(), vector.SelectedAt.data(),
+        [&](int k, int i) { vector_order.insert(vector_order.end(), {k, i}); }, *units.unit[u]);
+    if (vector.ObjectAt != scalar.ObjectAt || vector.SelectedAt != scalar.SelectedAt ||
+        vector_order != scalar_order) {
+      return ::testing::AssertionFailure()
+             << units.unit[u]->name << " differs from the scalar unit at n=" << n << " m=" << m
+             << " f=" << f;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST(KnuthUnits, EveryVectorUnitEqualsTheScalarOne) {
+  const KnuthUnits units = AvailableKnuthUnits();
+  if (units.count == 1) GTEST_SKIP() << "this processor has no vector unit to compare";
+  EXPECT_STREQ(units.unit[units.count - 1]->name, WidestKnuthUnit().name);
+  for (int n = 1; n <= 70; ++n)
+    for (int m = 1; m <= 75; ++m)
+      for (int f : {1, 2, n, 32767}) ASSERT_TRUE(SameOnEveryUnit(n, m, f));
+  struct Triple {
+    int n, m, f;
+  };
+  const Triple large[] = {{16000, 2, 1},         {16000, 16001, 16001}, {15999, 1000, 32767},
+                          {12345, 777, 31000},   {1000, 32767, 5000},   {9973, 32766, 2},
+                          {63, 32767, 1},        {65, 32767, 64},       {16000, 32767, 1},
+                          {16000, 32767, 32767}};
+  for (const Triple& t : large) {
+    if (Steps(t.n, t.m) > MostSteps) continue;
+    ASSERT_TRUE(SameOnEveryUnit(t.n, t.m, t.f));
+  }
+}
+
 // The equation's running value for one selection, start to end.
 std::vector<double> EquationValues(int n, int m, int k) {
   std::vector<double> values{static_cast<double>(k * m)};
