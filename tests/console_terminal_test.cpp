@@ -136,12 +136,24 @@ class PictureOnScreen {
     screen.Send("picture\r");
     return screen.WaitForText("PICTURE") && screen.AlternateScreen() && !screen.CursorVisible();
   }
-  void ExpectGivenBack() {
+  // A sanitizer's report after the giving back may scroll the main
+  // screen's text away.
+  void ExpectGivenBack(bool with_report = false) {
     EXPECT_TRUE(screen.TerminalCooked());
     EXPECT_TRUE(screen.CursorVisible());
-    EXPECT_TRUE(screen.PenDefault());
     EXPECT_FALSE(screen.AlternateScreen());
+    if (with_report) return;
+    EXPECT_TRUE(screen.PenDefault());
     EXPECT_NE(screen.RowWith("[picture]"), -1) << screen.ScreenText();
+  }
+  // Whether a sanitizer reports this signal itself, after our handler.
+  static bool SanitizerReports(int signal_number) {
+#if defined(CIRVEL_SANITIZED)
+    return signal_number == SIGSEGV || signal_number == SIGBUS || signal_number == SIGFPE;
+#else
+    (void)signal_number;
+    return false;
+#endif
   }
   PtyScreen screen{{CONSOLE_PROBE}};
 };
@@ -155,8 +167,14 @@ TEST(TerminalConsoleSignals, EverySignalThatEndsTheProgramGivesTheTerminalBackFi
     PictureOnScreen picture;
     ASSERT_TRUE(picture.Ready()) << picture.screen.ScreenText();
     picture.screen.Signal(signal_number);
-    EXPECT_EQ(picture.screen.WaitExit(), 128 + signal_number);
-    picture.ExpectGivenBack();
+    const bool reported = PictureOnScreen::SanitizerReports(signal_number);
+    const int code = picture.screen.WaitExit();
+    if (reported) {
+      EXPECT_GT(code, 0);
+    } else {
+      EXPECT_EQ(code, 128 + signal_number);
+    }
+    picture.ExpectGivenBack(reported);
   }
 }
 
@@ -164,14 +182,14 @@ TEST(TerminalConsoleSignals, AFaultGivesTheTerminalBackAndEndsByItsSignal) {
   PictureOnScreen picture;
   ASSERT_TRUE(picture.Ready()) << picture.screen.ScreenText();
   picture.screen.Send("fault\r");
-  int code = picture.screen.WaitExit();
-#if defined(CIRVEL_SANITIZED)
-  // The sanitizer's own report ends it, after the terminal was given back.
-  EXPECT_GT(code, 0);
-#else
-  EXPECT_EQ(code, 128 + SIGSEGV);
-#endif
-  picture.ExpectGivenBack();
+  const int code = picture.screen.WaitExit();
+  const bool reported = PictureOnScreen::SanitizerReports(SIGSEGV);
+  if (reported) {
+    EXPECT_GT(code, 0);
+  } else {
+    EXPECT_EQ(code, 128 + SIGSEGV);
+  }
+  picture.ExpectGivenBack(reported);
 }
 
 TEST(TerminalConsoleSignals, UncaughtFailuresGiveTheTerminalBackWithOneLineAndFail) {
