@@ -7,22 +7,42 @@
 
 namespace cirvel::graph {
 
-TerminalAccess::Size PixelSizeOf(TerminalAccess& terminal) {
-  TerminalAccess::Size size = terminal.WindowSize();
-  if (size.pixel_width > 0 && size.pixel_height > 0) return size;
+namespace {
+
+using Parser = bool (*)(std::string_view, int&, int&);
+
+bool Ask(TerminalAccess& terminal, std::string_view request, Parser parse, int& width,
+         int& height) {
   std::string answer = terminal.Query(
-      "\x1b[14t",
-      [](std::string_view bytes) {
-        int width = 0, height = 0;
-        return ParsePixelSizeAnswer(bytes, width, height);
+      request,
+      [parse](std::string_view bytes) {
+        int w = 0, h = 0;
+        return parse(bytes, w, h);
       },
       150);
+  return parse(answer, width, height);
+}
+
+// A cell of `width` x `height` pixels, or unknown when that is no cell's.
+CellSize Sane(int width, int height) {
+  if (width <= 0 || height <= 0 || width > MaxCellPixels || height > MaxCellPixels) return {};
+  return {width, height};
+}
+
+}  // namespace
+
+CellSize CellSizeOf(TerminalAccess& terminal, const TerminalAccess::Size& size) {
+  if (size.columns <= 0 || size.rows <= 0) return {};
   int width = 0, height = 0;
-  if (ParsePixelSizeAnswer(answer, width, height)) {
-    size.pixel_width = width;
-    size.pixel_height = height;
+  if (Ask(terminal, "\x1b[16t", ParseCellSizeAnswer, width, height)) {
+    CellSize cell = Sane(width, height);
+    if (cell.Known()) return cell;
   }
-  return size;
+  if (Ask(terminal, "\x1b[14t", ParsePixelSizeAnswer, width, height)) {
+    CellSize cell = Sane(width / size.columns, height / size.rows);
+    if (cell.Known()) return cell;
+  }
+  return Sane(size.pixel_width / size.columns, size.pixel_height / size.rows);
 }
 
 }  // namespace cirvel::graph

@@ -1,13 +1,18 @@
-// The terminal's size in pixels, asked for when the kernel does not know it.
+// The size of the terminal's character cells in pixels, asked of the
+// terminal itself.
 #pragma once
 
 #include "graphics_hooks.h"
+#include "terminal_modes.h"
 
 namespace cirvel::graph {
 
-// The terminal's pixel size, from the window-size ioctl or else from its
-// answer to a size query. The query goes alone: an answer followed by
+// The pixels of one of the terminal's cells: its answer to the cell-size
+// query (CSI 16 t), else its text area's size (CSI 14 t) over its cells,
+// else the window-size ioctl's pixels over its cells; unknown when none
+// gives a sane size. The answers come first because xterm's ioctl counts
+// its inner border in. Each query goes alone: an answer followed by
 // another one would be taken for typed keys.
-TerminalAccess::Size PixelSizeOf(TerminalAccess& terminal);
+CellSize CellSizeOf(TerminalAccess& terminal, const TerminalAccess::Size& size);
 
 }  // namespace cirvel::graph

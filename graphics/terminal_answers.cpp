@@ -46,12 +46,25 @@ bool AttributesListSixel(std::string_view answer) {
   return numbers.size() > 1 && std::find(numbers.begin() + 1, numbers.end(), 4) != numbers.end();
 }
 
-bool ParsePixelSizeAnswer(std::string_view answer, int& width, int& height) {
-  std::vector<int> numbers = Parameters(answer, "\x1b[4;", 't');
+namespace {
+
+bool ParseSizeAnswer(std::string_view answer, std::string_view introducer, int& width,
+                     int& height) {
+  std::vector<int> numbers = Parameters(answer, introducer, 't');
   if (numbers.size() != 2 || numbers[0] <= 0 || numbers[1] <= 0) return false;
   height = numbers[0];
   width = numbers[1];
   return true;
+}
+
+}  // namespace
+
+bool ParsePixelSizeAnswer(std::string_view answer, int& width, int& height) {
+  return ParseSizeAnswer(answer, "\x1b[4;", width, height);
+}
+
+bool ParseCellSizeAnswer(std::string_view answer, int& width, int& height) {
+  return ParseSizeAnswer(answer, "\x1b[6;", width, height);
 }
 
 }  // namespace cirvel::graph

@@ -12,5 +12,7 @@ bool EndsSequence(std::string_view bytes, std::string_view introducer, char fina
 bool AttributesListSixel(std::string_view answer);
 // Parses a text-area size answer ("ESC [ 4 ; height ; width t").
 bool ParsePixelSizeAnswer(std::string_view answer, int& width, int& height);
+// Parses a cell size answer ("ESC [ 6 ; height ; width t").
+bool ParseCellSizeAnswer(std::string_view answer, int& width, int& height);
 
 }  // namespace cirvel::graph

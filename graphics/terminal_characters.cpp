@@ -1,5 +1,7 @@
 #include "terminal_characters.h"
 
+#include <algorithm>
+
 #include "cell_blitter.h"
 #include "terminal_device.h"
 #include "terminal_modes.h"
@@ -16,7 +18,9 @@ class CharacterDevice : public TerminalDevice {
  protected:
   void Encode(const Framebuffer& pixels, const TextLayer& text, const TerminalAccess::Size& size,
               std::string& out) override {
-    encoder_.Encode(pixels, text, info_.palette, size.columns, size.rows, out);
+    // Beyond the bound the terminal's cells stay blank.
+    encoder_.Encode(pixels, text, info_.palette, std::min(size.columns, MaxCharacterColumns),
+                    std::min(size.rows, MaxCharacterRows), out);
   }
   void Cleared() override { encoder_.Forget(); }
 

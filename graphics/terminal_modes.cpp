@@ -13,14 +13,16 @@ bool TerminalPaletteOfMode(std::int16_t mode, PaletteType& palette) {
   }
 }
 
-void PixelDeviceSize(const TerminalAccess::Size& size, int& width, int& height) {
-  if (size.pixel_width <= 0 || size.pixel_height <= 0 || size.rows <= 1) {
+void PixelDeviceSize(const TerminalAccess::Size& size, CellSize cell, int& width, int& height) {
+  if (!cell.Known() || size.columns <= 0 || size.rows <= 1) {
     width = 640;
     height = 480;
     return;
   }
-  width = size.pixel_width;
-  height = size.pixel_height - size.pixel_height / size.rows;
+  const int columns = std::min(size.columns, MaxDevicePixels / cell.width);
+  const int rows = std::min(size.rows - 1, MaxDevicePixels / cell.height);
+  width = columns * cell.width;
+  height = rows * cell.height;
   // Sixel images grow in bands of six rows; a whole number of bands is
   // shown without scaling.
   height -= height % 6;
@@ -32,7 +34,8 @@ CharacterGeometry CharacterDeviceGeometry(const TerminalAccess::Size& size, Symb
   CharacterGeometry geometry;
   geometry.cell_width = symbols == SymbolKind::Braille ? 2 : 1;
   geometry.cell_height = symbols == SymbolKind::Braille ? 4 : 2;
-  int columns = std::max(size.columns, 1), rows = std::max(size.rows, 1);
+  int columns = std::clamp(size.columns, 1, MaxCharacterColumns);
+  int rows = std::clamp(size.rows, 1, MaxCharacterRows);
   // The pictures keep four text lines free above and below the circle; a
   // smaller screen is drawn at this height and scaled down onto the
   // terminal, so that the circle keeps a positive size.

@@ -14,10 +14,28 @@ namespace cirvel::graph {
 // for another mode.
 bool TerminalPaletteOfMode(std::int16_t mode, PaletteType& palette);
 
-// The framebuffer size of the pixel device on a terminal of that size:
-// its pixels less one text row (an image reaching the last row would scroll
-// the screen), or 640 x 480 when the terminal does not tell its pixels.
-void PixelDeviceSize(const TerminalAccess::Size& size, int& width, int& height);
+// The most a terminal device takes, whatever the terminal claims: 8192 x
+// 8192 pixels, and on the character device the cells a terminal of that
+// many pixels holds with cells of 8 x 16. A larger terminal gets a picture
+// of that size in its top left corner.
+constexpr int MaxDevicePixels = 8192;
+constexpr int MaxCharacterColumns = MaxDevicePixels / 8;
+constexpr int MaxCharacterRows = MaxDevicePixels / 16;
+// Larger cells than this are no terminal's: a size that gives them is
+// taken for nonsense.
+constexpr int MaxCellPixels = 512;
+
+// The pixels of one character cell; 0 x 0 when not known.
+struct CellSize {
+  int width = 0, height = 0;
+  bool Known() const { return width > 0 && height > 0; }
+};
+
+// The framebuffer size of the pixel device on a terminal of that size in
+// cells: whole cells, all columns and the rows but the last (an image
+// reaching the last row would scroll the screen), in whole sixel bands of
+// six rows; 640 x 480 when the cell size is not known.
+void PixelDeviceSize(const TerminalAccess::Size& size, CellSize cell, int& width, int& height);
 
 // The character device's pixels per cell, screen size and Xasp on a
 // terminal of that size. `line_pitch_rows` is the font's height + 3.

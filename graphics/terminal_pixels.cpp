@@ -65,8 +65,9 @@ class PixelEncoder {
 
 class PixelDevice : public TerminalDevice {
  public:
-  PixelDevice(TerminalAccess& terminal, const DeviceInfo& info, PixelProtocol protocol)
-      : TerminalDevice(terminal, info), encoder_(protocol), protocol_(protocol) {}
+  PixelDevice(TerminalAccess& terminal, const DeviceInfo& info, PixelProtocol protocol,
+              CellSize cell)
+      : TerminalDevice(terminal, info), encoder_(protocol), protocol_(protocol), cell_(cell) {}
 
  protected:
   std::string_view LeaveImages() const override {
@@ -75,15 +76,14 @@ class PixelDevice : public TerminalDevice {
   void Encode(const Framebuffer& pixels, const TextLayer&, const TerminalAccess::Size& size,
               std::string& out) override {
     out += LeaveImages();
-    int cell_width = size.columns > 0 ? size.pixel_width / size.columns : 0;
-    int cell_height = size.rows > 0 ? size.pixel_height / size.rows : 0;
-    encoder_.Encode(pixels, info_.palette, size.columns, size.rows, cell_width, cell_height,
+    encoder_.Encode(pixels, info_.palette, size.columns, size.rows, cell_.width, cell_.height,
                     out);
   }
 
  private:
   PixelEncoder encoder_;
   PixelProtocol protocol_;
+  CellSize cell_;  // as the terminal told it when the device opened
 };
 
 }  // namespace
@@ -104,8 +104,10 @@ std::unique_ptr<Device> OpenTerminalPixelDevice(TerminalAccess& terminal, std::i
   if (protocol == PixelProtocol::None) protocol = PixelProtocol::Sixel;
   info.device = TerminalPixelDevice;
   info.mode = mode;
-  PixelDeviceSize(PixelSizeOf(terminal), info.width, info.height);
-  return std::make_unique<PixelDevice>(terminal, info, protocol);
+  const TerminalAccess::Size size = terminal.WindowSize();
+  const CellSize cell = CellSizeOf(terminal, size);
+  PixelDeviceSize(size, cell, info.width, info.height);
+  return std::make_unique<PixelDevice>(terminal, info, protocol, cell);
 }
 
 }  // namespace cirvel::graph

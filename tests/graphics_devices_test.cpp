@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -205,14 +206,31 @@ TEST(TerminalGeometry, ATinyTerminalStillGetsRoomForTheMargins) {
   EXPECT_GE(blocks.height, 8 * 5 + 8);
 }
 
-TEST(TerminalGeometry, PixelScreenIsTheTerminalLessOneRowInWholeSixelBands) {
+TEST(TerminalGeometry, PixelScreenIsTheTerminalsCellsLessOneRowInWholeSixelBands) {
   int width = 0, height = 0;
-  PixelDeviceSize({24, 80, 800, 480}, width, height);
+  PixelDeviceSize({24, 80, 800, 480}, {10, 20}, width, height);
   EXPECT_EQ(width, 800);
   EXPECT_EQ(height, 456);  // 480 - 20, down to a multiple of 6
-  PixelDeviceSize({24, 80, 0, 0}, width, height);
+  PixelDeviceSize({24, 80, 0, 0}, {}, width, height);
   EXPECT_EQ(width, 640);
   EXPECT_EQ(height, 480);
+}
+
+TEST(TerminalGeometry, NoTerminalDeviceIsLargerThanTheBound) {
+  int width = 0, height = 0;
+  PixelDeviceSize({1000, 3000, 0, 0}, {8, 16}, width, height);
+  EXPECT_EQ(width, 8192);
+  EXPECT_EQ(height, 8190);  // 512 rows of 16, down to whole bands
+  PixelDeviceSize({1000, 3000, 0, 0}, {7, 15}, width, height);
+  EXPECT_EQ(width, 8190);  // whole cells: 1170 of 7
+  EXPECT_EQ(height, 8190);
+  CharacterGeometry braille = CharacterDeviceGeometry({10000, 10000, 0, 0}, SymbolKind::Braille);
+  EXPECT_EQ(braille.width, MaxCharacterColumns * 2);
+  EXPECT_EQ(braille.height, MaxCharacterRows * 4);
+  CharacterGeometry blocks =
+      CharacterDeviceGeometry({10000, 10000, 65535, 65535}, SymbolKind::HalfBlocks);
+  EXPECT_EQ(blocks.width, MaxCharacterColumns);
+  EXPECT_EQ(blocks.height, MaxCharacterRows * 2);
 }
 
 // -------------------------------------------------- terminal frame output
@@ -670,13 +688,69 @@ TEST(TerminalDevices, KittyImagesAreDeletedBeforeTheNextAndOnLeaving) {
   EXPECT_NE(terminal.written.find("\x1b_Ga=d"), std::string::npos);
 }
 
-TEST(TerminalDevices, PixelDeviceAsksForThePixelSizeWhenTheIoctlHasNone) {
+// The pixel device's screen is the terminal's cells as the terminal itself
+// tells them, and the image sent is exactly that screen.
+struct SizeCase {
+  const char* name;
+  TerminalAccess::Size size;
+  std::map<std::string, std::string> answers;
+  int width, height;
+  friend void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PixelSizeNegotiation : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P(PixelSizeNegotiation, ScreenIsWholeCellsAndTheImageSentIsTheScreen) {
+  const SizeCase& c = GetParam();
   test::FakeTerminal terminal;
-  terminal.answers["\x1b[14t"] = "\x1b[4;500;960t";
+  terminal.size = c.size;
+  terminal.answers = c.answers;
   std::unique_ptr<Device> device = OpenTerminalPixelDevice(terminal, 0, PixelProtocol::Sixel);
   ASSERT_NE(device, nullptr);
-  EXPECT_EQ(device->Info().width, 960);
-  EXPECT_EQ(device->Info().height, 480);  // less one row of 20
+  EXPECT_EQ(device->Info().width, c.width);
+  EXPECT_EQ(device->Info().height, c.height);
+  device->EnterGraphics();
+  terminal.written.clear();
+  Framebuffer picture = KnownPicture(device->Info().width, device->Info().height);
+  device->Present(picture, TextLayer{});
+  Framebuffer sent = DecodeSixel(terminal.written, DefaultPalette());
+  ASSERT_EQ(sent.width, picture.width);
+  ASSERT_EQ(sent.height, picture.height);
+  EXPECT_TRUE(sent.pixels == picture.pixels) << "the image was resampled";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, PixelSizeNegotiation,
+    ::testing::Values(
+        // xterm -ti vt340, 100 x 40 cells of 6 x 13: its ioctl counts a
+        // border of 2 pixels in.
+        SizeCase{"CellSizeAnswerOverTheIoctl", {40, 100, 604, 524},
+                 {{"\x1b[16t", "\x1b[6;13;6t"}, {"\x1b[14t", "\x1b[4;520;600t"}}, 600, 504},
+        SizeCase{"TextAreaAnswerOverTheIoctl", {40, 100, 1208, 1048},
+                 {{"\x1b[14t", "\x1b[4;520;600t"}}, 600, 504},
+        SizeCase{"IoctlInWholeCellsWithoutAnswers", {40, 100, 604, 524}, {}, 600, 504},
+        SizeCase{"TextAreaAnswerWithoutIoctlPixels", {24, 80, 0, 0},
+                 {{"\x1b[14t", "\x1b[4;480;960t"}}, 960, 456},
+        // Answers no terminal gives fall back to the fixed screen.
+        SizeCase{"AbsurdAnswerIsRefused", {24, 80, 0, 0},
+                 {{"\x1b[14t", "\x1b[4;1048576;1048576t"}}, 640, 480},
+        SizeCase{"AbsurdIoctlIsRefused", {24, 80, 65535, 65535}, {}, 640, 480}),
+    [](const ::testing::TestParamInfo<SizeCase>& tested) { return std::string(tested.param.name); });
+
+TEST(TerminalDevices, CharacterDeviceOnAHugeTerminalDrawsWithinTheBound) {
+  test::FakeTerminal terminal;
+  terminal.size = {10000, 10000, 0, 0};
+  std::unique_ptr<Device> device =
+      OpenTerminalCharacterDevice(terminal, 0, SymbolKind::HalfBlocks);
+  ASSERT_NE(device, nullptr);
+  device->EnterGraphics();
+  terminal.written.clear();
+  Framebuffer picture = KnownPicture(device->Info().width, device->Info().height);
+  device->Present(picture, TextLayer{});
+  const std::string last_row = "\x1b[" + std::to_string(MaxCharacterRows) + ";1H";
+  const std::string beyond = "\x1b[" + std::to_string(MaxCharacterRows + 1) + ";1H";
+  EXPECT_NE(terminal.written.find(last_row), std::string::npos);
+  EXPECT_EQ(terminal.written.find(beyond), std::string::npos);
 }
 
 // ------------------------------------------------------------------ PNG
