@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "search.h"
@@ -42,8 +41,6 @@ class EscAtPoll final : public cirvel::Console {
   void EndLine() override {}
   void Flush() override {}
   [[noreturn]] void HaltProgram(int) override { std::terminate(); }
-  void SetSecondKeySource(cirvel::KeySource*) override {}
-  void SetBeforeWait(std::function<void()>) override {}
 
  protected:
   bool ScanCodePending() override { return false; }
