@@ -24,13 +24,12 @@ def load(paths):
             for b in json.load(f)["benchmarks"]:
                 if b.get("run_type") == "aggregate" or "error_occurred" in b:
                     continue
-                # A per-step counter is what the baselines are compared by.
+                # A per-step counter (seconds) is what the baselines are
+                # compared by.
                 value = b.get("time_per_step", b.get("ns_per_link_step"))
                 unit = "per step" if value is not None else b["time_unit"]
                 if value is None:
                     value = b["real_time"]
-                elif "ns_per_link_step" in b:
-                    value *= 1e-9
                 times[b["run_name"]].append((value, unit))
     return {name: ([v for v, _ in runs], runs[0][1]) for name, runs in times.items()}
 
@@ -75,9 +74,13 @@ def main(paths):
             goal(times, by_m[slowest], by_m[2], 2.0, ", slowest m")
     goal(times, "BM_KeyAnsweredOnTerminal/m:7500/iterations:20/manual_time",
          "BM_KeyAnsweredOnTerminal/m:2/iterations:20/manual_time", 2.0)
+    # The floor of the widest unit this processor has, which the equation
+    # runs on.
     for width in (512, 256, 128, 64):
-        goal(times, "BM_KnuthEliminate", f"BM_DivisionThroughput{width}", 1.1,
-             f", if it runs {width}-bit")
+        if f"BM_DivisionThroughput{width}" in times:
+            goal(times, "BM_KnuthEliminate", f"BM_DivisionThroughput{width}", 1.1,
+                 f", {width}-bit")
+            break
     for m in (8000, 32767):
         goal(times, f"BM_EliminateLinkSteps/{m}", f"BM_LoadLatencyChase/{m}", 1.1)
 

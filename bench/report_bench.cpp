@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <string>
 
 #include "linked_circle.h"
 #include "knuth_elimination.h"
@@ -51,6 +52,29 @@ void BM_KnuthEliminate(benchmark::State& state) {
   SetTimePerStep(state, LargestSteps);
 }
 BENCHMARK(BM_KnuthEliminate)->Unit(benchmark::kMillisecond);
+
+// The same on each vector unit this processor has, beside the division
+// floor of its width: scalar lanes against BM_DivisionThroughput64, AVX2
+// against 256, AVX-512 against 512.
+const bool KnuthUnitsRegistered = [] {
+  const cirvel::KnuthUnits units = cirvel::AvailableKnuthUnits();
+  for (int u = 0; u < units.count; ++u) {
+    const cirvel::KnuthUnit* unit = units.unit[u];
+    benchmark::RegisterBenchmark(
+        (std::string("BM_KnuthEliminateOn/") + unit->name).c_str(),
+        [unit](benchmark::State& state) {
+          for (auto _ : state) {
+            cirvel::KnuthEliminate(
+                LargestN, LargestM, 1, permutation.ObjectAt.data(),
+                permutation.SelectedAt.data(),
+                [](int k, int i) { benchmark::DoNotOptimize(k + i); }, *unit);
+          }
+          SetTimePerStep(state, LargestSteps);
+        })
+        ->Unit(benchmark::kMillisecond);
+  }
+  return true;
+}();
 
 // As Cirvel2 runs it: trace lines and a poll after every selection.
 void BM_KnuthEliminateWithTrace(benchmark::State& state) {

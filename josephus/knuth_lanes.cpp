@@ -14,7 +14,7 @@ namespace cirvel {
 
 namespace {
 
-constexpr int ScalarLanes = 8;
+constexpr int ScalarLanes = 16;
 
 std::uint64_t ScalarStepUntilDone(double* D, double n, double m, double m_minus_one) {
   for (;;) {

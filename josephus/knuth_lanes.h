@@ -23,7 +23,7 @@ struct KnuthUnit {
   std::uint64_t (*step_until_done)(double* D, double n, double m, double m_minus_one);
 };
 
-// Scalar steps over 8 lanes, for any x86-64 (and any other processor).
+// Scalar steps over 16 lanes, for any x86-64 (and any other processor).
 const KnuthUnit& ScalarKnuthUnit();
 // Every unit this processor can run, narrowest first; the scalar one always.
 struct KnuthUnits {
