@@ -7,49 +7,12 @@
 #include <cstdint>
 #include <string>
 
+#include "null_console.h"
 #include "search.h"
 #include "search_parallel.h"
 #include "search_rotation.h"
 
 namespace {
-
-// Takes all text without keeping it; Esc is typed at poll number
-// `esc_at_poll` (never while it is 0).
-class EscAtPoll final : public cirvel::Console {
- public:
-  long esc_at_poll = 0;
-
-  void Reset(long at_poll) {
-    polls_ = 0;
-    esc_at_poll = at_poll;
-    esc_typed_ = false;
-  }
-  void SetBackground(int) override {}
-  void SetForeground(int) override {}
-  void ClearScreen() override {}
-  bool KeyWaiting() override {
-    if (++polls_ == esc_at_poll) esc_typed_ = true;
-    return esc_typed_;
-  }
-  std::uint8_t NextKey() override {
-    esc_typed_ = false;
-    return cirvel::Key::Esc;
-  }
-  void MoveCursor(int, int) override {}
-  int CursorRow() override { return 1; }
-  void WriteText(std::string_view text) override { benchmark::DoNotOptimize(text.data()); }
-  void EndLine() override {}
-  void Flush() override {}
-  [[noreturn]] void HaltProgram(int) override { std::terminate(); }
-
- protected:
-  bool ScanCodePending() override { return false; }
-  void EraseLastChar() override {}
-
- private:
-  long polls_ = 0;
-  bool esc_typed_ = false;
-};
 
 struct EndOfN {};
 
@@ -63,12 +26,11 @@ void CountTriples(benchmark::State& state, int n) {
 void BM_WholeNSingleThreaded(benchmark::State& state) {
   static cirvel::RotationTable table;
   const auto n = static_cast<std::int16_t>(state.range(0));
-  EscAtPoll console;
+  cirvel::test::NullConsole console;
   cirvel::Dialogue dialogue{console, [] { std::terminate(); }};
   cirvel::RotationEngine engine{table};
   for (auto _ : state) {
     table.n = 0;
-    console.Reset(0);
     cirvel::Problem triple{n, 2, 1};
     cirvel::SearchState search;
     do {
@@ -87,11 +49,12 @@ void BM_WholeNSingleThreaded(benchmark::State& state) {
 void BM_WholeNInParallel(benchmark::State& state) {
   const auto n = static_cast<std::int16_t>(state.range(0));
   const int threads = state.range(1) > 0 ? static_cast<int>(state.range(1)) : cirvel::AvailableThreads();
-  EscAtPoll console;
+  // Esc at the first triple of n + 1.
+  cirvel::test::NullConsole console;
   cirvel::Dialogue dialogue{console, [] { throw EndOfN{}; }};
   cirvel::ParallelEngine engine{threads};
   for (auto _ : state) {
-    console.Reset(static_cast<long>(n) * (n + 1) + 1);
+    console.TypeAtPoll(static_cast<long>(n) * (n + 1) + 1);
     cirvel::Problem triple{n, 2, 1};
     cirvel::SearchState search;
     try {

@@ -1,6 +1,6 @@
-// A console that takes all text without keeping it and never has a key
-// waiting: for tests and benchmarks of work that writes and polls, where
-// only its own cost or its own allocations may count.
+// A console that takes all text without keeping it and has no key waiting,
+// unless one is typed at a given poll: for tests and benchmarks of work that
+// writes and polls, where only its own cost or its own allocations may count.
 #pragma once
 
 #include <cstdint>
@@ -20,12 +20,25 @@ class NullConsole final : public Console {
   // Bytes of text and lines written so far.
   long Written() const { return written_; }
   long Lines() const { return lines_; }
+  // From now on, the answer key is typed once, at KeyWaiting's call number
+  // `poll` (never while it is 0), and waits there until NextKey takes it.
+  void TypeAtPoll(long poll) {
+    polls_ = 0;
+    type_at_poll_ = poll;
+    typed_ = false;
+  }
 
   void SetBackground(int) override {}
   void SetForeground(int) override {}
   void ClearScreen() override {}
-  bool KeyWaiting() override { return false; }
-  std::uint8_t NextKey() override { return answer_; }
+  bool KeyWaiting() override {
+    if (++polls_ == type_at_poll_) typed_ = true;
+    return typed_;
+  }
+  std::uint8_t NextKey() override {
+    typed_ = false;
+    return answer_;
+  }
   void MoveCursor(int, int) override {}
   int CursorRow() override { return 1; }
   void WriteText(std::string_view text) override { written_ += static_cast<long>(text.size()); }
@@ -39,6 +52,9 @@ class NullConsole final : public Console {
 
  private:
   std::uint8_t answer_;
+  long polls_ = 0;
+  long type_at_poll_ = 0;
+  bool typed_ = false;
   long written_ = 0;
   long lines_ = 0;
 };
