@@ -48,7 +48,9 @@ class Cirvel3OnScreen : public testing::Test {
     EXPECT_TRUE(screen.CursorVisible());
     EXPECT_TRUE(screen.PenDefault());
   }
-  PtyScreen screen{{CIRVEL3}, Rows, 80};
+  // Two processors: the search runs in parallel, and the sweeps below last
+  // long even on a fast machine.
+  PtyScreen screen{{CIRVEL3}, Rows, 80, {}, 2};
 };
 
 TEST_F(Cirvel3OnScreen, BannerLinesAreCentredOnA78ColumnLine) {
@@ -135,8 +137,9 @@ TEST_F(Cirvel3OnScreen, DefaultSearchShowsItsFirstRecords) {
   EXPECT_EQ(screen.Row(first + 8), "n = 1000,  m = 2,  f = 14:  989 last!  2 fixed:  663, 933.");
 }
 
-// A single n this large takes far longer than any test runs: whatever the
-// machine's speed, the sweep is still in that n when a test acts.
+// The largest n keeps the sweep busy for seconds, so that it still runs when
+// a test acts; what a test checks after Esc holds wherever the sweep stood,
+// even at its end.
 const std::string LargestN = "16000";
 const std::string FirstRecordOfLargestN = "n = 16000,  m = 2,  f = 1:";
 
@@ -170,16 +173,17 @@ TEST_F(Cirvel3OnScreen, EscDuringTheSearchEndsWithSuccessAndGivesTheTerminalBack
   screen.Send("\x1b");
   EXPECT_EQ(screen.WaitExit(), 0);
   ExpectTerminalGivenBack();
-  // Whether Esc came after a record or during a progress line, the last line
-  // written stays, in its colours, and the shell's prompt starts on the empty
-  // row below it.
+  // Whether Esc came after a record, during a progress line or (on a machine
+  // fast enough) at the pause after the search, the last line written stays,
+  // in its colours, and the shell's prompt starts on the empty row below it.
   EXPECT_EQ(screen.CursorColumn(), 0);
   ASSERT_GE(screen.CursorRow(), 1) << screen.ScreenText();
   int last = screen.CursorRow() - 1;
   std::string line = screen.Row(last);
   ASSERT_FALSE(line.empty()) << screen.ScreenText();
-  EXPECT_TRUE(IsProgressLine(line) || line.back() == '.') << "neither a progress line nor a record's end\n"
-                                                          << screen.ScreenText();
+  EXPECT_TRUE(IsProgressLine(line) || line.back() == '.' || line.rfind(test::PausePrompt, 0) == 0)
+      << "neither a progress line, a record's end nor the pause\n"
+      << screen.ScreenText();
   EXPECT_NE(screen.ScreenText().find("n = 16000,  m = "), std::string::npos) << screen.ScreenText();
   EXPECT_EQ(screen.Row(screen.CursorRow()), "");
   EXPECT_EQ(screen.CellAt(last, 0).background, Blue);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -47,6 +48,20 @@ int ColourIndex(const VTermColor& colour, bool foreground) {
   if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) return -1;
   if (VTERM_COLOR_IS_INDEXED(&colour)) return colour.indexed.idx;
   return -1;
+}
+
+// The first `count` of the processors this process may run on.
+void KeepToProcessors(int count) {
+  cpu_set_t allowed, kept;
+  CPU_ZERO(&allowed);
+  CPU_ZERO(&kept);
+  if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
+  for (int cpu = 0; cpu < CPU_SETSIZE && count > 0; ++cpu) {
+    if (!CPU_ISSET(cpu, &allowed)) continue;
+    CPU_SET(cpu, &kept);
+    --count;
+  }
+  ::sched_setaffinity(0, sizeof kept, &kept);
 }
 
 }  // namespace
@@ -124,7 +139,7 @@ struct PtyScreen::Impl {
 };
 
 PtyScreen::PtyScreen(std::vector<std::string> argv, int rows, int columns,
-                     std::vector<std::string> environment)
+                     std::vector<std::string> environment, int processors)
     : impl_(new Impl) {
   impl_->rows = rows;
   impl_->columns = columns;
@@ -140,6 +155,7 @@ PtyScreen::PtyScreen(std::vector<std::string> argv, int rows, int columns,
   if (pid == 0) {
     ::setenv("TERM", "xterm-256color", 1);
     for (const std::string& entry : environment) ::putenv(const_cast<char*>(entry.c_str()));
+    if (processors > 0) KeepToProcessors(processors);
     ::execv(args[0], args.data());
     ::_exit(127);
   }

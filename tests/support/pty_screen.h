@@ -13,8 +13,10 @@ class PtyScreen {
  public:
   // Starts argv[0] (a path) on a new pseudo-terminal of the given size, with
   // TERM=xterm-256color and the extra "NAME=value" entries of `environment`.
+  // With `processors` > 0 the program may run on no more than that many of
+  // the processors the test may use.
   PtyScreen(std::vector<std::string> argv, int rows = 25, int columns = 80,
-            std::vector<std::string> environment = {});
+            std::vector<std::string> environment = {}, int processors = 0);
   ~PtyScreen();  // ends the program if it still runs
   PtyScreen(const PtyScreen&) = delete;
   PtyScreen& operator=(const PtyScreen&) = delete;
