@@ -6,7 +6,10 @@ cirvel_test(graphics_test
   ${CMAKE_CURRENT_SOURCE_DIR}/graphics_utility_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/graphics_devices_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/graphics_window_test.cpp
-  LIBS graphics graphics_devices graphics_png explorers PkgConfig::PNG PkgConfig::SDL2)
+  ${CMAKE_CURRENT_SOURCE_DIR}/graphics_cell_blitter_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/graphics_chafa_cells.cpp
+  LIBS graphics graphics_devices graphics_png explorers PkgConfig::PNG PkgConfig::SDL2
+    PkgConfig::CHAFA)
 
 # The devices inside a terminal, run on a pseudo-terminal.
 add_executable(graphics_probe ${CMAKE_CURRENT_SOURCE_DIR}/graphics_probe.cpp)

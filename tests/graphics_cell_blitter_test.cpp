@@ -1,0 +1,152 @@
+// The cell blitter's direct mask-to-glyph lookup writes exactly the bytes
+// of the libchafa encoder it replaced, on random framebuffers of every kind
+// the devices meet: noise in many colours, thin lines, scaled frames, text
+// over the picture, palettes that show two indexes in one colour.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "cell_blitter.h"
+#include "graphics_chafa_cells.h"
+#include "raster.h"
+
+namespace cirvel::graph {
+namespace {
+
+enum class Kind { Noise, FewColours, Lines };
+
+Framebuffer RandomFrame(std::mt19937& random, int width, int height, Kind kind) {
+  Framebuffer frame;
+  frame.Resize(width, height);
+  std::uniform_int_distribution<int> colour(0, 255);  // indexes beyond the palette too
+  switch (kind) {
+    case Kind::Noise:
+      for (auto& pixel : frame.pixels) pixel = static_cast<std::uint8_t>(colour(random));
+      break;
+    case Kind::FewColours:
+      for (auto& pixel : frame.pixels) pixel = static_cast<std::uint8_t>(colour(random) % 3);
+      break;
+    case Kind::Lines:
+      frame.Fill(static_cast<std::uint8_t>(colour(random) % 16));
+      for (int i = 0; i < 60; ++i) {
+        std::uniform_int_distribution<int> x(0, width - 1), y(0, height - 1);
+        PlotLine(frame, x(random), y(random), x(random), y(random),
+                 static_cast<std::uint8_t>(colour(random) % 16), 1 + (i % 3 == 0 ? 2 : 0));
+      }
+      break;
+  }
+  return frame;
+}
+
+TextLayer RandomText(std::mt19937& random, int columns, int rows) {
+  TextLayer text{columns, rows, {}};
+  text.cells.resize(static_cast<std::size_t>(columns) * rows);
+  std::uniform_int_distribution<int> any(0, 255);
+  for (TextCell& cell : text.cells) {
+    if (any(random) % 7 != 0) continue;
+    cell.ch = static_cast<char>(any(random));  // controls and bytes above 126 as well
+    cell.colour = static_cast<std::uint8_t>(any(random) % 16);
+  }
+  return text;
+}
+
+PaletteType PaletteWithSharedColours() {
+  PaletteType palette;
+  palette.Size = 6;
+  const std::int8_t colours[6] = {0, 9, 9, 14, 0, 15};
+  for (int i = 0; i < 6; ++i) palette.Colors[i] = colours[i];
+  return palette;
+}
+
+struct Terminal {
+  int columns, rows;
+};
+
+void ExpectSameFrames(SymbolKind symbols, std::uint32_t seed) {
+  std::mt19937 random(seed);
+  const int sub_w = symbols == SymbolKind::Braille ? 2 : 1;
+  const int sub_h = symbols == SymbolKind::Braille ? 4 : 2;
+  const PaletteType palettes[] = {DefaultPalette(), FourColourPalette(), TwoColourPalette(),
+                                  PaletteWithSharedColours()};
+  for (const Terminal terminal : {Terminal{1, 1}, Terminal{7, 3}, Terminal{40, 12},
+                                  Terminal{80, 24}, Terminal{33, 17}}) {
+    // The frame fits the terminal, is scaled down onto it, or up.
+    const int exact_w = terminal.columns * sub_w, exact_h = terminal.rows * sub_h;
+    const int sizes[][2] = {{exact_w, exact_h}, {exact_w * 3 + 1, exact_h * 2 + 3},
+                            {exact_w / 2 + 1, exact_h / 3 + 1}};
+    for (const auto& size : sizes) {
+      for (Kind kind : {Kind::Noise, Kind::FewColours, Kind::Lines}) {
+        const PaletteType& palette = palettes[random() % 4];
+        CellBlitter blitter(symbols);
+        test::ChafaCellBlitter reference(symbols);
+        const Framebuffer first = RandomFrame(random, size[0], size[1], kind);
+        const Framebuffer second = RandomFrame(random, size[0], size[1], kind);
+        // The text layer has a cell per terminal cell, or is scaled onto it.
+        const TextLayer no_text;
+        const TextLayer text = random() % 2 ? RandomText(random, terminal.columns, terminal.rows)
+                                            : RandomText(random, terminal.columns * 2 + 1,
+                                                         terminal.rows + 2);
+        struct Step {
+          const Framebuffer& pixels;
+          const TextLayer& text;
+          bool forget_first;
+        };
+        // The second frame twice: the unchanged rows are left out alike.
+        const Step steps[] = {{first, no_text, false}, {second, text, false},
+                              {second, text, false}, {first, text, true}};
+        for (const Step& step : steps) {
+          if (step.forget_first) {
+            blitter.Forget();
+            reference.Forget();
+          }
+          std::string direct, expected;
+          blitter.Encode(step.pixels, step.text, palette, terminal.columns, terminal.rows, direct);
+          reference.Encode(step.pixels, step.text, palette, terminal.columns, terminal.rows,
+                           expected);
+          ASSERT_EQ(direct, expected)
+              << "terminal " << terminal.columns << " x " << terminal.rows << ", frame "
+              << size[0] << " x " << size[1] << ", kind " << static_cast<int>(kind)
+              << ", palette size " << int{palette.Size};
+        }
+      }
+    }
+  }
+}
+
+TEST(CellBlitter, BrailleFramesEqualTheLibchafaEncodersOnRandomFramebuffers) {
+  for (std::uint32_t seed = 1; seed <= 8; ++seed) ExpectSameFrames(SymbolKind::Braille, seed);
+}
+
+TEST(CellBlitter, HalfBlockFramesEqualTheLibchafaEncodersOnRandomFramebuffers) {
+  for (std::uint32_t seed = 1; seed <= 8; ++seed) ExpectSameFrames(SymbolKind::HalfBlocks, seed);
+}
+
+// Every braille mask a cell can have (all but the full one: the cell's most
+// frequent colour is never lit) and both half blocks, one cell each.
+TEST(CellBlitter, EveryMaskOfOneCellEqualsTheLibchafaEncoders) {
+  for (SymbolKind symbols : {SymbolKind::Braille, SymbolKind::HalfBlocks}) {
+    const int sub_w = symbols == SymbolKind::Braille ? 2 : 1;
+    const int sub_h = symbols == SymbolKind::Braille ? 4 : 2;
+    const int masks = 1 << (sub_w * sub_h);
+    for (int mask = 0; mask < masks; ++mask) {
+      for (std::uint8_t lit : {std::uint8_t{3}, std::uint8_t{12}}) {
+        Framebuffer cell;
+        cell.Resize(sub_w, sub_h);
+        cell.Fill(5);
+        for (int bit = 0; bit < sub_w * sub_h; ++bit)
+          if (mask >> bit & 1) cell.Set(bit % sub_w, bit / sub_w, lit);
+        CellBlitter blitter(symbols);
+        test::ChafaCellBlitter reference(symbols);
+        std::string direct, expected;
+        blitter.Encode(cell, TextLayer{}, DefaultPalette(), 1, 1, direct);
+        reference.Encode(cell, TextLayer{}, DefaultPalette(), 1, 1, expected);
+        ASSERT_EQ(direct, expected) << "mask " << mask << ", lit colour " << int{lit};
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace cirvel::graph

@@ -1,0 +1,30 @@
+// The character frame as it was first made: the cell's mask upsampled to
+// 8 x 8 pixels for libchafa, which chose each symbol. The cell blitter's
+// direct lookup is checked against it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "device_kinds.h"
+#include "graph.h"
+
+namespace cirvel::test {
+
+class ChafaCellBlitter {
+ public:
+  explicit ChafaCellBlitter(graph::SymbolKind symbols);
+  ~ChafaCellBlitter();
+  ChafaCellBlitter(const ChafaCellBlitter&) = delete;
+  ChafaCellBlitter& operator=(const ChafaCellBlitter&) = delete;
+
+  void Encode(const graph::Framebuffer& pixels, const graph::TextLayer& text,
+              const graph::PaletteType& palette, int columns, int rows, std::string& out);
+  void Forget();
+
+ private:
+  class Encoder;
+  std::unique_ptr<Encoder> encoder_;
+};
+
+}  // namespace cirvel::test
