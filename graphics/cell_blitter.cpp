@@ -1,257 +1,220 @@
 #include "cell_blitter.h"
 
-#include <chafa.h>
-
-#include <algorithm>
-#include <cstdint>
-#include <vector>
+#include <array>
+#include <cstring>
+#include <string_view>
 
 #include "ansi.h"
-#include "terminal_database.h"
 
 namespace cirvel::graph {
 
 namespace {
 
-void AppendUtf8(std::string& out, std::uint32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+constexpr std::uint32_t BrailleBlank = 0x2800;
+constexpr std::uint32_t UpperHalfBlock = 0x2580;
+constexpr std::uint32_t LowerHalfBlock = 0x2584;
+
+// The braille dot of pixel i of a 2 x 4 cell (row-major): dots 1-3 run down
+// the left column and 4-6 down the right one, 7 and 8 are the bottom row.
+constexpr std::uint8_t BrailleDot[8] = {1 << 0, 1 << 3, 1 << 1, 1 << 4,
+                                        1 << 2, 1 << 5, 1 << 6, 1 << 7};
+
+int PcColourOf(const PaletteType& palette, int index) {
+  return index < palette.Size && index < 16 ? palette.Colors[index] & 15 : index & 15;
+}
+
+// The braille bits of a mask of a 2 x 4 cell's pixels in row-major order.
+constexpr std::array<std::uint8_t, 256> BrailleBitsTable() {
+  std::array<std::uint8_t, 256> table{};
+  for (unsigned mask = 0; mask < 256; ++mask)
+    for (int k = 0; k < 8; ++k)
+      if (mask >> k & 1) table[mask] = static_cast<std::uint8_t>(table[mask] | BrailleDot[k]);
+  return table;
+}
+constexpr std::array<std::uint8_t, 256> BrailleBits = BrailleBitsTable();
+
+// The number of bits set in a byte (without relying on a popcount
+// instruction, which the target may lack).
+constexpr std::array<std::uint8_t, 256> BitCountTable() {
+  std::array<std::uint8_t, 256> table{};
+  for (unsigned byte = 1; byte < 256; ++byte)
+    table[byte] = static_cast<std::uint8_t>(table[byte >> 1] + (byte & 1));
+  return table;
+}
+constexpr std::array<std::uint8_t, 256> BitCount = BitCountTable();
+
+struct CellLook {
+  std::uint32_t symbol;
+  int fg, bg;  // palette indexes
+};
+
+// The symbol and colours of one cell of W x H pixels, `pixel` row-major.
+template <int W, int H>
+CellLook LookOf(const std::uint8_t* pixel) {
+  constexpr int Count = W * H;
+  constexpr unsigned All = (1u << Count) - 1;
+  const int first = pixel[0];
+  unsigned is_first = 0;
+  for (int k = 0; k < Count; ++k) is_first |= static_cast<unsigned>(pixel[k] == first) << k;
+  if (is_first == All) return {' ', first, first};
+  const int second = pixel[__builtin_ctz(~is_first)];
+  unsigned is_second = 0;
+  for (int k = 0; k < Count; ++k) is_second |= static_cast<unsigned>(pixel[k] == second) << k;
+  int most, other;
+  unsigned lit;
+  if ((is_first | is_second) == All) {
+    // Two colours, the case of nearly every cell a line crosses.
+    const int n_first = BitCount[is_first], n_second = Count - n_first;
+    const bool first_most = n_first > n_second || (n_first == n_second && first < second);
+    most = first_most ? first : second;
+    other = first_most ? second : first;
+    lit = first_most ? is_second : is_first;
   } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    // Three colours or more. A colour's key is its count and then its
+    // index reversed, so the largest key names the most frequent colour,
+    // the lower index on a tie.
+    std::uint8_t counts[16] = {};
+    for (int k = 0; k < Count; ++k) ++counts[pixel[k]];
+    std::uint8_t key[16];
+    for (int c = 0; c < 16; ++c) key[c] = static_cast<std::uint8_t>(counts[c] << 4 | (15 - c));
+    std::uint8_t best = 0;
+    for (int c = 0; c < 16; ++c) best = key[c] > best ? key[c] : best;
+    most = 15 - (best & 15);
+    key[most] = 0;
+    best = 0;
+    for (int c = 0; c < 16; ++c) best = key[c] > best ? key[c] : best;
+    other = 15 - (best & 15);
+    lit = 0;
+    for (int k = 0; k < Count; ++k) lit |= static_cast<unsigned>(pixel[k] != most) << k;
+  }
+  if constexpr (Count == 8) {
+    return {BrailleBlank + BrailleBits[lit], other, most};
+  } else {
+    return {lit == 1 ? UpperHalfBlock : LowerHalfBlock, other, most};
   }
 }
 
 }  // namespace
 
-struct CellBlitter::Encoder {
- public:
-  explicit Encoder(SymbolKind symbols)
-      : symbols_(symbols),
-        sub_w_(symbols == SymbolKind::Braille ? 2 : 1),
-        sub_h_(symbols == SymbolKind::Braille ? 4 : 2) {
-    StartChafa();
-  }
-  ~Encoder() {
-    if (canvas_) chafa_canvas_unref(canvas_);
-  }
-  Encoder(const Encoder&) = delete;
-  Encoder& operator=(const Encoder&) = delete;
-
-  // Each cell's symbol is libchafa's, chosen for the cell's pixels that
-  // differ from its most frequent colour; its two colours are forced to the
-  // framebuffer's own colours under the symbol and written as ANSI colours,
-  // because libchafa's colours are averages and its 16-colour output would
-  // show PC blue as bright blue.
-  void Encode(const Framebuffer& pixels, const TextLayer& text, const PaletteType& palette,
-              int columns, int rows, std::string& out) {
-    if (columns <= 0 || rows <= 0 || pixels.width <= 0 || pixels.height <= 0) return;
-    Configure(columns, rows);
-    MaskCells(pixels, columns, rows);
-    chafa_canvas_draw_all_pixels(canvas_, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba_.data(),
-                                 columns * 8, rows * 8, columns * 32);
-    if (shown_rows_.size() != static_cast<std::size_t>(rows)) {
-      shown_rows_.assign(static_cast<std::size_t>(rows), std::string());
+CellBlitter::CellBlitter(SymbolKind symbols)
+    : symbols_(symbols),
+      sub_w_(symbols == SymbolKind::Braille ? 2 : 1),
+      sub_h_(symbols == SymbolKind::Braille ? 4 : 2) {
+  for (int fg = 0; fg < 16; ++fg)
+    for (int bg = 0; bg < 16; ++bg) {
+      Sgr& sgr = sgr_[static_cast<std::size_t>(fg * 16 + bg)];
+      sgr.length = static_cast<std::uint8_t>(
+          ansi::FormatSgr(ansi::ForegroundSgr(fg), ansi::BackgroundSgr(bg), sgr.bytes));
     }
-    for (int row = 0; row < rows; ++row) {
-      // Each row starts with its own colours, so that a row that did not
-      // change since the last frame need not be written again.
-      int fg_now = -1, bg_now = -1;
-      row_.clear();
-      for (int column = 0; column < columns; ++column) {
-        std::uint32_t symbol = chafa_canvas_get_char_at(canvas_, column, row);
-        CellColours colours = ColoursUnder(pixels, columns, rows, column, row, symbol);
-        int fg = PcColourOf(palette, colours.fg);
-        int bg = PcColourOf(palette, colours.bg);
-        if (const TextCell* cell = TextOver(text, columns, rows, column, row)) {
-          symbol = static_cast<unsigned char>(cell->ch);
-          fg = PcColourOf(palette, cell->colour);
-          bg = PcColourOf(palette, colours.most);
+}
+
+// Each target pixel takes the nearest frame pixel, so a frame larger than
+// the terminal is scaled down onto it and a smaller one up.
+void CellBlitter::MapPixels(const Framebuffer& pixels, int columns, int rows) {
+  if (pixels.width == mapped_width_ && pixels.height == mapped_height_ &&
+      columns == mapped_columns_ && rows == mapped_rows_)
+    return;
+  const long across = static_cast<long>(columns) * sub_w_, down = static_cast<long>(rows) * sub_h_;
+  source_x_.resize(static_cast<std::size_t>(across));
+  source_y_.resize(static_cast<std::size_t>(down));
+  for (long x = 0; x < across; ++x)
+    source_x_[static_cast<std::size_t>(x)] = static_cast<int>(x * pixels.width / across);
+  for (long y = 0; y < down; ++y)
+    source_y_[static_cast<std::size_t>(y)] = static_cast<int>(y * pixels.height / down);
+  mapped_width_ = pixels.width;
+  mapped_height_ = pixels.height;
+  mapped_columns_ = columns;
+  mapped_rows_ = rows;
+}
+
+template <int W, int H>
+void CellBlitter::EncodeRows(const Framebuffer& pixels, const TextLayer& text,
+                             const PaletteType& palette, int columns, int rows,
+                             std::string& out) {
+  std::uint8_t pc_colour[16];
+  for (int c = 0; c < 16; ++c) pc_colour[c] = static_cast<std::uint8_t>(PcColourOf(palette, c));
+  const bool has_text = text.columns > 0 && text.rows > 0;
+  const bool text_scaled = text.columns != columns || text.rows != rows;
+  // A cell writes at most its colours (copied whole) and a three-byte symbol.
+  constexpr std::size_t CellBytes = sizeof(Sgr::bytes) + 3;
+  if (row_.size() < static_cast<std::size_t>(columns) * CellBytes)
+    row_.resize(static_cast<std::size_t>(columns) * CellBytes);
+  const std::uint8_t* source_rows[H];
+  for (int row = 0; row < rows; ++row) {
+    for (int j = 0; j < H; ++j)
+      source_rows[j] = &pixels.pixels[static_cast<std::size_t>(
+                                          source_y_[static_cast<std::size_t>(row * H + j)]) *
+                                      static_cast<std::size_t>(pixels.width)];
+    // The text layer has one cell per terminal cell unless the screen is
+    // scaled onto a smaller terminal.
+    const TextCell* text_row = nullptr;
+    if (has_text) {
+      const int tr =
+          text_scaled ? static_cast<int>(static_cast<long>(row) * text.rows / rows) : row;
+      if (tr < text.rows) text_row = &text.At(0, tr);
+    }
+    // Each row starts with its own colours, so that a row that did not
+    // change since the last frame need not be written again.
+    int fg_now = -1, bg_now = -1;
+    char* const start = row_.data();
+    char* p = start;
+    for (int column = 0; column < columns; ++column) {
+      std::uint8_t cell[W * H];
+      const int* xs = &source_x_[static_cast<std::size_t>(column * W)];
+      for (int j = 0; j < H; ++j)
+        for (int i = 0; i < W; ++i) cell[j * W + i] = source_rows[j][xs[i]] & 15;
+      const CellLook look = LookOf<W, H>(cell);
+      std::uint32_t symbol = look.symbol;
+      int fg = pc_colour[look.fg];
+      const int bg = pc_colour[look.bg];
+      if (text_row != nullptr) {
+        const int tc = text_scaled
+                           ? static_cast<int>(static_cast<long>(column) * text.columns / columns)
+                           : column;
+        const TextCell& over = text_row[tc];
+        if (over.ch != 0) {
+          symbol = static_cast<unsigned char>(over.ch);
+          fg = PcColourOf(palette, over.colour);
           if (symbol < 32 || symbol > 126) symbol = ' ';
         }
-        if (fg == bg && (symbol == ' ' || symbol == 0x2800)) symbol = ' ';
-        if (symbol == 0) symbol = ' ';
-        if (fg != fg_now || bg != bg_now) {
-          ansi::AppendSgr(row_, ansi::ForegroundSgr(fg), ansi::BackgroundSgr(bg));
-          fg_now = fg;
-          bg_now = bg;
-        }
-        AppendUtf8(row_, symbol);
       }
-      std::string& shown = shown_rows_[static_cast<std::size_t>(row)];
-      if (row_ == shown) continue;
-      out += "\x1b[";
-      ansi::AppendDecimal(out, row + 1);
-      out += ";1H";
-      out += row_;
-      shown.swap(row_);
-    }
-  }
-
-  // The terminal no longer shows the last frame (cleared or resized).
-  void Forget() { shown_rows_.clear(); }
-
- private:
-  // The sub-pixel (i, j) of a cell in the framebuffer, which may be larger
-  // than the terminal when the screen is scaled onto it.
-  std::uint8_t SubPixel(const Framebuffer& pixels, int columns, int rows, int column, int row,
-                        int i, int j) const {
-    const long across = static_cast<long>(columns) * sub_w_, down = static_cast<long>(rows) * sub_h_;
-    int sx = static_cast<int>((static_cast<long>(column) * sub_w_ + i) * pixels.width / across);
-    int sy = static_cast<int>((static_cast<long>(row) * sub_h_ + j) * pixels.height / down);
-    return pixels.At(sx, sy) & 15;
-  }
-
-  // A two-tone image for libchafa, 8 x 8 pixels per cell (the size it
-  // matches symbols at): white where a sub-pixel differs from the cell's most
-  // frequent colour. Its foreground/background mode is the fastest, and the
-  // shapes are all it has to find.
-  void MaskCells(const Framebuffer& pixels, int columns, int rows) {
-    const std::size_t stride = static_cast<std::size_t>(columns) * 32;
-    rgba_.resize(stride * static_cast<std::size_t>(rows) * 8);
-    std::uint8_t sub[8];
-    for (int row = 0; row < rows; ++row) {
-      for (int column = 0; column < columns; ++column) {
-        int counts[16] = {};
-        for (int j = 0; j < sub_h_; ++j)
-          for (int i = 0; i < sub_w_; ++i) {
-            sub[j * sub_w_ + i] = SubPixel(pixels, columns, rows, column, row, i, j);
-            ++counts[sub[j * sub_w_ + i]];
-          }
-        int most = 0;
-        for (int c = 1; c < 16; ++c)
-          if (counts[c] > counts[most]) most = c;
-        for (int py = 0; py < 8; ++py) {
-          std::uint8_t* out = &rgba_[(static_cast<std::size_t>(row) * 8 + py) * stride +
-                                     static_cast<std::size_t>(column) * 32];
-          for (int px = 0; px < 8; ++px, out += 4) {
-            std::uint8_t tone = sub[(py * sub_h_ / 8) * sub_w_ + px * sub_w_ / 8] != most ? 255 : 0;
-            out[0] = out[1] = out[2] = tone;
-            out[3] = 255;
-          }
-        }
+      if (fg != fg_now || bg != bg_now) {
+        const Sgr& sgr = sgr_[static_cast<std::size_t>(fg * 16 + bg)];
+        std::memcpy(p, sgr.bytes, sizeof sgr.bytes);
+        p += sgr.length;
+        fg_now = fg;
+        bg_now = bg;
+      }
+      if (symbol < 0x80) {
+        *p++ = static_cast<char>(symbol);
+      } else {
+        *p++ = static_cast<char>(0xE0 | (symbol >> 12));
+        *p++ = static_cast<char>(0x80 | ((symbol >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (symbol & 0x3F));
       }
     }
+    const std::string_view written(start, static_cast<std::size_t>(p - start));
+    std::string& shown = shown_rows_[static_cast<std::size_t>(row)];
+    if (written == shown) continue;
+    out += "\x1b[";
+    ansi::AppendDecimal(out, row + 1);
+    out += ";1H";
+    out += written;
+    shown.assign(written);
   }
-
-  struct CellColours {
-    std::uint8_t fg = 0, bg = 0, most = 0;
-  };
-
-  // The most frequent framebuffer colour under the symbol's lit and dark
-  // parts, and over the whole cell.
-  CellColours ColoursUnder(const Framebuffer& pixels, int columns, int rows, int column, int row,
-                           std::uint32_t symbol) const {
-    int lit[16] = {}, dark[16] = {};
-    for (int j = 0; j < sub_h_; ++j)
-      for (int i = 0; i < sub_w_; ++i) {
-        std::uint8_t index = SubPixel(pixels, columns, rows, column, row, i, j);
-        if (Covers(symbol, i, j)) {
-          ++lit[index];
-        } else {
-          ++dark[index];
-        }
-      }
-    CellColours colours;
-    int best_lit = 0, best_dark = 0, best_all = 0;
-    for (int c = 0; c < 16; ++c) {
-      if (lit[c] > best_lit) best_lit = lit[c], colours.fg = static_cast<std::uint8_t>(c);
-      if (dark[c] > best_dark) best_dark = dark[c], colours.bg = static_cast<std::uint8_t>(c);
-      if (lit[c] + dark[c] > best_all) best_all = lit[c] + dark[c], colours.most = static_cast<std::uint8_t>(c);
-    }
-    if (best_lit == 0) colours.fg = colours.bg;
-    if (best_dark == 0) colours.bg = colours.fg;
-    return colours;
-  }
-
-  // Whether the symbol's foreground covers sub-pixel (i, j) of a cell: the
-  // braille dots are two columns of four, the half blocks two rows of one.
-  static bool Covers(std::uint32_t symbol, int i, int j) {
-    if (symbol >= 0x2800 && symbol <= 0x28FF) {
-      int bit = j < 3 ? i * 3 + j : 6 + i;
-      return ((symbol - 0x2800) >> bit) & 1;
-    }
-    switch (symbol) {
-      case 0x2588: return true;
-      case 0x2580: return j == 0;
-      case 0x2584: return j == 1;
-      default: return false;
-    }
-  }
-
-  static int PcColourOf(const PaletteType& palette, int index) {
-    return index < palette.Size && index < 16 ? palette.Colors[index] & 15 : index & 15;
-  }
-
-  // The text cell shown at a terminal cell; the text layer has one cell per
-  // terminal cell unless the screen is scaled onto a smaller terminal.
-  static const TextCell* TextOver(const TextLayer& text, int columns, int rows, int column,
-                                  int row) {
-    if (text.columns <= 0 || text.rows <= 0) return nullptr;
-    int tc = column, tr = row;
-    if (text.columns != columns || text.rows != rows) {
-      tc = static_cast<int>(static_cast<long>(column) * text.columns / columns);
-      tr = static_cast<int>(static_cast<long>(row) * text.rows / rows);
-    }
-    if (tc >= text.columns || tr >= text.rows) return nullptr;
-    const TextCell& cell = text.At(tc, tr);
-    return cell.ch != 0 ? &cell : nullptr;
-  }
-
-  void Configure(int columns, int rows) {
-    if (canvas_ && columns == columns_ && rows == rows_) return;
-    if (canvas_) chafa_canvas_unref(canvas_);
-    columns_ = columns;
-    rows_ = rows;
-    ChafaSymbolMap* symbols = chafa_symbol_map_new();
-    chafa_symbol_map_add_by_tags(symbols, CHAFA_SYMBOL_TAG_SPACE);
-    if (symbols_ == SymbolKind::Braille) {
-      chafa_symbol_map_add_by_tags(symbols, CHAFA_SYMBOL_TAG_BRAILLE);
-    } else {
-      // The Linux console's font has the half and full blocks but no braille.
-      chafa_symbol_map_add_by_tags(symbols, static_cast<ChafaSymbolTags>(
-                                                CHAFA_SYMBOL_TAG_VHALF | CHAFA_SYMBOL_TAG_SOLID));
-    }
-    ChafaCanvasConfig* config = chafa_canvas_config_new();
-    chafa_canvas_config_set_geometry(config, columns, rows);
-    chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_FGBG);
-    chafa_canvas_config_set_fg_color(config, 0xFFFFFF);
-    chafa_canvas_config_set_bg_color(config, 0x000000);
-    chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
-    chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
-    chafa_canvas_config_set_symbol_map(config, symbols);
-    chafa_canvas_config_set_work_factor(config, 0.0f);
-    canvas_ = chafa_canvas_new(config);
-    chafa_canvas_config_unref(config);
-    chafa_symbol_map_unref(symbols);
-  }
-
-  SymbolKind symbols_;
-  int sub_w_, sub_h_;  // pixels per cell
-  ChafaCanvas* canvas_ = nullptr;
-  int columns_ = 0, rows_ = 0;
-  std::vector<std::uint8_t> rgba_;
-  std::vector<std::string> shown_rows_;
-  std::string row_;
-};
-
-CellBlitter::CellBlitter(SymbolKind symbols) : encoder_(std::make_unique<Encoder>(symbols)) {}
-CellBlitter::~CellBlitter() = default;
+}
 
 void CellBlitter::Encode(const Framebuffer& pixels, const TextLayer& text,
                          const PaletteType& palette, int columns, int rows, std::string& out) {
-  encoder_->Encode(pixels, text, palette, columns, rows, out);
+  if (columns <= 0 || rows <= 0 || pixels.width <= 0 || pixels.height <= 0) return;
+  MapPixels(pixels, columns, rows);
+  if (shown_rows_.size() != static_cast<std::size_t>(rows))
+    shown_rows_.assign(static_cast<std::size_t>(rows), std::string());
+  if (symbols_ == SymbolKind::Braille) {
+    EncodeRows<2, 4>(pixels, text, palette, columns, rows, out);
+  } else {
+    EncodeRows<1, 2>(pixels, text, palette, columns, rows, out);
+  }
 }
-
-void CellBlitter::Forget() { encoder_->Forget(); }
 
 }  // namespace cirvel::graph

@@ -2,10 +2,20 @@
 // half-block symbol in two colours, with the text layer's characters over
 // the picture, written as UTF-8 with SGR colours. Rows that did not change
 // since the last frame are not written again.
+//
+// A cell covers 2 x 4 pixels (braille) or 1 x 2 (half blocks) of the frame
+// scaled onto the terminal. Its background is the cell's most frequent
+// colour and its foreground the most frequent of the others (the lower
+// index on a tie), so the pixels that differ from the background form a
+// mask that is exactly one symbol: braille has a dot for each of the 8
+// pixels (U+2800 plus the dots' bits), the half blocks a half for each of
+// the 2. Cost: O(pixels of the cell) per cell, no search among symbols.
 #pragma once
 
-#include <memory>
+#include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "device_kinds.h"
 #include "graph.h"
@@ -15,20 +25,34 @@ namespace cirvel::graph {
 class CellBlitter {
  public:
   explicit CellBlitter(SymbolKind symbols);
-  ~CellBlitter();
-  CellBlitter(const CellBlitter&) = delete;
-  CellBlitter& operator=(const CellBlitter&) = delete;
 
   // Appends to `out` the rows of a `columns` x `rows` terminal that differ
   // from what it shows.
   void Encode(const Framebuffer& pixels, const TextLayer& text, const PaletteType& palette,
               int columns, int rows, std::string& out);
   // The terminal no longer shows the last frame (cleared or resized).
-  void Forget();
+  void Forget() { shown_rows_.clear(); }
 
  private:
-  struct Encoder;
-  std::unique_ptr<Encoder> encoder_;
+  void MapPixels(const Framebuffer& pixels, int columns, int rows);
+  template <int W, int H>
+  void EncodeRows(const Framebuffer& pixels, const TextLayer& text, const PaletteType& palette,
+                  int columns, int rows, std::string& out);
+
+  SymbolKind symbols_;
+  int sub_w_, sub_h_;  // pixels per cell
+  // The frame's column of each pixel column across the terminal, and its
+  // row of each pixel row down it, for the frame last mapped.
+  std::vector<int> source_x_, source_y_;
+  int mapped_width_ = -1, mapped_height_ = -1, mapped_columns_ = -1, mapped_rows_ = -1;
+  // The SGR sequence of each foreground and background, 16 * fg + bg.
+  struct Sgr {
+    char bytes[12];  // "ESC [ 97 ; 107 m" at the longest
+    std::uint8_t length;
+  };
+  std::array<Sgr, 256> sgr_{};
+  std::vector<std::string> shown_rows_;
+  std::string row_;
 };
 
 }  // namespace cirvel::graph
