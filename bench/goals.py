@@ -47,7 +47,7 @@ def goal(times, name, baseline, limit, note=""):
     b, _ = times[baseline]
     lo = min(a) / min(b)
     mid = statistics.median(a) / statistics.median(b)
-    mark = "ok" if lo <= limit else "MISSED"
+    mark = "ok" if max(lo, mid) <= limit else "MISSED"
     print(f"  {name} / {baseline}: min {lo:.2f}x, median {mid:.2f}x"
           f" (goal <= {limit}x{note}) {mark}")
 
