@@ -26,8 +26,8 @@ constexpr long double ShortTickFactor = 0.55L;
 constexpr long double LongTickFactor = 1.36L;
 constexpr long double LabelFactor = 2.09L;
 constexpr long double FullTurn = 6.283185307179586477L;
-constexpr float ArrowWeight = 19.0f;
-constexpr float ArrowDivisor = 20.0f;
+constexpr double ArrowWeight = 19.0;
+constexpr double ArrowDivisor = 20.0;
 
 struct WorldPoint {
   double x, y;

@@ -38,7 +38,7 @@ struct CellSize {
 void PixelDeviceSize(const TerminalAccess::Size& size, CellSize cell, int& width, int& height);
 
 // The character device's pixels per cell, screen size and Xasp on a
-// terminal of that size. `line_pitch_rows` is the font's height + 3.
+// terminal of that size.
 struct CharacterGeometry {
   int cell_width = 2, cell_height = 4;  // pixels per character cell
   int width = 0, height = 0;
