@@ -4,6 +4,7 @@
 
 #include "cycle_walk.h"
 #include "text_block.h"
+#include "triple_lead.h"
 
 namespace cirvel {
 
@@ -85,17 +86,7 @@ void PrintFixedSummary(Dialogue& dialogue, const Problem& problem,
   out.EndLine();
   out.EndLine();
 
-  out.Text("n = ");
-  out.Number(n);
-  out.Text(",  m = ");
-  out.Number(problem.m);
-  out.Text(",  f = ");
-  out.Number(problem.f);
-  if (problem.f > n) {
-    // The object actually selected first.
-    out.Text(" => ");
-    out.Number((problem.f - 1) % n + 1);
-  }
+  out.Text(FormatTripleLead(problem, true).View());
   out.Text(":  Object ");
   out.Number(ObjectAt[n]);
   out.Text(" was selected last!");

@@ -1,5 +1,6 @@
 #include "search.h"
 
+#include "triple_lead.h"
 #include "triple_order.h"
 
 namespace cirvel {
@@ -9,31 +10,14 @@ bool StepToNextTriple(Problem& triple) {
   return StepForward(triple, 2, triple.n + 2, LargestSearchN);
 }
 
-namespace {
-
-void WriteTripleLead(Console& console, const Problem& triple) {
-  console.WriteText("n = ");
-  console.WriteNumber(triple.n);
-  console.WriteText(",  m = ");
-  console.WriteNumber(triple.m);
-  console.WriteText(",  f = ");
-  console.WriteNumber(triple.f);
-}
-
-}  // namespace
-
 void WriteProgressLine(Console& console, const Problem& triple) {
-  WriteTripleLead(console, triple);
+  console.WriteText(FormatTripleLead(triple, false).View());
   console.WriteText("  ");
   console.MoveCursor(1, console.CursorRow());
 }
 
 void WriteRecordLine(Console& console, const Problem& triple, const RecordFacts& facts) {
-  WriteTripleLead(console, triple);
-  if (triple.f > triple.n) {
-    console.WriteText(" => ");
-    console.WriteNumber((triple.f - 1) % triple.n + 1);
-  }
+  console.WriteText(FormatTripleLead(triple, true).View());
   console.WriteText(":  ");
   console.WriteNumber(facts.LastObject);
   console.WriteText(" last!  ");

@@ -1,0 +1,37 @@
+#include "triple_lead.h"
+
+#include <cstring>
+
+#include "ansi.h"
+
+namespace cirvel {
+
+TripleLead FormatTripleLead(const Problem& triple, bool first_selected) {
+  TripleLead lead;
+  char* p = lead.text;
+  const auto text = [&p](std::string_view part) {
+    std::memcpy(p, part.data(), part.size());
+    p += part.size();
+  };
+  const auto number = [&p](long value) {
+    char digits[24];
+    char* const end = digits + sizeof digits;
+    const char* start = ansi::FormatDecimal(value, end);
+    std::memcpy(p, start, static_cast<std::size_t>(end - start));
+    p += end - start;
+  };
+  text("n = ");
+  number(triple.n);
+  text(",  m = ");
+  number(triple.m);
+  text(",  f = ");
+  number(triple.f);
+  if (first_selected && triple.f > triple.n) {
+    text(" => ");
+    number((triple.f - 1) % triple.n + 1);
+  }
+  lead.length = static_cast<std::size_t>(p - lead.text);
+  return lead;
+}
+
+}  // namespace cirvel
