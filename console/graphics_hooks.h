@@ -42,6 +42,11 @@ class TerminalAccess {
   virtual std::string Query(std::string_view request,
                             const std::function<bool(std::string_view)>& complete,
                             int timeout_ms) = 0;
+  // The picture's screen (alternate screen, cursor hidden, no line wrap),
+  // entered and left through the terminal's owner, which leaves it on every
+  // way out and enters it again when a stopped job resumes.
+  virtual void EnterPictureScreen() = 0;
+  virtual void LeavePictureScreen() = 0;
   // The value of an environment variable, or empty.
   virtual std::string Environment(const char* name) = 0;
 };
@@ -53,6 +58,9 @@ class GraphicsHooks {
   // Either may be null.
   virtual void SetSecondKeySource(KeySource* source) = 0;
   virtual void SetBeforeWait(std::function<void()> step) = 0;
+  // Run from a wait for keys when the screen no longer shows what was drawn
+  // (a stopped job resumed) or the window changed its size. May be null.
+  virtual void SetScreenLost(std::function<void()> redraw) = 0;
   // The terminal behind the console, or null when it has none.
   virtual TerminalAccess* Terminal() = 0;
 };

@@ -2,9 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,31 +18,8 @@
 
 namespace cirvel {
 
-// ---- what the signal handlers need to give the terminal back ----------------
-//
-// A signal may arrive at any moment, even while a long table is printed and
-// nothing polls; the handlers reach the terminal through this record only,
-// with async-signal-safe calls.
-
 namespace {
 
-struct TerminalModes {
-  int input_fd = -1;
-  int output_fd = -1;
-  bool raw = false;             // input_fd is a terminal we put in raw mode
-  bool output_terminal = false;
-  termios cooked{};
-  termios raw_modes{};
-  volatile sig_atomic_t background = 0;
-  volatile sig_atomic_t foreground = 7;
-  volatile sig_atomic_t colours_set = 0;
-  volatile sig_atomic_t window_changed = 0;
-  // Set by raw writes of the graphics layer, which may be cut short by Ctrl-C.
-  volatile sig_atomic_t alternate_screen = 0;
-  volatile sig_atomic_t wrap_off = 0;
-};
-
-TerminalModes Modes;
 TerminalConsole* ActiveConsole = nullptr;
 
 constexpr long long Millisecond = 1000000;
@@ -57,9 +32,9 @@ constexpr long long OutputDelay = 50 * Millisecond;
 constexpr long long InputCheckInterval = 1 * Millisecond;
 // How long a wait sleeps between looks at a second key source.
 constexpr int SecondSourceWaitMs = 5;
-
-// CAN first: it cancels any sequence a signal interrupted half written.
-constexpr char ResetAttributes[] = "\x18\x1b[0m\x1b[?25h";
+// How often a wait looks whether a job in the background was brought to the
+// foreground: the shell's fg of a running job sends no signal.
+constexpr int AwayWaitMs = 50;
 
 void WriteSafely(int fd, const char* bytes, std::size_t length) {
   while (length > 0) {
@@ -71,157 +46,6 @@ void WriteSafely(int fd, const char* bytes, std::size_t length) {
   }
 }
 
-// The console's colours, background first; a signal handler uses it too.
-std::size_t FormatColours(int background, int foreground, char* out) {
-  return ansi::FormatSgr(ansi::BackgroundSgr(background), ansi::ForegroundSgr(foreground), out);
-}
-
-constexpr char WrapOn[] = "\x1b[?7h";
-constexpr char WrapOff[] = "\x1b[?7l";
-constexpr char MainScreen[] = "\x1b[?1049l";
-constexpr char AlternateScreenOn[] = "\x1b[?1049h";
-
-// A picture drawn into the terminal leaves the main screen and line wrap;
-// the shell that follows needs both back.
-void LeaveScreenModes() {
-  if (Modes.wrap_off) WriteSafely(Modes.output_fd, WrapOn, sizeof WrapOn - 1);
-  if (Modes.alternate_screen) WriteSafely(Modes.output_fd, MainScreen, sizeof MainScreen - 1);
-  Modes.wrap_off = 0;
-  Modes.alternate_screen = 0;
-}
-
-void GiveBackTerminal() {
-  if (Modes.output_terminal) {
-    WriteSafely(Modes.output_fd, ResetAttributes, 1);
-    LeaveScreenModes();
-    WriteSafely(Modes.output_fd, ResetAttributes + 1, sizeof ResetAttributes - 2);
-  }
-  if (Modes.raw) tcsetattr(Modes.input_fd, TCSADRAIN, &Modes.cooked);
-}
-
-// Whether `bytes` switch a mode on or off in the end: the later of the two.
-void FollowMode(std::string_view bytes, std::string_view on, std::string_view off,
-                volatile sig_atomic_t& mode) {
-  std::size_t last_on = bytes.rfind(on), last_off = bytes.rfind(off);
-  if (last_on == std::string_view::npos && last_off == std::string_view::npos) return;
-  if (last_off == std::string_view::npos || (last_on != std::string_view::npos && last_on > last_off))
-    mode = 1;
-  else
-    mode = 0;
-}
-
-void SetHandler(int signal_number, void (*handler)(int)) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  // Other code's blocking calls carry on after a window change; our own
-  // waits use poll, which is never restarted, and look again.
-  action.sa_flags = SA_RESTART;
-  sigemptyset(&action.sa_mask);
-  sigaction(signal_number, &action, nullptr);
-}
-
-void Unblock(int signal_number) {
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, signal_number);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-}
-
-// Every signal whose default action ends the process, but SIGPIPE (a
-// failed write is reported instead) and SIGKILL (which nothing catches);
-// the real-time signals are added in InstallEndingHandlers.
-constexpr int EndingSignals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,
-                                 SIGBUS,  SIGFPE,    SIGUSR1, SIGSEGV, SIGUSR2, SIGALRM,
-                                 SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,
-                                 SIGIO,   SIGPWR,    SIGSYS};
-
-// What each ending signal did before our handler, to go back to: the
-// default action, or a sanitizer's report.
-struct sigaction PreviousAction[NSIG];
-bool HandlerInstalled[NSIG];
-
-// A stack overflow's SIGSEGV needs a stack of its own to run the handler on.
-alignas(16) char SignalStack[64 * 1024];
-
-bool IsProcessorFault(int signal_number) {
-  return signal_number == SIGSEGV || signal_number == SIGBUS || signal_number == SIGFPE ||
-         signal_number == SIGILL || signal_number == SIGTRAP || signal_number == SIGSYS;
-}
-
-// The terminal back, then the signal's own ending, so the shell sees how
-// the program ended.
-void OnEndingSignal(int signal_number, siginfo_t* info, void*) {
-  GiveBackTerminal();
-  sigaction(signal_number, &PreviousAction[signal_number], nullptr);
-  // A fault the processor raised comes again as soon as the instruction is
-  // retried, now to the previous action.
-  if (IsProcessorFault(signal_number) && info != nullptr && info->si_code > 0) return;
-  Unblock(signal_number);
-  raise(signal_number);
-  _exit(128 + signal_number);
-}
-
-void InstallEndingHandler(int signal_number) {
-  struct sigaction previous {};
-  if (sigaction(signal_number, nullptr, &previous) != 0) return;
-  // A signal the program was started to ignore (nohup, a shell's
-  // background job) stays ignored.
-  if (!(previous.sa_flags & SA_SIGINFO) && previous.sa_handler == SIG_IGN) return;
-  struct sigaction action {};
-  action.sa_sigaction = OnEndingSignal;
-  action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESTART;
-  // Nothing else interrupts the giving back.
-  sigfillset(&action.sa_mask);
-  if (sigaction(signal_number, &action, nullptr) != 0) return;
-  PreviousAction[signal_number] = previous;
-  HandlerInstalled[signal_number] = true;
-}
-
-void InstallEndingHandlers() {
-  static bool stack_given = false;
-  if (!stack_given) {
-    stack_t stack{};
-    stack.ss_sp = SignalStack;
-    stack.ss_size = sizeof SignalStack;
-    stack_given = sigaltstack(&stack, nullptr) == 0;
-  }
-  for (int signal_number : EndingSignals) InstallEndingHandler(signal_number);
-  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
-    InstallEndingHandler(signal_number);
-}
-
-void RemoveEndingHandlers() {
-  for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
-    if (!HandlerInstalled[signal_number]) continue;
-    sigaction(signal_number, &PreviousAction[signal_number], nullptr);
-    HandlerInstalled[signal_number] = false;
-  }
-}
-
-// Ctrl-Z: cooked mode while stopped, raw mode and our colours again after fg.
-void OnSuspend(int) {
-  int saved_errno = errno;
-  GiveBackTerminal();
-  SetHandler(SIGTSTP, SIG_DFL);
-  Unblock(SIGTSTP);
-  raise(SIGTSTP);
-  // Stopped here until continued.
-  SetHandler(SIGTSTP, OnSuspend);
-  // A job continued in the background must not touch the terminal.
-  int terminal_fd = Modes.raw ? Modes.input_fd : Modes.output_fd;
-  if (tcgetpgrp(terminal_fd) == getpgrp()) {
-    if (Modes.raw) tcsetattr(Modes.input_fd, TCSADRAIN, &Modes.raw_modes);
-    if (Modes.output_terminal && Modes.colours_set) {
-      char sgr[ansi::SgrCapacity];
-      std::size_t length = FormatColours(Modes.background, Modes.foreground, sgr);
-      WriteSafely(Modes.output_fd, sgr, length);
-    }
-  }
-  errno = saved_errno;
-}
-
-void OnWindowChange(int) { Modes.window_changed = 1; }
-
 void RestoreAtExit() {
   if (ActiveConsole != nullptr) ActiveConsole->Restore();
 }
@@ -231,7 +55,7 @@ void RestoreAtExit() {
 [[noreturn]] void OnTerminate() {
   static bool terminating = false;
   if (terminating) {
-    GiveBackTerminal();
+    TerminalSession::GiveBackFromAnywhere();
     _exit(1);
   }
   terminating = true;
@@ -249,44 +73,20 @@ void RestoreAtExit() {
   }
   std::replace(why.begin(), why.end(), '\n', ' ');
   if (ActiveConsole != nullptr) ActiveConsole->Abandon(why.c_str());
-  GiveBackTerminal();
+  TerminalSession::GiveBackFromAnywhere();
   std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, why.c_str());
   _exit(1);
 }
-
-bool IsTerminal(int fd) { return ::isatty(fd) == 1; }
 
 }  // namespace
 
 // ---- set-up and giving back ---------------------------------------------------
 
 TerminalConsole::TerminalConsole(int input_fd, int output_fd)
-    : input_fd_(input_fd), output_fd_(output_fd) {
-  input_is_terminal_ = IsTerminal(input_fd_);
-  output_is_terminal_ = IsTerminal(output_fd_);
-  Modes = {};
-  Modes.input_fd = input_fd_;
-  Modes.output_fd = output_fd_;
-  Modes.output_terminal = output_is_terminal_;
-  if (input_is_terminal_ && tcgetattr(input_fd_, &Modes.cooked) == 0) {
-    termios raw = Modes.cooked;
-    // Keys arrive one by one, unechoed, CR as CR; the signal keys stay, so
-    // Ctrl-C works while nothing reads the keyboard.
-    raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
-    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
-    raw.c_lflag |= ISIG;
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    Modes.raw_modes = raw;
-    Modes.raw = tcsetattr(input_fd_, TCSANOW, &raw) == 0;
-  }
-  // A failed write is reported as such, not a silent death by SIGPIPE.
-  SetHandler(SIGPIPE, SIG_IGN);
-  if (Modes.raw || output_is_terminal_) {
-    InstallEndingHandlers();
-    SetHandler(SIGTSTP, OnSuspend);
-    SetHandler(SIGWINCH, OnWindowChange);
-  }
+    : session_(input_fd, output_fd), input_fd_(input_fd), output_fd_(output_fd) {
+  input_is_terminal_ = session_.InputIsTerminal();
+  output_is_terminal_ = session_.OutputIsTerminal();
+  window_changes_seen_ = session_.WindowChanges();
   Size size = WindowSize();
   if (size.rows > 0 && size.columns > 0) {
     rows_ = size.rows;
@@ -304,25 +104,17 @@ TerminalConsole::TerminalConsole(int input_fd, int output_fd)
 TerminalConsole::~TerminalConsole() {
   Restore();
   if (ActiveConsole == this) ActiveConsole = nullptr;
-  if (Modes.raw || output_is_terminal_) {
-    RemoveEndingHandlers();
-    for (int signal_number : {SIGTSTP, SIGWINCH}) SetHandler(signal_number, SIG_DFL);
-  }
-  Modes = {};
 }
 
 void TerminalConsole::Restore() {
   if (restored_) return;
   restored_ = true;
   if (!failed_) Flush();
-  if (output_is_terminal_) {
-    LeaveScreenModes();
-    WriteSafely(output_fd_, ResetAttributes + 1, sizeof ResetAttributes - 2);
-    // The shell's prompt would start on the row the cursor left and cover
-    // what stands there, such as a progress line or an answered pause.
-    if (!failed_ && row_has_text_) WriteSafely(output_fd_, "\r\n", 2);
-  }
-  if (Modes.raw) tcsetattr(input_fd_, TCSADRAIN, &Modes.cooked);
+  // The shell's prompt would start on the row the cursor left and cover
+  // what stands there, such as a progress line or an answered pause.
+  const bool end_line = output_is_terminal_ && !failed_ && row_has_text_ && !session_.Away();
+  session_.GiveBack();
+  if (end_line) WriteSafely(output_fd_, "\r\n", 2);
 }
 
 void TerminalConsole::HaltProgram(int code) {
@@ -410,12 +202,11 @@ void TerminalConsole::Append(std::string_view bytes) {
 }
 
 void TerminalConsole::WriteColours() {
-  Modes.background = background_;
-  Modes.foreground = foreground_;
-  Modes.colours_set = 1;
+  session_.SetColours(background_, foreground_);
   if (!output_is_terminal_) return;
   char sgr[ansi::SgrCapacity];
-  Append(std::string_view(sgr, FormatColours(background_, foreground_, sgr)));
+  Append(std::string_view(
+      sgr, ansi::FormatSgr(ansi::BackgroundSgr(background_), ansi::ForegroundSgr(foreground_), sgr)));
 }
 
 void TerminalConsole::SetBackground(int colour) {
@@ -464,8 +255,8 @@ void TerminalConsole::WriteText(std::string_view text) {
 }
 
 void TerminalConsole::EndLine() {
-  if (Modes.window_changed) {
-    Modes.window_changed = 0;
+  if (session_.WindowChanges() != window_changes_seen_) {
+    window_changes_seen_ = session_.WindowChanges();
     Size size = WindowSize();
     if (size.rows > 0 && size.columns > 0) {
       rows_ = size.rows;
@@ -528,13 +319,17 @@ void TerminalConsole::TreatAsClosed(bool input, bool output) {
 
 bool TerminalConsole::ReadInput(int timeout_ms) {
   if (input_closed_) Fail("console read failed", EBADF);
-  pollfd readable{input_fd_, POLLIN, 0};
-  int ready = ::poll(&readable, 1, timeout_ms);
+  // The session's wake-up ends the wait when a signal brought news. A job in
+  // the background leaves the keys to the shell: reading them would stop it.
+  pollfd readable[2] = {{session_.Away() ? -1 : input_fd_, POLLIN, 0},
+                        {session_.WakeDescriptor(), POLLIN, 0}};
+  const nfds_t watched = readable[1].fd >= 0 ? 2 : 1;
+  int ready = ::poll(readable, watched, timeout_ms);
   if (ready < 0) {
     if (errno == EINTR || errno == EAGAIN) return false;
     Fail("console read failed", errno);
   }
-  if (ready == 0) return false;
+  if (ready == 0 || readable[0].revents == 0) return false;
   // Every byte becomes at most two key characters: read no more than fits.
   std::size_t room = (KeyQueue::Capacity - keys_.Size()) / 2;
   if (room == 0) return false;
@@ -567,8 +362,20 @@ void TerminalConsole::ResolveLoneEscape(Nanoseconds now) {
     decoder_.FlushPendingAfterTimeout(keys_);
 }
 
+void TerminalConsole::FollowTerminal() {
+  const TerminalSession::Events events = session_.TakeEvents();
+  if (!events.lost && !events.resized) return;
+  if (screen_lost_ && !in_screen_lost_) {
+    in_screen_lost_ = true;
+    screen_lost_();
+    Flush();
+    in_screen_lost_ = false;
+  }
+}
+
 void TerminalConsole::WaitForKeys() {
   while (keys_.Empty()) {
+    FollowTerminal();
     PumpSecondSource();
     if (!keys_.Empty()) return;
     if (input_ended_) Fail("console input ended (end of file on standard input)", 0);
@@ -585,6 +392,7 @@ void TerminalConsole::WaitForKeys() {
       timeout_ms = static_cast<int>((left + Millisecond - 1) / Millisecond);
     }
     if (second_source_ != nullptr) timeout_ms = timeout_ms < 0 ? SecondSourceWaitMs : std::min(timeout_ms, SecondSourceWaitMs);
+    if (session_.Away()) timeout_ms = timeout_ms < 0 ? AwayWaitMs : std::min(timeout_ms, AwayWaitMs);
     ReadInput(timeout_ms);
   }
 }
@@ -596,8 +404,9 @@ bool TerminalConsole::KeyWaiting() {
   if (now - last_input_check_ < InputCheckInterval) return false;
   last_input_check_ = now;
   if (output_length_ > 0 && now - output_since_ >= OutputDelay) Flush();
+  if (input_is_terminal_ || output_is_terminal_) FollowTerminal();
   PumpSecondSource();
-  if (input_is_terminal_ && !input_ended_) {
+  if (input_is_terminal_ && !input_ended_ && !session_.Away()) {
     ReadInput(0);
     if (decoder_.Pending()) ResolveLoneEscape(PreciseNow());
   }
@@ -634,13 +443,17 @@ TerminalAccess::Size TerminalConsole::WindowSize() {
 void TerminalConsole::WriteRaw(std::string_view bytes) {
   Flush();
   if (failed_) return;
-  // Until the write is done a signal may cut it short, so a mode the bytes
-  // switch on anywhere counts as on meanwhile.
-  if (bytes.find(AlternateScreenOn) != std::string_view::npos) Modes.alternate_screen = 1;
-  if (bytes.find(WrapOff) != std::string_view::npos) Modes.wrap_off = 1;
   WriteAll(bytes.data(), bytes.size());
-  FollowMode(bytes, AlternateScreenOn, MainScreen, Modes.alternate_screen);
-  FollowMode(bytes, WrapOff, WrapOn, Modes.wrap_off);
+}
+
+void TerminalConsole::EnterPictureScreen() {
+  Flush();
+  if (!failed_) session_.EnterPictureScreen();
+}
+
+void TerminalConsole::LeavePictureScreen() {
+  Flush();
+  if (!failed_) session_.LeavePictureScreen();
 }
 
 // Where the terminal's answer begins in what arrived after a query, or npos

@@ -1,5 +1,7 @@
-// The console on a real terminal (or on pipes and files): raw keys through
-// termios, colours through SGR sequences, output buffered in large blocks.
+// The console on a real terminal (or on pipes and files): raw keys and the
+// terminal's modes through its session, colours through SGR sequences,
+// output buffered in large blocks; a resumed job or a resized window asks
+// the picture to be shown again from the wait for keys.
 #pragma once
 
 #include <cstdint>
@@ -11,14 +13,15 @@
 #include "console.h"
 #include "graphics_hooks.h"
 #include "key_decoder.h"
+#include "terminal_session.h"
 
 namespace cirvel {
 
 class TerminalConsole final : public Console, public GraphicsHooks, public TerminalAccess {
  public:
   // Reads keys from input_fd and writes to output_fd; either may be a
-  // terminal, a pipe or a file. Only one may exist at a time: it owns the
-  // signal handlers that give the terminal back.
+  // terminal, a pipe or a file. Only one may exist at a time: its session
+  // owns the signal handlers that give the terminal back.
   TerminalConsole(int input_fd, int output_fd);
   ~TerminalConsole() override;
   TerminalConsole(const TerminalConsole&) = delete;
@@ -39,11 +42,14 @@ class TerminalConsole final : public Console, public GraphicsHooks, public Termi
   // GraphicsHooks
   void SetSecondKeySource(KeySource* source) override { second_source_ = source; }
   void SetBeforeWait(std::function<void()> step) override { before_wait_ = std::move(step); }
+  void SetScreenLost(std::function<void()> redraw) override { screen_lost_ = std::move(redraw); }
   TerminalAccess* Terminal() override { return output_is_terminal_ ? this : nullptr; }
 
   // TerminalAccess
   Size WindowSize() override;
   void WriteRaw(std::string_view bytes) override;
+  void EnterPictureScreen() override;
+  void LeavePictureScreen() override;
   std::string Query(std::string_view request,
                     const std::function<bool(std::string_view)>& complete,
                     int timeout_ms) override;
@@ -92,6 +98,11 @@ class TerminalConsole final : public Console, public GraphicsHooks, public Termi
   [[noreturn]] void Fail(const char* what, int error_number);
   void WriteColours();
 
+  // Runs what the terminal's job control and resizes ask of the console:
+  // its size anew, and a picture drawn again.
+  void FollowTerminal();
+
+  TerminalSession session_;
   int input_fd_, output_fd_;
   bool input_is_terminal_ = false;
   bool output_is_terminal_ = false;
@@ -120,6 +131,9 @@ class TerminalConsole final : public Console, public GraphicsHooks, public Termi
 
   KeySource* second_source_ = nullptr;
   std::function<void()> before_wait_;
+  std::function<void()> screen_lost_;
+  long window_changes_seen_ = 0;
+  bool in_screen_lost_ = false;
 };
 
 // The console of the process: standard input and output. Called once, at

@@ -97,6 +97,7 @@ void Graph::InitGraph(std::int16_t& device, std::int16_t& mode, std::string_view
   ResetSettings();
   console_.SetSecondKeySource(device_->Keys());
   console_.SetBeforeWait([this] { Present(); });
+  console_.SetScreenLost([this] { ShowAgain(); });
   device_->EnterGraphics();
   in_graphics_ = true;
   // Nothing is shown until something is drawn or the program waits for a
@@ -106,6 +107,7 @@ void Graph::InitGraph(std::int16_t& device, std::int16_t& mode, std::string_view
 
 void Graph::Release() {
   console_.SetBeforeWait({});
+  console_.SetScreenLost({});
   console_.SetSecondKeySource(nullptr);
   device_.reset();
   in_graphics_ = false;
@@ -264,6 +266,15 @@ void Graph::Drew() {
                             : 8.0 * static_cast<double>(calls);
   calls_per_check_ =
       static_cast<long>(std::clamp(wanted, 1.0, 8.0 * static_cast<double>(calls)));
+}
+
+// The terminal's screen was lost or changed its size while the picture
+// waited: it is shown again in full, fitted to the screen as it is now.
+void Graph::ShowAgain() {
+  if (!device_ || !in_graphics_) return;
+  device_->ScreenLost();
+  entered_ = true;
+  Present();
 }
 
 void Graph::Present() {

@@ -101,6 +101,8 @@ class Device {
   virtual void LeaveGraphics() = 0;
   // Puts the frame on the screen; called only in graphics mode.
   virtual void Present(const Framebuffer& pixels, const TextLayer& text) = 0;
+  // The screen no longer shows the last frame: the next is drawn in full.
+  virtual void ScreenLost() {}
   // Keys typed into the device itself (a window), or null.
   virtual KeySource* Keys() { return nullptr; }
 };
@@ -164,6 +166,9 @@ class Graph {
   // by itself, reading the clock only every so many drawing calls and
   // around its presentations.
   void Present();
+  // Shows the picture again in full: the console asks for it when the
+  // terminal's screen was lost (a stopped job resumed) or resized.
+  void ShowAgain();
   // Milliseconds on a monotonic clock; tests may replace it.
   using Clock = std::function<std::int64_t()>;
   void SetClock(Clock clock) {

@@ -12,11 +12,9 @@
 
 namespace cirvel::graph {
 
-// The picture lives on the alternate screen, so the text screen comes back
-// as it was; saving the cursor there also keeps its colours. The Linux
+// The picture lives on the alternate screen, which the terminal's owner
+// enters and leaves, so the text screen comes back as it was. The Linux
 // console has no alternate screen: there the text is cleared on return.
-constexpr std::string_view EnterPicture = "\x1b" "7\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[2J";
-constexpr std::string_view LeavePicture = "\x1b[?7h\x1b[?25h\x1b[?1049l\x1b" "8";
 
 class TerminalDevice : public Device {
  public:
@@ -27,18 +25,21 @@ class TerminalDevice : public Device {
   const DeviceInfo& Info() const override { return info_; }
 
   void EnterGraphics() override {
-    terminal_.WriteRaw(EnterPicture);
+    terminal_.EnterPictureScreen();
+    terminal_.WriteRaw("\x1b[2J");
     TerminalAccess::Size size = terminal_.WindowSize();
     shown_columns_ = size.columns;
     shown_rows_ = size.rows;
     Cleared();
   }
   void LeaveGraphics() override {
-    std::string out(LeaveImages());
-    out += LeavePicture;
-    if (linux_console_) out += "\x1b[2J\x1b[H";
-    terminal_.WriteRaw(out);
+    if (!LeaveImages().empty()) terminal_.WriteRaw(LeaveImages());
+    terminal_.LeavePictureScreen();
+    if (linux_console_) terminal_.WriteRaw("\x1b[2J\x1b[H");
   }
+
+  // The next frame clears the screen and is drawn whole, as after a resize.
+  void ScreenLost() override { shown_columns_ = shown_rows_ = -1; }
 
   void Present(const Framebuffer& pixels, const TextLayer& text) override {
     TerminalAccess::Size size = terminal_.WindowSize();

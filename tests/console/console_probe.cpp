@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
     } else if (line == "picture") {
       // What a picture drawn into the terminal does; the next commands come
       // while it is shown.
-      if (console.Terminal() != nullptr) console.Terminal()->WriteRaw("\x1b" "7\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[2J");
+      if (console.Terminal() != nullptr) console.Terminal()->EnterPictureScreen();
       console.WriteText("PICTURE");
       console.EndLine();
     } else if (line == "poll") {

@@ -306,6 +306,40 @@ TEST(TerminalConsoleJobControl, CtrlZSuspendsInCookedModeAndFgResumesRaw) {
   EXPECT_EQ(shell.WaitExit(), 0);
 }
 
+// After bg the job runs on in the background; a shell's fg then sends no
+// signal, and the console finds the terminal back on its own.
+TEST(TerminalConsoleJobControl, BgThenFgTakesRawModeBack) {
+  PtyScreen shell({"/bin/bash", "--norc", "--noprofile", "--noediting", "-i"}, 25, 80, {"PS1=$ "});
+  ASSERT_TRUE(shell.WaitForText("$"));
+  shell.Send(std::string(CONSOLE_PROBE) + "\r");
+  ASSERT_TRUE(shell.WaitForText("line> ")) << shell.ScreenText();
+  shell.Send("keys\r");
+  ASSERT_TRUE(shell.WaitForText("[keys]"));
+  shell.Send("\x1a");
+  ASSERT_TRUE(shell.WaitForText("Stopped")) << shell.ScreenText();
+  ASSERT_TRUE(shell.WaitUntil([&] {
+    return shell.Row(shell.CursorRow()) == "$" && shell.CursorRow() > shell.RowWith("Stopped");
+  })) << shell.ScreenText();
+  shell.Send("bg\r");
+  ASSERT_TRUE(shell.WaitUntil([&] {
+    return shell.RowWith("&") > shell.RowWith("Stopped") && shell.Row(shell.CursorRow()) == "$";
+  })) << shell.ScreenText();
+  EXPECT_TRUE(shell.TerminalCooked()) << "a job in the background leaves the terminal alone";
+  shell.Send("fg\r");
+  EXPECT_TRUE(shell.WaitUntil([&] { return !shell.TerminalCooked(); })) << shell.ScreenText();
+  shell.Send("x");
+  EXPECT_TRUE(shell.WaitForText("120 ")) << shell.ScreenText();
+  shell.Send("q");
+  ASSERT_TRUE(shell.WaitForText("113 "));
+  shell.Send("quit\r");
+  ASSERT_TRUE(shell.WaitForText("[quit]")) << shell.ScreenText();
+  ASSERT_TRUE(shell.WaitUntil([&] {
+    return shell.Row(shell.CursorRow()) == "$" && shell.CursorRow() > shell.RowWith("[quit]");
+  })) << shell.ScreenText();
+  shell.Send("exit\r");
+  EXPECT_EQ(shell.WaitExit(), 0);
+}
+
 TEST_F(TerminalConsoleOnScreen, WindowSizeIsTheTerminals) {
   Command("size");
   EXPECT_TRUE(screen.WaitForText("25x80")) << screen.ScreenText();

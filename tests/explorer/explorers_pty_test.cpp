@@ -80,6 +80,64 @@ TEST_P(ExplorerOnTerminal, ShowsTheDialogueThePictureAndFollowsTheKeys) {
   EXPECT_TRUE(screen.TerminalCooked());
 }
 
+// A resize while the picture waits for a key shows it again at once,
+// fitted to the new window.
+TEST_P(ExplorerOnTerminal, ResizedWindowShowsThePictureAgainWithoutAKey) {
+  StartPicture("10", "2", "1");
+  ASSERT_TRUE(screen.WaitForText("(1)(6, 7, 4, 10, 8, 9, 5, 3, 2)")) << screen.ScreenText();
+  // The window grows by ten rows: the picture, scaled onto it, reaches
+  // them once it is drawn again.
+  auto drawn_below = [&] {
+    for (int row = Rows; row < Rows + 10; ++row)
+      if (!screen.Row(row).empty()) return true;
+    return false;
+  };
+  ASSERT_FALSE(drawn_below());
+  screen.Resize(Rows + 10, Columns + 20);
+  EXPECT_TRUE(screen.WaitUntil(drawn_below)) << screen.ScreenText();
+  EXPECT_TRUE(screen.AlternateScreen());
+  screen.Send("\x1b");
+  EXPECT_EQ(screen.WaitExit(), 0);
+}
+
+// Ctrl-Z and fg in a shell: the picture comes back on the alternate screen
+// with the cursor hidden and raw mode, drawn in full before any key.
+TEST(ExplorerInAShell, ResumedJobShowsThePictureAgainWithoutAKey) {
+  PtyScreen shell({"/bin/bash", "--norc", "--noprofile", "--noediting", "-i"}, Rows, Columns,
+                  {"PS1=$ ", "DISPLAY=", "WAYLAND_DISPLAY="});
+  ASSERT_TRUE(shell.WaitForText("$"));
+  shell.Send(CIRVEL_BINARY_DIR "/bin/Cirvel4\r");
+  ASSERT_TRUE(shell.WaitForText("Device, Mode, MaxX, MaxY = ")) << shell.ScreenText();
+  ASSERT_TRUE(AnswerPause(shell, "Input n, the total number of objects")) << shell.ScreenText();
+  shell.Send("10\r2\r1\r");
+  const std::string cycles = "(1)(6, 7, 4, 10, 8, 9, 5, 3, 2)";
+  ASSERT_TRUE(shell.WaitForText(cycles)) << shell.ScreenText();
+  shell.Send("\x1a");
+  ASSERT_TRUE(shell.WaitForText("Stopped")) << shell.ScreenText();
+  ASSERT_TRUE(shell.WaitUntil([&] {
+    return shell.Row(shell.CursorRow()) == "$" && shell.CursorRow() > shell.RowWith("Stopped");
+  })) << shell.ScreenText();
+  EXPECT_FALSE(shell.AlternateScreen());
+  EXPECT_TRUE(shell.CursorVisible());
+  EXPECT_TRUE(shell.TerminalCooked());
+  shell.Send("fg\r");
+  EXPECT_TRUE(shell.WaitUntil([&] {
+    return shell.AlternateScreen() && !shell.CursorVisible() && !shell.TerminalCooked() &&
+           shell.RowWith(cycles) >= 0 && shell.RowWith("1 fixed point") >= 0;
+  })) << shell.ScreenText();
+  EXPECT_LT(shell.RowWith("Stopped"), 0) << shell.ScreenText();
+  shell.Send("\x1b[A");  // Up: m + 1
+  ASSERT_TRUE(shell.WaitForText("n = 10, m = 3,")) << shell.ScreenText();
+  shell.Send("\x1b");
+  ASSERT_TRUE(shell.WaitUntil([&] {
+    return !shell.AlternateScreen() && shell.Row(shell.CursorRow()) == "$" &&
+           shell.CursorRow() > shell.RowWith("fg");
+  })) << shell.ScreenText();
+  EXPECT_TRUE(shell.CursorVisible());
+  shell.Send("exit\r");
+  EXPECT_EQ(shell.WaitExit(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Programs, ExplorerOnTerminal, ::testing::Values("Cirvel4", "Cirvel5"),
                          [](const auto& param_info) { return std::string(param_info.param); });
 

@@ -326,5 +326,20 @@ TEST(GraphPresentation, NothingIsPresentedInTextMode) {
   EXPECT_EQ(device->Shown().At(3, 3), 15);
 }
 
+TEST(GraphPresentation, ALostScreenIsShownAgainInFullOnlyInGraphicsMode) {
+  Opened g;
+  MemoryDevice* device = g.memory.Current();
+  g.graph.LineTo(3, 3);
+  g.graph.Present();
+  const int shown = device->Presentations();
+  // Nothing changed in the picture, yet the terminal no longer shows it.
+  g.console.LoseScreen();
+  EXPECT_EQ(device->Presentations(), shown + 1);
+  EXPECT_EQ(device->Shown().At(3, 3), 15);
+  g.graph.RestoreCrtMode();
+  g.console.LoseScreen();
+  EXPECT_EQ(device->Presentations(), shown + 1);
+}
+
 }  // namespace
 }  // namespace cirvel::graph

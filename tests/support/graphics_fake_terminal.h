@@ -9,6 +9,7 @@
 
 #include "graphics_hooks.h"
 #include "scripted_console.h"
+#include "terminal_session.h"
 
 namespace cirvel::test {
 
@@ -20,9 +21,18 @@ class FakeTerminal : public TerminalAccess {
   std::map<std::string, std::string> answers;
   std::string written;
   int queries = 0;
+  bool picture_screen = false;
 
   Size WindowSize() override { return size; }
   void WriteRaw(std::string_view bytes) override { written.append(bytes); }
+  void EnterPictureScreen() override {
+    written.append(PictureScreenOn);
+    picture_screen = true;
+  }
+  void LeavePictureScreen() override {
+    written.append(PictureScreenOff);
+    picture_screen = false;
+  }
   std::string Query(std::string_view request,
                     const std::function<bool(std::string_view)>& complete, int) override {
     ++queries;

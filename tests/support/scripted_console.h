@@ -58,6 +58,11 @@ class ScriptedConsole : public Console, public GraphicsHooks {
   [[noreturn]] void HaltProgram(int code) override { throw Halted{code}; }
   void SetSecondKeySource(KeySource* source) override { second_source_ = source; }
   void SetBeforeWait(std::function<void()> step) override { before_wait_ = std::move(step); }
+  void SetScreenLost(std::function<void()> redraw) override { screen_lost_ = std::move(redraw); }
+  // What a wait does when a stopped job resumes or the window is resized.
+  void LoseScreen() {
+    if (screen_lost_) screen_lost_();
+  }
   TerminalAccess* Terminal() override { return nullptr; }
 
  protected:
@@ -76,6 +81,7 @@ class ScriptedConsole : public Console, public GraphicsHooks {
   std::vector<Arrival> arrivals_;
   KeySource* second_source_ = nullptr;
   std::function<void()> before_wait_;
+  std::function<void()> screen_lost_;
   std::string transcript_;
   int background_ = 0, foreground_ = 7;
   int row_ = 1;

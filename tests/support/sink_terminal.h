@@ -19,6 +19,8 @@ class SinkTerminal final : public TerminalAccess {
 
   Size WindowSize() override { return size_; }
   void WriteRaw(std::string_view bytes) override { written_ += bytes.size(); }
+  void EnterPictureScreen() override {}
+  void LeavePictureScreen() override {}
   std::string Query(std::string_view, const std::function<bool(std::string_view)>&, int) override {
     return {};
   }

@@ -1,0 +1,78 @@
+// The one owner of the terminal's state: raw mode, the picture's screen
+// (alternate screen, cursor hidden, no line wrap) and the console's colours
+// are set and cleared through its calls only, so every way out (an exit, a
+// failure, a fatal signal, Ctrl-Z) gives back exactly what is on, with
+// async-signal-safe calls, and a resumed job gets it all back.
+#pragma once
+
+#include <string_view>
+
+namespace cirvel {
+
+// What the picture's screen is made of, as written on entering and leaving
+// it: the cursor saved (the Linux console keeps no alternate screen, and
+// the saved cursor there also keeps the colours), the alternate screen,
+// cursor hidden, line wrap off; and the reverse.
+constexpr std::string_view PictureScreenOn = "\x1b" "7\x1b[?1049h\x1b[?25l\x1b[?7l";
+constexpr std::string_view PictureScreenOff = "\x1b[?7h\x1b[?25h\x1b[?1049l\x1b" "8";
+
+class TerminalSession {
+ public:
+  // Takes the terminal on input_fd and output_fd, either of which may be a
+  // pipe or a file: raw mode when the input is a terminal and this job is
+  // in the foreground, and the handlers of every signal that stops, ends,
+  // continues or resizes. Only one exists at a time.
+  TerminalSession(int input_fd, int output_fd);
+  ~TerminalSession();
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  bool InputIsTerminal() const { return input_is_terminal_; }
+  bool OutputIsTerminal() const { return output_is_terminal_; }
+
+  // The console's colours, which a resumed job writes again. The console
+  // writes them itself in line with its text.
+  void SetColours(int background, int foreground);
+
+  // Writes PictureScreenOn / PictureScreenOff; meanwhile every way out
+  // leaves the picture's screen and a resumed job enters it again.
+  void EnterPictureScreen();
+  void LeavePictureScreen();
+
+  // Cooked mode, the main screen, cursor shown, attributes reset; the
+  // colours stay recorded. Safe to call more than once.
+  void GiveBack();
+
+  // What happened to the terminal since the last call, as seen by the wait
+  // loops: `lost` when the screen no longer shows what was drawn (the job
+  // was stopped and is back in the foreground, its modes entered again) and
+  // `resized` when the window changed its size.
+  struct Events {
+    bool lost = false;
+    bool resized = false;
+  };
+  Events TakeEvents();
+
+  // How often the window changed its size so far.
+  long WindowChanges() const;
+
+  // What the handlers of the fatal ways out do, for the last resort of a
+  // failure outside any console (std::terminate).
+  static void GiveBackFromAnywhere();
+
+  // Readable when a signal brought news for TakeEvents; -1 without one.
+  int WakeDescriptor() const { return wake_read_; }
+  // True while the terminal is not ours (the job runs in the background, or
+  // was stopped): a wait loop looks again every so often, because a shell's
+  // fg of a running job sends no signal.
+  bool Away() const;
+
+ private:
+  int input_fd_, output_fd_;
+  bool input_is_terminal_ = false;
+  bool output_is_terminal_ = false;
+  int wake_read_ = -1, wake_write_ = -1;
+  long window_changes_seen_ = 0;
+};
+
+}  // namespace cirvel
