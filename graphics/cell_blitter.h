@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "device.h"
 #include "device_kinds.h"
-#include "graph.h"
 
 namespace cirvel::graph {
 

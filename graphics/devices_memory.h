@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "graph.h"
+#include "device.h"
 
 namespace cirvel::graph {
 

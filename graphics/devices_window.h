@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "graph.h"
+#include "device.h"
 
 namespace cirvel::graph {
 

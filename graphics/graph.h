@@ -28,89 +28,17 @@
 #include <functional>
 #include <memory>
 #include <string_view>
-#include <vector>
 
+#include "device.h"
 #include "graphics_hooks.h"
+#include "palette.h"
 #include "raster.h"
 
 namespace cirvel::graph {
 
-struct PaletteType {
-  std::uint8_t Size = 0;
-  std::int8_t Colors[16] = {};
-};
-
-// The 16 standard PC colours, entry i showing colour i.
-PaletteType DefaultPalette();
-// Four entries (black, cyan, magenta, light grey) and two (black, white).
-PaletteType FourColourPalette();
-PaletteType TwoColourPalette();
-// 0xRRGGBB of the standard PC colour 0..15 (0 black, 1 blue, ... 14 yellow,
-// 15 white); colours outside 0..15 are taken modulo 16.
-std::uint32_t PcColourRgb(int colour);
-// 0xRRGGBB that a palette index shows.
-std::uint32_t IndexRgb(const PaletteType& palette, int index);
-
 constexpr int SolidLn = 0;
 constexpr int NormWidth = 1;
 constexpr int ThickWidth = 3;
-constexpr std::uint16_t StandardYasp = 10000;
-
-// InitGraph's negative device numbers.
-constexpr std::int16_t NotDetected = -2;
-constexpr std::int16_t InvalidDevice = -4;
-constexpr std::int16_t InvalidMode = -10;
-
-// What a device offers once opened.
-struct DeviceInfo {
-  std::int16_t device = 0;
-  std::int16_t mode = 0;
-  int width = 640;
-  int height = 480;
-  std::uint16_t xasp = StandardYasp;
-  PaletteType palette = DefaultPalette();
-  // The font's cell in pixels. A device that writes text as its own
-  // characters (the terminal's character cells) sets text_as_characters.
-  int char_width = 8;
-  int char_height = 8;
-  bool text_as_characters = false;
-};
-
-// Text written as characters: one cell per character of the device's font.
-struct TextCell {
-  char ch = 0;  // 0: nothing written here
-  std::uint8_t colour = 0;
-};
-struct TextLayer {
-  int columns = 0;
-  int rows = 0;
-  std::vector<TextCell> cells;  // row-major
-  const TextCell& At(int column, int row) const {
-    return cells[static_cast<std::size_t>(row) * columns + column];
-  }
-};
-
-// A place the framebuffer is shown. Released by destruction.
-class Device {
- public:
-  virtual ~Device() = default;
-  virtual const DeviceInfo& Info() const = 0;
-  // Shows the picture screen (alternate screen, window shown).
-  virtual void EnterGraphics() = 0;
-  // Back to the text screen as it was; the device stays open.
-  virtual void LeaveGraphics() = 0;
-  // Puts the frame on the screen; called only in graphics mode.
-  virtual void Present(const Framebuffer& pixels, const TextLayer& text) = 0;
-  // The screen no longer shows the last frame: the next is drawn in full.
-  virtual void ScreenLost() {}
-  // Keys typed into the device itself (a window), or null.
-  virtual KeySource* Keys() { return nullptr; }
-};
-
-// Opens the device asked for by number (0: detect), writing back the device
-// and mode opened; on failure returns null with a negative device number.
-using DeviceOpener =
-    std::function<std::unique_ptr<Device>(std::int16_t& device, std::int16_t& mode)>;
 
 class Graph {
  public:

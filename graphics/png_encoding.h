@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "graph.h"
+#include "device.h"
 #include "scaled_rows.h"
 
 namespace cirvel::graph {

@@ -2,8 +2,8 @@
 // names, and the other facts the environment tells.
 #pragma once
 
-#include "graphics_hooks.h"
 #include "device_kinds.h"
+#include "graphics_hooks.h"
 
 namespace cirvel::graph {
 

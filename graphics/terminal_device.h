@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "device.h"
 #include "graphics_hooks.h"
-#include "graph.h"
 #include "terminal_database.h"
 
 namespace cirvel::graph {

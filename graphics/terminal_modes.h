@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "graphics_hooks.h"
+#include "device.h"
 #include "device_kinds.h"
-#include "graph.h"
+#include "graphics_hooks.h"
 
 namespace cirvel::graph {
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "graphics_hooks.h"
+#include "device.h"
 #include "device_kinds.h"
-#include "graph.h"
+#include "graphics_hooks.h"
 
 namespace cirvel::graph {
 

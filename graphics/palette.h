@@ -1,0 +1,24 @@
+// Palettes: which of the 16 standard PC colours each index shows.
+#pragma once
+
+#include <cstdint>
+
+namespace cirvel::graph {
+
+struct PaletteType {
+  std::uint8_t Size = 0;
+  std::int8_t Colors[16] = {};
+};
+
+// The 16 standard PC colours, entry i showing colour i.
+PaletteType DefaultPalette();
+// Four entries (black, cyan, magenta, light grey) and two (black, white).
+PaletteType FourColourPalette();
+PaletteType TwoColourPalette();
+// 0xRRGGBB of the standard PC colour 0..15 (0 black, 1 blue, ... 14 yellow,
+// 15 white); colours outside 0..15 are taken modulo 16.
+std::uint32_t PcColourRgb(int colour);
+// 0xRRGGBB that a palette index shows.
+std::uint32_t IndexRgb(const PaletteType& palette, int index);
+
+}  // namespace cirvel::graph
