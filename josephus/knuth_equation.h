@@ -6,19 +6,9 @@
 #include <cstdint>
 
 #include "knuth_lanes.h"
+#include "knuth_step.h"
 
 namespace cirvel {
-
-// One step of Knuth's equation in the arithmetic the program has always
-// used: D - n, times m, minus 1, divided by m - 1, truncated toward zero and
-// kept a double. Every operand is an
-// integer below 2^44, exact in a double, and the quotient is positive and
-// lies at least 1/(m - 1) below the next integer, so the truncation is the
-// exact floor; converting through 64 bits truncates as Int does.
-inline double KnuthStep(double D, double n, double m, double m_minus_one) {
-  const double quotient = (m * (D - n) - 1.0) / m_minus_one;
-  return static_cast<double>(static_cast<std::int64_t>(quotient));
-}
 
 // KnuthEliminate: ObjectAt and SelectedAt exactly as Eliminate leaves them.
 // In the classic problem (count from object 1, remove every m-th) the k-th

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "knuth_equation.h"
+#include "knuth_step.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
