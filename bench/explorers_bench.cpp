@@ -11,10 +11,10 @@
 #include <string_view>
 #include <string>
 
-#include "devices_memory.h"
 #include "explore.h"
 #include "explorer_keys.h"
 #include "graphics_utility.h"
+#include "memory_device.h"
 #include "pictures.h"
 #include "pseudo_terminal.h"
 #include "setup_graphics.h"

@@ -8,14 +8,14 @@
 #include <functional>
 #include <string>
 
-#include "devices_memory.h"
-#include "devices_window.h"
 #include "graph.h"
+#include "memory_device.h"
 #include "raster.h"
 #include "scripted_console.h"
 #include "sink_terminal.h"
 #include "terminal_characters.h"
 #include "terminal_pixels.h"
+#include "window_device.h"
 
 namespace cirvel::graph {
 namespace {

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "devices_memory.h"
 #include "explore.h"
+#include "memory_device.h"
 #include "pictures.h"
 #include "png_encoding.h"
 #include "program_elimination.h"

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <string>
 
-#include "devices_window.h"
 #include "terminal_answers.h"
 #include "terminal_characters.h"
 #include "terminal_database.h"
 #include "terminal_modes.h"
 #include "terminal_pixels.h"
+#include "window_device.h"
 
 namespace cirvel::graph {
 

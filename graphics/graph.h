@@ -7,9 +7,9 @@
 // columns 0..GetMaxX from the left and rows 0..GetMaxY from the top. Which
 // pixels each operation lights is defined in raster.h.
 //
-// A test draws on the memory device (devices_memory.h) like this:
+// A test draws on the memory device (memory_device.h) like this:
 //
-//   #include "devices_memory.h"
+//   #include "memory_device.h"
 //   cirvel::test::ScriptedConsole console;
 //   cirvel::graph::MemoryDevices memory({.width = 640, .height = 480});
 //   cirvel::graph::Graph graph(console, memory.Opener());
@@ -43,7 +43,7 @@ constexpr int ThickWidth = 3;
 class Graph {
  public:
   // `opener` opens the devices InitGraph asks for: the programs give it
-  // RealDevices (detection.h), tests MemoryDevices (devices_memory.h).
+  // RealDevices (detection.h), tests MemoryDevices (memory_device.h).
   Graph(GraphicsHooks& console, DeviceOpener opener);
   ~Graph();
   Graph(const Graph&) = delete;

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "devices_memory.h"
 #include "explore.h"
 #include "graphics_utility.h"
+#include "memory_device.h"
 #include "pictures.h"
 #include "program_elimination.h"
 #include "scripted_console.h"

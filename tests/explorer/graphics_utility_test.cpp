@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "detection.h"
-#include "devices_memory.h"
 #include "graphics_fake_terminal.h"
 #include "graphics_utility.h"
+#include "memory_device.h"
 #include "scripted_console.h"
 
 namespace cirvel::graph {

@@ -12,10 +12,9 @@
 #include <vector>
 
 #include "detection.h"
-#include "devices_memory.h"
-#include "devices_window.h"
 #include "graph.h"
 #include "graphics_fake_terminal.h"
+#include "memory_device.h"
 #include "png_encoding.h"
 #include "temporary_file.h"
 #include "terminal_answers.h"
@@ -23,6 +22,7 @@
 #include "terminal_database.h"
 #include "terminal_modes.h"
 #include "terminal_pixels.h"
+#include "window_device.h"
 
 namespace cirvel::graph {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "devices_memory.h"
 #include "graph.h"
+#include "memory_device.h"
 #include "scripted_console.h"
 
 namespace cirvel::graph {

@@ -10,12 +10,12 @@
 #include <string>
 
 #include "detection.h"
-#include "devices_window.h"
-#include "graph.h"
-#include "scripted_console.h"
 #include "explore.h"
+#include "graph.h"
 #include "graphics_utility.h"
+#include "scripted_console.h"
 #include "setup_graphics.h"
+#include "window_device.h"
 
 #if defined(CIRVEL_SANITIZED)
 #include <sanitizer/lsan_interface.h>

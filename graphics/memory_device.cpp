@@ -1,4 +1,4 @@
-#include "devices_memory.h"
+#include "memory_device.h"
 
 namespace cirvel::graph {
 

@@ -1,4 +1,4 @@
-#include "devices_window.h"
+#include "window_device.h"
 
 #include <SDL.h>
 
