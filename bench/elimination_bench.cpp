@@ -85,7 +85,7 @@ BENCHMARK(BM_EliminateSelectionsAtMTwo)->Unit(benchmark::kMicrosecond);
 
 // Where the two methods of the explorers cross: the linked circle and the
 // rank elimination, each with the poll after every selection, at small m
-// for several n. RankStepInLinkSteps is read off these.
+// for several n. RankSelectionInLinkSteps is read off these.
 template <bool ByRank>
 void EliminateOneWay(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
@@ -105,17 +105,15 @@ void EliminateOneWay(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(permutation.ObjectAt[n]);
   }
-  int depth = 0;
-  while ((1 << depth) < n) ++depth;
-  state.counters["link_steps_per_rank_step"] =
-      static_cast<double>(LinkSteps(n, m)) / (static_cast<double>(n) * depth);
+  state.counters["link_steps_per_selection"] =
+      static_cast<double>(LinkSteps(n, m)) / static_cast<double>(n);
 }
 
 void BM_EliminateLinked(benchmark::State& state) { EliminateOneWay<false>(state); }
 void BM_EliminateByRank(benchmark::State& state) { EliminateOneWay<true>(state); }
 void CrossoverArgs(benchmark::internal::Benchmark* b) {
   for (int n : {200, 1000, 5000, 15000})
-    for (int m : {2, 8, 16, 24, 32, 48, 64, 128}) b->Args({n, m});
+    for (int m : {2, 8, 16, 24, 32, 48, 64, 128, 7500}) b->Args({n, m});
 }
 BENCHMARK(BM_EliminateLinked)->Apply(CrossoverArgs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EliminateByRank)->Apply(CrossoverArgs)->Unit(benchmark::kMicrosecond);

@@ -7,9 +7,9 @@
 #include <chrono>
 #include <string>
 
-#include "linked_circle.h"
 #include "answer_pause.h"
 #include "pty_screen.h"
+#include "rank_elimination.h"
 
 namespace {
 
@@ -18,7 +18,8 @@ constexpr int N = 15000;
 // "(1, a, b" or "(1)": the start of the cycle of 1 under i -> SelectedAt[i].
 std::string CycleStart(int m, int f) {
   static cirvel::GraphicsPermutation arrays;
-  cirvel::Eliminate(N, m, f, arrays.ObjectAt.data(), arrays.SelectedAt.data());
+  cirvel::EliminateByCost(N, m, f, arrays.ObjectAt.data(), arrays.SelectedAt.data(),
+                          cirvel::NoPoll{});
   std::string text = "(1";
   for (int x = arrays.SelectedAt[1], shown = 0; x != 1 && shown < 2; x = arrays.SelectedAt[x], ++shown)
     text += ", " + std::to_string(x);

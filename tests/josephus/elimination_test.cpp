@@ -207,8 +207,8 @@ TEST(EliminateByRankInPlace, AgreesWithTheLinkedCircleForLargeTriples) {
 
 TEST(LinkedCircleIsCheaper, OnlyForShortSkipsOfLargeCircles) {
   EXPECT_TRUE(LinkedCircleIsCheaper(15000, 2));
-  EXPECT_TRUE(LinkedCircleIsCheaper(15000, 40));
-  EXPECT_FALSE(LinkedCircleIsCheaper(15000, 100));
+  EXPECT_TRUE(LinkedCircleIsCheaper(15000, 16));
+  EXPECT_FALSE(LinkedCircleIsCheaper(15000, 32));
   EXPECT_FALSE(LinkedCircleIsCheaper(15000, 7500));
   EXPECT_FALSE(LinkedCircleIsCheaper(15000, 32767));
   EXPECT_TRUE(LinkedCircleIsCheaper(1, 32767));
