@@ -1,9 +1,6 @@
 // Cirvel4: the chain of selections of one Josephus permutation at a time.
-#include "detection.h"
-#include "explore.h"
-#include "graphics_utility.h"
+#include "explorer_main.h"
 #include "pictures.h"
-#include "terminal_console.h"
 
 namespace {
 
@@ -13,11 +10,4 @@ constexpr cirvel::ExplorerProgram Program{cirvel::Texts::Cirvel4Title, cirvel::D
 
 }  // namespace
 
-int main() {
-  cirvel::TerminalConsole& console = cirvel::OpenConsole();
-  static cirvel::graph::Graph graph(console, cirvel::graph::RealDevices(console));
-  static cirvel::Dialogue dialogue(console,
-                                   [&console] { cirvel::graph::QuitGraphics(graph, console); });
-  static cirvel::Explorer explorer{dialogue, graph, State, Arrays, Program};
-  cirvel::Explore(explorer);
-}
+int main() { cirvel::RunExplorerProgram(Program, State, Arrays); }

@@ -16,8 +16,11 @@ if(TARGET graphics)
   target_include_directories(explorers PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(explorers PUBLIC explorer_arithmetic graphics console)
 
-  cirvel_program(Cirvel4 ${CMAKE_CURRENT_SOURCE_DIR}/cirvel4_main.cpp LIBS explorers graphics_devices)
-  cirvel_program(Cirvel5 ${CMAKE_CURRENT_SOURCE_DIR}/cirvel5_main.cpp LIBS explorers graphics_devices)
+  # The two programs on the terminal console and the real devices.
+  add_library(explorer_main STATIC ${CMAKE_CURRENT_SOURCE_DIR}/explorer_main.cpp)
+  target_link_libraries(explorer_main PUBLIC explorers graphics_devices)
+  cirvel_program(Cirvel4 ${CMAKE_CURRENT_SOURCE_DIR}/cirvel4_main.cpp LIBS explorer_main)
+  cirvel_program(Cirvel5 ${CMAKE_CURRENT_SOURCE_DIR}/cirvel5_main.cpp LIBS explorer_main)
 endif()
 
 if(TARGET graphics)

@@ -1,0 +1,13 @@
+// What Cirvel4 and Cirvel5 run: the console on the terminal, the Graph on
+// the real devices, the dialogue whose Esc leaves the graphics and ends the
+// process, and the explorer's loop.
+#pragma once
+
+#include "explorer_state.h"
+
+namespace cirvel {
+
+[[noreturn]] void RunExplorerProgram(const ExplorerProgram& program, ExplorerState& state,
+                                     GraphicsPermutation& arrays);
+
+}  // namespace cirvel
