@@ -1,5 +1,6 @@
 #include "cell_blitter.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string_view>
@@ -75,15 +76,15 @@ CellLook LookOf(const std::uint8_t* pixel) {
     // the lower index on a tie.
     std::uint8_t counts[16] = {};
     for (int k = 0; k < Count; ++k) ++counts[pixel[k]];
-    std::uint8_t key[16];
-    for (int c = 0; c < 16; ++c) key[c] = static_cast<std::uint8_t>(counts[c] << 4 | (15 - c));
-    std::uint8_t best = 0;
-    for (int c = 0; c < 16; ++c) best = key[c] > best ? key[c] : best;
+    // The largest key and the next one, in one pass.
+    int best = 0, next = 0;
+    for (int c = 0; c < 16; ++c) {
+      const int key = counts[c] << 4 | (15 - c);
+      next = std::max(next, std::min(best, key));
+      best = std::max(best, key);
+    }
     most = 15 - (best & 15);
-    key[most] = 0;
-    best = 0;
-    for (int c = 0; c < 16; ++c) best = key[c] > best ? key[c] : best;
-    other = 15 - (best & 15);
+    other = 15 - (next & 15);
     lit = 0;
     for (int k = 0; k < Count; ++k) lit |= static_cast<unsigned>(pixel[k] != most) << k;
   }
