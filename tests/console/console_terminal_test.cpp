@@ -9,6 +9,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <initializer_list>
@@ -338,6 +339,41 @@ TEST(TerminalConsoleJobControl, BgThenFgTakesRawModeBack) {
   })) << shell.ScreenText();
   shell.Send("exit\r");
   EXPECT_EQ(shell.WaitExit(), 0);
+}
+
+// With the terminal's tostop set, output from the background would stop the
+// job again at once; it goes on instead.
+TEST(TerminalConsoleJobControl, OutputFromTheBackgroundNeitherStopsNorEndsTheJob) {
+  PtyScreen shell({"/bin/bash", "--norc", "--noprofile", "--noediting", "-i"}, 25, 80, {"PS1=$ "});
+  ASSERT_TRUE(shell.WaitForText("$"));
+  shell.Send("stty tostop; " + std::string(CONSOLE_PROBE) + "\r");
+  ASSERT_TRUE(shell.WaitForText("line> ")) << shell.ScreenText();
+  shell.Send("print\r");
+  ASSERT_TRUE(shell.WaitForText("1000 "));
+  shell.Send("\x1a");
+  ASSERT_TRUE(shell.WaitForText("Stopped")) << shell.ScreenText();
+  // The largest number on the screen: the last one written so far.
+  auto largest = [&] {
+    long found = 0;
+    for (int row = 0; row < 25; ++row) {
+      const std::string text = shell.Row(row);
+      for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find(' ', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string word = text.substr(at, end - at);
+        if (!word.empty() && word.size() < 15 &&
+            word.find_first_not_of("0123456789") == std::string::npos)
+          found = std::max(found, std::stol(word));
+        at = end + 1;
+      }
+    }
+    return found;
+  };
+  const long before = largest();
+  shell.Send("bg\r");
+  EXPECT_TRUE(shell.WaitUntil([&] { return largest() > before + 20000; })) << shell.ScreenText();
+  shell.Send("kill %1; wait; exit\r");
+  EXPECT_NE(shell.WaitExit(), -1);
 }
 
 TEST_F(TerminalConsoleOnScreen, WindowSizeIsTheTerminals) {
