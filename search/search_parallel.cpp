@@ -68,6 +68,11 @@ sigset_t AsynchronousSignals() {
 // thread that walks the triples) takes the tables in order with Acquire
 // and gives each back with Release; slot index % Depth holds table index
 // once the consumer has released index - Depth.
+//
+// The two counters threads sleep on (a slot's ready, consumed_) are stored
+// and loaded sequentially consistent: notify_all skips the wake-up when it
+// sees no sleeper, and only a full fence between the store and that look
+// keeps a thread that has just gone to sleep from being missed.
 class TablePipeline {
  public:
   TablePipeline(int threads, const Problem& start)
@@ -97,7 +102,7 @@ class TablePipeline {
   const RotationTable& Acquire() {
     Slot& slot = slots_[head_ % depth_];
     for (;;) {
-      std::uint32_t ready = slot.ready.load(std::memory_order_acquire);
+      std::uint32_t ready = slot.ready.load(std::memory_order_seq_cst);
       if (ready == head_ + 1) return slot.table;
       TableClaim claim;
       if (Claim(claim, head_ + depth_)) {
@@ -107,13 +112,13 @@ class TablePipeline {
       // Nothing left to build here: make sure no worker sleeps through a
       // free slot, then wait for the table.
       consumed_.notify_all();
-      slot.ready.wait(ready, std::memory_order_acquire);
+      slot.ready.wait(ready, std::memory_order_seq_cst);
     }
   }
 
   void Release() {
     ++head_;
-    consumed_.store(head_, std::memory_order_release);
+    consumed_.store(head_, std::memory_order_seq_cst);
     if (head_ % wake_interval_ == 0) consumed_.notify_all();
   }
 
@@ -122,7 +127,7 @@ class TablePipeline {
   void Stop() {
     if (workers_.empty()) return;
     stopping_.store(true, std::memory_order_relaxed);
-    consumed_.store(StoppedMark, std::memory_order_release);
+    consumed_.store(StoppedMark, std::memory_order_seq_cst);
     consumed_.notify_all();
     for (std::thread& worker : workers_) worker.join();
     workers_.clear();
@@ -151,7 +156,7 @@ class TablePipeline {
   void Build(const TableClaim& claim) {
     Slot& slot = slots_[claim.index % depth_];
     BuildRotationTable(slot.table, claim.n, claim.m);
-    slot.ready.store(claim.index + 1, std::memory_order_release);
+    slot.ready.store(claim.index + 1, std::memory_order_seq_cst);
     slot.ready.notify_all();
   }
 
@@ -159,10 +164,10 @@ class TablePipeline {
     TableClaim claim;
     while (Claim(claim, UINT32_MAX)) {
       // The slot is free once the consumer has released the table one ring back.
-      std::uint32_t consumed = consumed_.load(std::memory_order_acquire);
+      std::uint32_t consumed = consumed_.load(std::memory_order_seq_cst);
       while (claim.index >= consumed + depth_) {
-        consumed_.wait(consumed, std::memory_order_acquire);
-        consumed = consumed_.load(std::memory_order_acquire);
+        consumed_.wait(consumed, std::memory_order_seq_cst);
+        consumed = consumed_.load(std::memory_order_seq_cst);
       }
       if (stopping_.load(std::memory_order_relaxed)) return;
       Build(claim);
