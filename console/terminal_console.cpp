@@ -91,7 +91,9 @@ TerminalConsole::TerminalConsole(int input_fd, int output_fd)
   if (size.rows > 0 && size.columns > 0) {
     rows_ = size.rows;
     columns_ = size.columns;
+    size_known_ = true;
   }
+  output_.SetCoalescing(output_is_terminal_);
   if (ActiveConsole == nullptr) {
     static bool registered = false;
     if (!registered) std::atexit(RestoreAtExit);
@@ -126,7 +128,7 @@ void TerminalConsole::Abandon(const char* why) { Fail(why, 0); }
 
 void TerminalConsole::Fail(const char* what, int error_number) {
   failed_ = true;
-  output_length_ = 0;
+  output_.Clear();
   bool mid_line = output_is_terminal_ && (column_ > 1 || row_has_text_);
   Restore();
   if (mid_line) WriteSafely(output_fd_, "\r\n", 2);
@@ -179,25 +181,42 @@ void TerminalConsole::WriteAll(const char* bytes, std::size_t length) {
 }
 
 void TerminalConsole::Flush() {
-  if (output_length_ == 0 || failed_) return;
-  std::size_t length = output_length_;
-  output_length_ = 0;
-  WriteAll(output_, length);
+  if (output_.Size() == 0 || failed_) return;
+  // Cleared first: a failing write must not find the bytes again.
+  std::size_t length = output_.Size();
+  output_.Clear();
+  WriteAll(output_.Data(), length);
 }
 
-void TerminalConsole::Append(std::string_view bytes) {
+void TerminalConsole::Append(std::string_view bytes, Piece piece) {
   if (failed_) return;
-  if (output_length_ + bytes.size() > OutputCapacity) {
+  if (!output_.HasRoomFor(bytes.size())) {
     Flush();
-    if (bytes.size() > OutputCapacity) {
+    if (!output_.HasRoomFor(bytes.size())) {
       WriteAll(bytes.data(), bytes.size());
       return;
     }
   }
   Nanoseconds now = CoarseNow();
-  if (output_length_ == 0) output_since_ = now;
-  std::memcpy(output_ + output_length_, bytes.data(), bytes.size());
-  output_length_ += bytes.size();
+  if (output_.Size() == 0) output_since_ = now;
+  switch (piece) {
+    case Piece::Bytes:
+      output_.Append(bytes);
+      break;
+    case Piece::Text:
+      // Rows are overlaid only while their width is known for sure.
+      output_.AppendText(bytes, size_known_ && session_.WindowChanges() == window_changes_seen_ ? columns_ : 0);
+      break;
+    case Piece::CarriageReturn:
+      output_.AppendCarriageReturn();
+      break;
+    case Piece::RowStart:
+      output_.AppendAndStartRow(bytes);
+      break;
+    case Piece::PenChange:
+      output_.AppendPenChange(bytes);
+      break;
+  }
   if (now - output_since_ >= OutputDelay) Flush();
 }
 
@@ -206,7 +225,8 @@ void TerminalConsole::WriteColours() {
   if (!output_is_terminal_) return;
   char sgr[ansi::SgrCapacity];
   Append(std::string_view(
-      sgr, ansi::FormatSgr(ansi::BackgroundSgr(background_), ansi::ForegroundSgr(foreground_), sgr)));
+             sgr, ansi::FormatSgr(ansi::BackgroundSgr(background_), ansi::ForegroundSgr(foreground_), sgr)),
+         Piece::PenChange);
 }
 
 void TerminalConsole::SetBackground(int colour) {
@@ -222,7 +242,7 @@ void TerminalConsole::SetForeground(int colour) {
 void TerminalConsole::ClearScreen() {
   if (output_is_terminal_) {
     // Erasing paints with the current background, so the whole screen turns it.
-    Append("\x1b[H\x1b[2J");
+    Append("\x1b[H\x1b[2J", Piece::RowStart);
   } else if (column_ > 1) {
     Append("\n");
   }
@@ -231,7 +251,7 @@ void TerminalConsole::ClearScreen() {
 }
 
 void TerminalConsole::WriteText(std::string_view text) {
-  Append(text);
+  Append(text, Piece::Text);
   if (!text.empty()) row_has_text_ = text.back() != '\n';
   // The terminal wraps a full line only when the next character comes, so
   // column_ may stand one past the last column.
@@ -258,13 +278,14 @@ void TerminalConsole::EndLine() {
   if (session_.WindowChanges() != window_changes_seen_) {
     window_changes_seen_ = session_.WindowChanges();
     Size size = WindowSize();
-    if (size.rows > 0 && size.columns > 0) {
+    size_known_ = size.rows > 0 && size.columns > 0;
+    if (size_known_) {
       rows_ = size.rows;
       columns_ = size.columns;
     }
   }
   // CR LF on a terminal even if its output processing is off; a file gets LF.
-  Append(output_is_terminal_ ? std::string_view("\r\n") : std::string_view("\n"));
+  Append(output_is_terminal_ ? std::string_view("\r\n") : std::string_view("\n"), Piece::RowStart);
   row_has_text_ = false;
   column_ = 1;
   row_ = std::min(row_ + 1, rows_);
@@ -275,7 +296,7 @@ void TerminalConsole::MoveCursor(int column, int row) {
     // The row counted here goes stale when the window is resized and the
     // terminal rewraps its lines; a carriage return finds the start of the
     // cursor's own row whatever happened.
-    Append("\r");
+    Append("\r", Piece::CarriageReturn);
   } else if (output_is_terminal_) {
     char move[32];
     int length = std::snprintf(move, sizeof move, "\x1b[%d;%dH", row, column);
@@ -403,7 +424,7 @@ bool TerminalConsole::KeyWaiting() {
   Nanoseconds now = CoarseNow();
   if (now - last_input_check_ < InputCheckInterval) return false;
   last_input_check_ = now;
-  if (output_length_ > 0 && now - output_since_ >= OutputDelay) Flush();
+  if (output_.Size() > 0 && now - output_since_ >= OutputDelay) Flush();
   if (input_is_terminal_ || output_is_terminal_) FollowTerminal();
   PumpSecondSource();
   if (input_is_terminal_ && !input_ended_ && !session_.Away()) {

@@ -13,6 +13,7 @@
 #include "console.h"
 #include "graphics_hooks.h"
 #include "key_decoder.h"
+#include "output_buffer.h"
 #include "terminal_session.h"
 
 namespace cirvel {
@@ -73,6 +74,11 @@ class TerminalConsole final : public Console, public GraphicsHooks, public Termi
   using Clock = long long (*)();
   void UseClock(Clock now);
 
+  // On a terminal a row that a carriage return rewrites before the output is
+  // flushed is sent only as it finally shows (OutputBuffer); on by default.
+  // Off, or on pipes and files, the bytes go out exactly as written.
+  void SetCoalescing(bool on) { output_.SetCoalescing(on && output_is_terminal_); }
+
  protected:
   bool ScanCodePending() override { return keys_.NextIsScanCode(); }
   void EraseLastChar() override;
@@ -83,7 +89,9 @@ class TerminalConsole final : public Console, public GraphicsHooks, public Termi
   static Nanoseconds SystemPreciseNow();
   Nanoseconds CoarseNow() const { return coarse_now_(); }
   Nanoseconds PreciseNow() const { return precise_now_(); }
-  void Append(std::string_view bytes);
+  // What the appended bytes are to the row under the cursor (OutputBuffer).
+  enum class Piece { Bytes, Text, CarriageReturn, RowStart, PenChange };
+  void Append(std::string_view bytes, Piece piece = Piece::Bytes);
   void WriteAll(const char* bytes, std::size_t length);
   // Waits for key bytes until the queue has a key (or, with a deadline, until
   // it passes); a decoded lone Esc counts as arrived.
@@ -118,9 +126,7 @@ class TerminalConsole final : public Console, public GraphicsHooks, public Termi
   bool restored_ = false;
   bool failed_ = false;
 
-  static constexpr std::size_t OutputCapacity = 1 << 16;
-  char output_[OutputCapacity];
-  std::size_t output_length_ = 0;
+  OutputBuffer output_;
   Nanoseconds output_since_ = 0;
 
   int background_ = 0, foreground_ = 7;
@@ -128,6 +134,7 @@ class TerminalConsole final : public Console, public GraphicsHooks, public Termi
   // The cursor's row holds text: a progress line returned to column 1 does.
   bool row_has_text_ = false;
   int rows_ = 25, columns_ = 80;
+  bool size_known_ = false;
 
   KeySource* second_source_ = nullptr;
   std::function<void()> before_wait_;

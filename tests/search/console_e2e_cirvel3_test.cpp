@@ -141,7 +141,9 @@ TEST_F(Cirvel3OnScreen, DefaultSearchShowsItsFirstRecords) {
 // a test acts; what a test checks after Esc holds wherever the sweep stood,
 // even at its end.
 const std::string LargestN = "16000";
-const std::string FirstRecordOfLargestN = "n = 16000,  m = 2,  f = 1:";
+// Any line of that n, record or progress line: on all cores the first
+// records of the n scroll away within one flush of the output.
+const std::string LineOfLargestN = "n = 16000,  m = ";
 
 // A progress line names a triple and nothing more; a record has a colon.
 bool IsProgressLine(const std::string& line) {
@@ -150,7 +152,7 @@ bool IsProgressLine(const std::string& line) {
 
 TEST_F(Cirvel3OnScreen, ProgressLineShowsWhileTheSearchRuns) {
   AnswerPauseAndStartAt(LargestN);
-  ASSERT_TRUE(screen.WaitForText(FirstRecordOfLargestN)) << screen.ScreenText();
+  ASSERT_TRUE(screen.WaitForText(LineOfLargestN)) << screen.ScreenText();
   // The cursor waits at the start of a progress line, to write the next one
   // over it.
   ASSERT_TRUE(screen.WaitUntil([&] {
@@ -169,7 +171,7 @@ TEST_F(Cirvel3OnScreen, ProgressLineShowsWhileTheSearchRuns) {
 
 TEST_F(Cirvel3OnScreen, EscDuringTheSearchEndsWithSuccessAndGivesTheTerminalBack) {
   AnswerPauseAndStartAt(LargestN);
-  ASSERT_TRUE(screen.WaitForText(FirstRecordOfLargestN)) << screen.ScreenText();
+  ASSERT_TRUE(screen.WaitForText(LineOfLargestN)) << screen.ScreenText();
   screen.Send("\x1b");
   EXPECT_EQ(screen.WaitExit(), 0);
   ExpectTerminalGivenBack();

@@ -1,0 +1,76 @@
+// The terminal console's output bytes, waiting to be written.
+//
+// With coalescing on, a row that a carriage return rewrites before the
+// bytes are written is kept as what it finally shows: a progress line
+// rewritten a thousand times between two flushes is sent once. The row is
+// held as its image, the overlay of every text written onto it since its
+// start, followed, when the cursor stands inside the image, by a carriage
+// return and the image's first columns again. Written at the start of the
+// row, these bytes leave the row and the cursor exactly as the full stream
+// would have left them; a shorter rewrite leaves the tail of a longer one
+// visible, as on the terminal.
+//
+// The image covers only plain text of one column per byte, in one pen, that
+// does not reach past the row's last column. Anything else (a colour change
+// after text, a cursor move, a control character, wider text) is appended
+// as it is and ends the image, so the buffer always holds bytes that show
+// exactly what the full stream shows. With coalescing off every byte is
+// kept as given.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace cirvel {
+
+class OutputBuffer {
+ public:
+  static constexpr std::size_t Capacity = 1 << 16;
+  // What any one append may add beyond its own bytes: the carriage return
+  // that returns into the image.
+  static constexpr std::size_t Overhead = 1;
+
+  explicit OutputBuffer(bool coalescing = false) : coalescing_(coalescing) {}
+  void SetCoalescing(bool on);
+
+  const char* Data() const { return bytes_; }
+  std::size_t Size() const { return length_; }
+  // True when `bytes` more would fit, whatever kind they are.
+  bool HasRoomFor(std::size_t bytes) const { return length_ + bytes + Overhead <= Capacity; }
+  // Empties the buffer, after its bytes were written out. The row under the
+  // cursor is then the terminal's, no longer the buffer's.
+  void Clear();
+
+  // Bytes of any kind.
+  void Append(std::string_view bytes);
+  // Text at the cursor, in a row `columns` wide (0: the width is not known).
+  void AppendText(std::string_view text, int columns);
+  // A carriage return: the cursor to the first column of its row.
+  void AppendCarriageReturn();
+  // Bytes after which the cursor stands at the first column of a row that
+  // nothing in the buffer has written yet: a line end, a cleared screen.
+  void AppendAndStartRow(std::string_view bytes);
+  // A change of colours: the start of a row's image if nothing has been
+  // written on the row yet.
+  void AppendPenChange(std::string_view bytes);
+
+ private:
+  void Put(std::string_view bytes);
+  void StartRow();
+  void EndRow() { in_row_ = false; }
+  static bool IsPlainText(std::string_view text);
+
+  bool coalescing_;
+  char bytes_[Capacity];
+  std::size_t length_ = 0;
+  // The row image, while in_row_: bytes_[row_start_ .. row_start_ + image_)
+  // shows the row's first image_ columns; the cursor stands after column
+  // cursor_ (cursor_ <= image_). When cursor_ < image_, "\r" and the first
+  // cursor_ columns follow the image.
+  bool in_row_ = false;
+  std::size_t row_start_ = 0;
+  std::size_t image_ = 0;
+  std::size_t cursor_ = 0;
+};
+
+}  // namespace cirvel
