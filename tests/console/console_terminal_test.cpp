@@ -274,53 +274,65 @@ TEST_F(TerminalConsoleOnScreen, KeysTypedAheadAreSeenByAPoll) {
   EXPECT_NE(screen.RowWith("typed ahead"), -1) << screen.ScreenText();
 }
 
-TEST(TerminalConsoleJobControl, CtrlZSuspendsInCookedModeAndFgResumesRaw) {
-  PtyScreen shell({"/bin/bash", "--norc", "--noprofile", "--noediting", "-i"}, 25, 80, {"PS1=$ "});
-  ASSERT_TRUE(shell.WaitForText("$"));
-  shell.Send(std::string(CONSOLE_PROBE) + "\r");
-  ASSERT_TRUE(shell.WaitForText("line> ")) << shell.ScreenText();
-  shell.Send("keys\r");
-  ASSERT_TRUE(shell.WaitForText("[keys]"));
-  shell.Send("\x1a");
-  ASSERT_TRUE(shell.WaitForText("Stopped")) << shell.ScreenText();
-  // The shell's prompt below the report: the stop has been dealt with.
-  ASSERT_TRUE(shell.WaitUntil([&] {
-    return shell.Row(shell.CursorRow()) == "$" && shell.CursorRow() > shell.RowWith("Stopped");
-  })) << shell.ScreenText();
+// The probe started from an interactive shell, for job control.
+class ProbeInAShell : public testing::Test {
+ protected:
+  // Starts the probe by `command_line`, which ends in the probe.
+  void Start(const std::string& command_line) {
+    ASSERT_TRUE(shell.WaitForText("$"));
+    shell.Send(command_line + "\r");
+    ASSERT_TRUE(shell.WaitForText("line> ")) << shell.ScreenText();
+  }
+  // The probe waiting for keys, reporting each.
+  void StartReadingKeys() {
+    Start(CONSOLE_PROBE);
+    shell.Send("keys\r");
+    ASSERT_TRUE(shell.WaitForText("[keys]"));
+  }
+  // Ctrl-Z, until the shell's prompt below the report shows the stop dealt with.
+  void Suspend() {
+    shell.Send("\x1a");
+    ASSERT_TRUE(shell.WaitForText("Stopped")) << shell.ScreenText();
+    ASSERT_TRUE(PromptBelow("Stopped")) << shell.ScreenText();
+  }
+  bool PromptBelow(const std::string& text) {
+    return shell.WaitUntil([&] {
+      return shell.Row(shell.CursorRow()) == "$" && shell.CursorRow() > shell.RowWith(text);
+    });
+  }
+  // Raw mode: a key arrives without Enter; then the probe and the shell end.
+  void ExpectRawThenQuit() {
+    shell.Send("x");
+    EXPECT_TRUE(shell.WaitForText("120 ")) << shell.ScreenText();
+    shell.Send("q");
+    ASSERT_TRUE(shell.WaitForText("113 "));
+    shell.Send("quit\r");
+    ASSERT_TRUE(shell.WaitForText("[quit]")) << shell.ScreenText();
+    // The shell's prompt again, below the probe's last line.
+    ASSERT_TRUE(PromptBelow("[quit]")) << shell.ScreenText();
+    shell.Send("exit\r");
+    EXPECT_EQ(shell.WaitExit(), 0);
+  }
+
+  PtyScreen shell{{"/bin/bash", "--norc", "--noprofile", "--noediting", "-i"}, 25, 80, {"PS1=$ "}};
+};
+
+TEST_F(ProbeInAShell, CtrlZSuspendsInCookedModeAndFgResumesRaw) {
+  StartReadingKeys();
+  Suspend();
   EXPECT_TRUE(shell.TerminalCooked());
   EXPECT_TRUE(shell.PenDefault());
   shell.Send("fg\r");
   // Raw again: the terminal's modes change once the probe runs on.
   EXPECT_TRUE(shell.WaitUntil([&] { return !shell.TerminalCooked(); }));
-  // Raw again: a key arrives without Enter.
-  shell.Send("x");
-  EXPECT_TRUE(shell.WaitForText("120 ")) << shell.ScreenText();
-  shell.Send("q");
-  ASSERT_TRUE(shell.WaitForText("113 "));
-  shell.Send("quit\r");
-  ASSERT_TRUE(shell.WaitForText("[quit]")) << shell.ScreenText();
-  // The shell's prompt again, below the probe's last line.
-  ASSERT_TRUE(shell.WaitUntil([&] {
-    return shell.Row(shell.CursorRow()) == "$" && shell.CursorRow() > shell.RowWith("[quit]");
-  })) << shell.ScreenText();
-  shell.Send("exit\r");
-  EXPECT_EQ(shell.WaitExit(), 0);
+  ExpectRawThenQuit();
 }
 
 // After bg the job runs on in the background; a shell's fg then sends no
 // signal, and the console finds the terminal back on its own.
-TEST(TerminalConsoleJobControl, BgThenFgTakesRawModeBack) {
-  PtyScreen shell({"/bin/bash", "--norc", "--noprofile", "--noediting", "-i"}, 25, 80, {"PS1=$ "});
-  ASSERT_TRUE(shell.WaitForText("$"));
-  shell.Send(std::string(CONSOLE_PROBE) + "\r");
-  ASSERT_TRUE(shell.WaitForText("line> ")) << shell.ScreenText();
-  shell.Send("keys\r");
-  ASSERT_TRUE(shell.WaitForText("[keys]"));
-  shell.Send("\x1a");
-  ASSERT_TRUE(shell.WaitForText("Stopped")) << shell.ScreenText();
-  ASSERT_TRUE(shell.WaitUntil([&] {
-    return shell.Row(shell.CursorRow()) == "$" && shell.CursorRow() > shell.RowWith("Stopped");
-  })) << shell.ScreenText();
+TEST_F(ProbeInAShell, BgThenFgTakesRawModeBack) {
+  StartReadingKeys();
+  Suspend();
   shell.Send("bg\r");
   ASSERT_TRUE(shell.WaitUntil([&] {
     return shell.RowWith("&") > shell.RowWith("Stopped") && shell.Row(shell.CursorRow()) == "$";
@@ -328,26 +340,13 @@ TEST(TerminalConsoleJobControl, BgThenFgTakesRawModeBack) {
   EXPECT_TRUE(shell.TerminalCooked()) << "a job in the background leaves the terminal alone";
   shell.Send("fg\r");
   EXPECT_TRUE(shell.WaitUntil([&] { return !shell.TerminalCooked(); })) << shell.ScreenText();
-  shell.Send("x");
-  EXPECT_TRUE(shell.WaitForText("120 ")) << shell.ScreenText();
-  shell.Send("q");
-  ASSERT_TRUE(shell.WaitForText("113 "));
-  shell.Send("quit\r");
-  ASSERT_TRUE(shell.WaitForText("[quit]")) << shell.ScreenText();
-  ASSERT_TRUE(shell.WaitUntil([&] {
-    return shell.Row(shell.CursorRow()) == "$" && shell.CursorRow() > shell.RowWith("[quit]");
-  })) << shell.ScreenText();
-  shell.Send("exit\r");
-  EXPECT_EQ(shell.WaitExit(), 0);
+  ExpectRawThenQuit();
 }
 
 // With the terminal's tostop set, output from the background would stop the
 // job again at once; it goes on instead.
-TEST(TerminalConsoleJobControl, OutputFromTheBackgroundNeitherStopsNorEndsTheJob) {
-  PtyScreen shell({"/bin/bash", "--norc", "--noprofile", "--noediting", "-i"}, 25, 80, {"PS1=$ "});
-  ASSERT_TRUE(shell.WaitForText("$"));
-  shell.Send("stty tostop; " + std::string(CONSOLE_PROBE) + "\r");
-  ASSERT_TRUE(shell.WaitForText("line> ")) << shell.ScreenText();
+TEST_F(ProbeInAShell, OutputFromTheBackgroundNeitherStopsNorEndsTheJob) {
+  Start("stty tostop; " + std::string(CONSOLE_PROBE));
   shell.Send("print\r");
   ASSERT_TRUE(shell.WaitForText("1000 "));
   shell.Send("\x1a");
