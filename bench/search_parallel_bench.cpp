@@ -7,10 +7,14 @@
 #include <cstdint>
 #include <string>
 
+#include <fcntl.h>
+
 #include "null_console.h"
+#include "pseudo_terminal.h"
 #include "search.h"
 #include "search_parallel.h"
 #include "search_rotation.h"
+#include "terminal_console.h"
 
 namespace {
 
@@ -67,6 +71,44 @@ void BM_WholeNInParallel(benchmark::State& state) {
   state.SetLabel(std::to_string(threads) + " threads");
 }
 
+// The same on the program's own console: keys from a pseudo-terminal nobody
+// types on, so that every poll is the terminal console's KeyWaiting, and the
+// text to /dev/null. The search from (16000, 2, 1) ends with n = 16000 by
+// itself.
+cirvel::Dialogue& TerminalDialogue() {
+  static cirvel::test::PseudoTerminal keyboard;
+  static const int screen = open("/dev/null", O_WRONLY);
+  static cirvel::TerminalConsole console(keyboard.Terminal(), screen);
+  static cirvel::Dialogue dialogue(console, [] { std::terminate(); });
+  return dialogue;
+}
+
+void BM_LastNSingleThreadedOnTerminal(benchmark::State& state) {
+  static cirvel::RotationTable table;
+  cirvel::RotationEngine engine{table};
+  for (auto _ : state) {
+    table.n = 0;
+    cirvel::Problem triple{16000, 2, 1};
+    cirvel::SearchState search;
+    cirvel::Search(engine, triple, search, TerminalDialogue());
+    benchmark::DoNotOptimize(search.BestFixedCount);
+  }
+  CountTriples(state, 16000);
+}
+
+void BM_LastNInParallelOnTerminal(benchmark::State& state) {
+  const int threads = state.range(0) > 0 ? static_cast<int>(state.range(0)) : cirvel::AvailableThreads();
+  cirvel::ParallelEngine engine{threads};
+  for (auto _ : state) {
+    cirvel::Problem triple{16000, 2, 1};
+    cirvel::SearchState search;
+    cirvel::Search(engine, triple, search, TerminalDialogue());
+    benchmark::DoNotOptimize(search.BestFixedCount);
+  }
+  CountTriples(state, 16000);
+  state.SetLabel(std::to_string(threads) + " threads");
+}
+
 BENCHMARK(BM_WholeNSingleThreaded)->Arg(4000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeNInParallel)
     ->ArgsProduct({{4000}, {1, 2, 4, 8, 0}})
@@ -76,6 +118,13 @@ BENCHMARK(BM_WholeNInParallel)
 BENCHMARK(BM_WholeNSingleThreaded)->Arg(16000)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_WholeNInParallel)
     ->ArgsProduct({{16000}, {1, 2, 4, 8, 0}})
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+BENCHMARK(BM_LastNSingleThreadedOnTerminal)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_LastNInParallelOnTerminal)
+    ->Arg(0)
     ->Unit(benchmark::kSecond)
     ->UseRealTime()
     ->Iterations(1);

@@ -4,6 +4,7 @@
 #include <sched.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -53,7 +54,23 @@ struct alignas(64) Slot {
   // index + 1 of the (n, m) whose table this slot holds; 0 for none yet.
   std::atomic<std::uint32_t> ready{0};
   alignas(64) RotationTable table;
+  // The largest fixed count of any f of the table.
+  std::int16_t most_fixed = 0;
 };
+
+// The fixed count of the triple (table.n, table.m, f). O(1).
+std::int16_t FixedCountOf(const RotationTable& table, int f) {
+  // f - 1 is the shift of every f up to n.
+  const int shift = f <= table.n ? f - 1 : (f - 1) % table.n;
+  return static_cast<std::int16_t>(table.ShiftStart[shift + 1] - table.ShiftStart[shift]);
+}
+
+std::int16_t MostFixed(const RotationTable& table) {
+  std::int32_t most = 0;
+  for (int shift = 0; shift < table.n; ++shift)
+    most = std::max(most, table.ShiftStart[shift + 1] - table.ShiftStart[shift]);
+  return static_cast<std::int16_t>(most);
+}
 
 // Workers take the terminal's signals nowhere: the handlers that give the
 // terminal back run on the thread that owns it. Faults stay deliverable.
@@ -99,11 +116,11 @@ class TablePipeline {
   TablePipeline& operator=(const TablePipeline&) = delete;
 
   // The table of the next (n, m) in search order, once it is built.
-  const RotationTable& Acquire() {
+  const Slot& Acquire() {
     Slot& slot = slots_[head_ % depth_];
     for (;;) {
       std::uint32_t ready = slot.ready.load(std::memory_order_seq_cst);
-      if (ready == head_ + 1) return slot.table;
+      if (ready == head_ + 1) return slot;
       TableClaim claim;
       if (Claim(claim, head_ + depth_)) {
         Build(claim);
@@ -156,6 +173,7 @@ class TablePipeline {
   void Build(const TableClaim& claim) {
     Slot& slot = slots_[claim.index % depth_];
     BuildRotationTable(slot.table, claim.n, claim.m);
+    slot.most_fixed = MostFixed(slot.table);
     slot.ready.store(claim.index + 1, std::memory_order_seq_cst);
     slot.ready.notify_all();
   }
@@ -185,29 +203,40 @@ class TablePipeline {
 };
 
 // The triples of one (n, m), from triple.f to n (or the start's one f
-// beyond n), as SearchTriple over the rotation engine walks them. The
-// walk is the one part of the search that does not run in parallel, so the
-// fixed count is read straight from the table and the record's facts are
-// gathered only for a record.
-void WalkTable(const RotationTable& table, Problem& triple, SearchState& state,
-               Dialogue& polling, Dialogue& dialogue) {
+// beyond n), as SearchTriple over the rotation engine walks them. The walk
+// is the one part of the search that does not run in parallel: a table
+// with no f that reaches the best count is walked for its progress lines
+// and polls alone, and the fixed counts are read straight from the table.
+// FixedCount is kept as the rotation engine leaves it wherever anyone can
+// look: at a poll, which may quit, and at the table's end.
+void WalkTable(const Slot& slot, Problem& triple, SearchState& state, Dialogue& polling,
+               Dialogue& dialogue) {
   Console& console = dialogue.console();
+  const RotationTable& table = slot.table;
   const int n = table.n;
-  const std::int32_t* shift_start = table.ShiftStart.data();
-  for (int f = triple.f;;) {
-    if (f % ProgressInterval == 0) WriteProgressLine(console, triple);
+  const int first_f = triple.f;
+  const bool no_record = slot.most_fixed < state.BestFixedCount;
+  // The first multiple of ProgressInterval from first_f on.
+  int next_progress = (first_f + ProgressInterval - 1) / ProgressInterval * ProgressInterval;
+  for (int f = first_f;;) {
+    if (f == next_progress) {
+      WriteProgressLine(console, triple);
+      next_progress += ProgressInterval;
+    }
     if (console.KeyWaiting()) {
+      if (no_record && f > first_f) state.FixedCount = FixedCountOf(table, f - 1);
       polling.PollEscape();
       dialogue.LastKey = polling.LastKey;
     }
-    // f - 1 is the shift of every f up to n.
-    const int shift = f <= n ? f - 1 : (f - 1) % n;
-    const auto count = static_cast<std::int16_t>(shift_start[shift + 1] - shift_start[shift]);
-    state.FixedCount = count;
-    if (count >= state.BestFixedCount) OfferRecord(console, triple, RotatedFacts(table, f), state);
-    if (f >= n) return;
+    if (!no_record) {
+      const std::int16_t count = FixedCountOf(table, f);
+      state.FixedCount = count;
+      if (count >= state.BestFixedCount) OfferRecord(console, triple, RotatedFacts(table, f), state);
+    }
+    if (f >= n) break;
     triple.f = static_cast<std::int16_t>(++f);
   }
+  if (no_record) state.FixedCount = FixedCountOf(table, triple.f);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ struct SearchRun {
   std::string transcript;
   bool quit = false;  // Esc ended it before the last triple
   Problem end;        // where the sweep stood when it ended
+  SearchState state;  // as the sweep left it
 };
 
 // The sweep from `start`; with `esc_at_poll` > 0, Esc is typed after that
@@ -57,6 +58,7 @@ inline SearchRun RunSearch(EngineKind kind, Problem start, long esc_at_poll, int
   } catch (const Halted& halted) {
     run.quit = halted.code == 0;
   }
+  run.state = state;
   run.transcript = console.Transcript();
   return run;
 }

@@ -53,6 +53,9 @@ void ExpectSameAsRotation(const Problem& start, long esc_at_poll, int threads) {
   ASSERT_EQ(parallel.end.n, single.end.n) << Describe(start, esc_at_poll, threads);
   ASSERT_EQ(parallel.end.m, single.end.m) << Describe(start, esc_at_poll, threads);
   ASSERT_EQ(parallel.end.f, single.end.f) << Describe(start, esc_at_poll, threads);
+  ASSERT_EQ(parallel.state.FixedCount, single.state.FixedCount) << Describe(start, esc_at_poll, threads);
+  ASSERT_EQ(parallel.state.BestFixedCount, single.state.BestFixedCount)
+      << Describe(start, esc_at_poll, threads);
 }
 
 TEST(ParallelSearch, WritesTheSameFromEverySmallStart) {
