@@ -210,6 +210,24 @@ TEST_F(Cirvel3OnScreen, CtrlCDuringTheSearchEndsWithFailureAndGivesTheTerminalBa
   ExpectTerminalGivenBack();
 }
 
+// A hang-up or a kill while the workers build tables: the signal is taken
+// by the thread that owns the terminal, which gives the terminal back and
+// ends with the signal.
+class Cirvel3Signalled : public Cirvel3OnScreen, public testing::WithParamInterface<int> {};
+
+TEST_P(Cirvel3Signalled, DuringTheSearchGivesTheTerminalBackAndEndsByTheSignal) {
+  AnswerPauseAndStartAt(LargestN);
+  ASSERT_TRUE(screen.WaitForText(LineOfLargestN)) << screen.ScreenText();
+  screen.Signal(GetParam());
+  EXPECT_EQ(screen.WaitExit(), 128 + GetParam());
+  ExpectTerminalGivenBack();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, Cirvel3Signalled, testing::Values(SIGHUP, SIGTERM, SIGQUIT),
+                         [](const testing::TestParamInfo<int>& signal) {
+                           return std::string(sigabbrev_np(signal.param));
+                         });
+
 TEST_F(Cirvel3OnScreen, CtrlCAtAPromptEndsWithFailure) {
   AnswerPause();
   screen.Send("\x03");
