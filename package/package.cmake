@@ -5,6 +5,11 @@
 
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/cirvel)
 
+# A project that embeds Cirvel makes its own packages.
+if(NOT PROJECT_IS_TOP_LEVEL)
+  return()
+endif()
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME cirvel)
 set(CPACK_PACKAGE_VENDOR "The Cirvel authors")
