@@ -68,37 +68,31 @@ class Emulator {
     vterm_input_write(vt_, bytes.data(), bytes.size());
     vterm_screen_flush_damage(screen_);
   }
+  // Every cell's character and colours, then the cursor.
   std::string Snapshot() const {
-    std::string shot;
-    for (int row = 0; row < Rows; ++row) {
-      for (int column = 0; column < Columns; ++column) {
-        VTermScreenCell cell{};
-        vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
-        shot += cell.chars[0] == 0 ? ' ' : static_cast<char>(cell.chars[0]);
-        shot += Colour(cell.fg);
-        shot += Colour(cell.bg);
-      }
-      shot += '\n';
-    }
     VTermPos cursor{};
     vterm_state_get_cursorpos(vterm_obtain_state(vt_), &cursor);
-    return shot + "cursor " + std::to_string(cursor.row) + "," + std::to_string(cursor.col);
+    return Cells(true) + "cursor " + std::to_string(cursor.row) + "," + std::to_string(cursor.col);
   }
   // The screen's text alone, for messages.
-  std::string Text() const {
-    std::string text;
+  std::string Text() const { return Cells(false); }
+
+ private:
+  std::string Cells(bool with_colours) const {
+    std::string cells;
     for (int row = 0; row < Rows; ++row) {
       for (int column = 0; column < Columns; ++column) {
         VTermScreenCell cell{};
         vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
-        text += cell.chars[0] == 0 ? ' ' : static_cast<char>(cell.chars[0]);
+        cells += cell.chars[0] == 0 ? ' ' : static_cast<char>(cell.chars[0]);
+        if (!with_colours) continue;
+        cells += Colour(cell.fg);
+        cells += Colour(cell.bg);
       }
-      text += '\n';
+      cells += '\n';
     }
-    return text;
+    return cells;
   }
-
- private:
   static char Colour(const VTermColor& colour) {
     if (VTERM_COLOR_IS_DEFAULT_FG(&colour) || VTERM_COLOR_IS_DEFAULT_BG(&colour)) return '-';
     if (VTERM_COLOR_IS_INDEXED(&colour)) return static_cast<char>('a' + colour.indexed.idx);
