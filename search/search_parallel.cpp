@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -93,19 +94,26 @@ sigset_t AsynchronousSignals() {
 class TablePipeline {
  public:
   TablePipeline(int threads, const Problem& start)
-      : depth_(threads > 1 ? 4 * static_cast<std::uint32_t>(threads) : 1),
+      : threads_(std::clamp(threads, 1, MostThreads)),
+        depth_(threads_ > 1 ? 4 * static_cast<std::uint32_t>(threads_) : 1),
         // Sleeping workers are woken when half the ring is free again, not
         // after every table.
         wake_interval_(depth_ > 1 ? depth_ / 2 : 1),
         slots_(new Slot[depth_]) {
     next_claim_.store(Pack(TableClaim{0, start.n, start.m}), std::memory_order_relaxed);
-    int workers = threads - 1;
+    int workers = threads_ - 1;
     if (workers <= 0) return;
     workers_.reserve(static_cast<std::size_t>(workers));
     sigset_t blocked = AsynchronousSignals(), previous;
     pthread_sigmask(SIG_BLOCK, &blocked, &previous);
     for (int i = 0; i < workers; ++i) {
-      workers_.emplace_back([this] { Work(); });
+      try {
+        workers_.emplace_back([this] { Work(); });
+      } catch (const std::system_error&) {
+        // No more threads to be had: those started, and the calling
+        // thread, build every table all the same.
+        break;
+      }
       pthread_setname_np(workers_.back().native_handle(), WorkerName);
     }
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
@@ -152,6 +160,10 @@ class TablePipeline {
 
  private:
   static constexpr std::uint32_t StoppedMark = 0x80000000u;
+  // More builders than this cannot keep up with the one walking thread
+  // anyway (its walk costs over a fifteenth of a build per triple), and
+  // each slot takes 190 KB.
+  static constexpr int MostThreads = 32;
 
   // Takes the next (n, m) in search order if its index is below `limit`.
   // False when none is left, when stopping, or when the next is too far ahead.
@@ -192,6 +204,7 @@ class TablePipeline {
     }
   }
 
+  const int threads_;
   const std::uint32_t depth_;
   const std::uint32_t wake_interval_;
   std::unique_ptr<Slot[]> slots_;

@@ -24,7 +24,8 @@ constexpr char WorkerName[] = "Cirvel3 tables";
 
 struct ParallelEngine {
   // Threads that build tables, the calling thread included. 1: the calling
-  // thread alone, without workers.
+  // thread alone, without workers. More than 32 are used as 32, which is
+  // already more than the one walking thread can keep up with.
   int threads = 1;
 };
 
