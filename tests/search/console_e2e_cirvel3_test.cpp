@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "answer_pause.h"
 #include "pty_screen.h"
@@ -117,24 +120,29 @@ TEST_F(Cirvel3OnScreen, BackspaceAndEscEditThePromptLine) {
 
 TEST_F(Cirvel3OnScreen, DefaultSearchShowsItsFirstRecords) {
   AnswerPauseAndTakeDefaults();
+  // The sweep goes on writing records after these, and on all processors
+  // the first of them scroll off the screen within one read of its output:
+  // they are looked for in everything that was shown.
   ASSERT_TRUE(screen.WaitForText("f = 104:")) << screen.ScreenText();
-  int first = RowWith("n = 1000,  m = 2,  f = 1:");
-  ASSERT_GE(first, 0) << screen.ScreenText();
-  EXPECT_EQ(screen.Row(first), "n = 1000,  m = 2,  f = 1:  976 last!  1 fixed:  1.");
+  const std::vector<std::string> lines = screen.History();
+  const std::string lead = "n = 1000,  m = 2,  f = ";
+  auto first = std::find(lines.begin(), lines.end(), lead + "1:  976 last!  1 fixed:  1.");
+  ASSERT_NE(first, lines.end()) << screen.ScreenText();
   struct Record {
     int f, fixed;
   };
   const Record records[] = {{1, 1},  {2, 1},  {5, 1},  {6, 1},  {8, 1},  {9, 1},  {11, 1},
                             {13, 1}, {14, 2}, {20, 2}, {29, 2}, {41, 3}, {104, 4}};
-  int row = first;
+  ASSERT_GE(lines.end() - first, static_cast<long>(std::size(records))) << screen.ScreenText();
+  auto line = first;
   for (const Record& record : records) {
-    std::string line = screen.Row(row++);
-    std::string start = "n = 1000,  m = 2,  f = " + std::to_string(record.f) + ":  ";
-    EXPECT_EQ(line.rfind(start, 0), 0u) << line;
-    EXPECT_NE(line.find(" last!  " + std::to_string(record.fixed) + " fixed:  "), std::string::npos) << line;
-    EXPECT_EQ(line.back(), '.') << line;
+    const std::string start = lead + std::to_string(record.f) + ":  ";
+    EXPECT_EQ(line->rfind(start, 0), 0u) << *line;
+    EXPECT_NE(line->find(" last!  " + std::to_string(record.fixed) + " fixed:  "), std::string::npos) << *line;
+    EXPECT_EQ(line->back(), '.') << *line;
+    ++line;
   }
-  EXPECT_EQ(screen.Row(first + 8), "n = 1000,  m = 2,  f = 14:  989 last!  2 fixed:  663, 933.");
+  EXPECT_EQ(first[8], lead + "14:  989 last!  2 fixed:  663, 933.");
 }
 
 // The largest n keeps the sweep busy for seconds, so that it still runs when

@@ -78,11 +78,30 @@ struct PtyScreen::Impl {
   bool cursor_visible = true;
   std::string output;
   bool master_closed = false;
+  std::vector<std::string> scrolled_off;  // oldest first, trailing blanks removed
 
   // The emulator's answers to the program's queries go back as typed input.
   static void OnOutput(const char* bytes, size_t length, void* user) {
     auto* self = static_cast<Impl*>(user);
     self->WriteToProgram(bytes, length);
+  }
+  // A row that scrolls off the top is final: the program can no longer
+  // reach it, so it is kept as it last showed.
+  static int OnScrollOff(int columns, const VTermScreenCell* cells, void* user) {
+    auto* self = static_cast<Impl*>(user);
+    std::string text;
+    for (int column = 0; column < columns; ++column) {
+      const VTermScreenCell& cell = cells[column];
+      if (cell.chars[0] == 0) {
+        if (column > 0 && cells[column - 1].width == 2) continue;
+        text.push_back(' ');
+        continue;
+      }
+      for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) AppendUtf8(text, cell.chars[i]);
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    self->scrolled_off.push_back(std::move(text));
+    return 1;
   }
   static int OnTermProp(VTermProp prop, VTermValue* value, void* user) {
     auto* self = static_cast<Impl*>(user);
@@ -170,6 +189,7 @@ PtyScreen::PtyScreen(std::vector<std::string> argv, int rows, int columns,
   static VTermScreenCallbacks callbacks = [] {
     VTermScreenCallbacks c{};
     c.settermprop = &Impl::OnTermProp;
+    c.sb_pushline = &Impl::OnScrollOff;
     return c;
   }();
   vterm_screen_set_callbacks(impl_->screen, &callbacks, impl_);
@@ -255,6 +275,12 @@ int PtyScreen::RowWith(std::string_view text) const {
   for (int row = 0; row < impl_->rows; ++row)
     if (Row(row).find(text) != std::string::npos) return row;
   return -1;
+}
+
+std::vector<std::string> PtyScreen::History() const {
+  std::vector<std::string> lines = impl_->scrolled_off;
+  for (int row = 0; row < impl_->rows; ++row) lines.push_back(Row(row));
+  return lines;
 }
 
 int PtyScreen::Rows() const { return impl_->rows; }

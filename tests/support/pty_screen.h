@@ -34,6 +34,10 @@ class PtyScreen {
   std::string ScreenText() const;  // every row, joined by "\n"
   // The first row showing `text`, or -1.
   int RowWith(std::string_view text) const;
+  // Every row that scrolled off the top of the main screen, oldest first,
+  // then the rows of the screen: all the program's lines that were not
+  // overwritten.
+  std::vector<std::string> History() const;
   int Rows() const;
   int Columns() const;
   struct Cell {
