@@ -45,6 +45,61 @@ struct LineFrame {
   std::ptrdiff_t major_stride, across;  // index steps for +1 along each axis
 };
 
+// Steps 0..last of a line (all on screen) without the carried remainder's
+// branch, which on a long line of most slopes the processor cannot predict:
+// |q(t)| is the integer part of a 32.32 fixed-point sum c + t S. It is exact
+// because |q(t)| = floor(x(t)) for an x(t) that is a multiple of 1 / (2 da),
+// so any error e with 0 <= e < 1 / (2 da), that is below 2^31 / da in units
+// of 2^-32, leaves the floor alone:
+//  - S = ceil(|db| 2^32 / da) overshoots |db| 2^32 / da by less than one
+//    unit per step, so by less than da units at step t <= da;
+//  - rising, x(t) = t db / da + 1/2 and c = 2^31 is exact: the error is below
+//    da, and da < 2^31 / da while da <= 46340;
+//  - falling, the halves go towards the larger coordinate, so |q(t)| =
+//    floor(t |db| / da + 1/2 - 1 / (2 da)), whose offset is 2^31 - 2^31 / da;
+//    c = 2^31 - da - 1 lies 2^31 / da - da - 1 above it, not below while
+//    da (da + 1) <= 2^31, and with the steps' error the total stays below
+//    2^31 / da - 1.
+// Short lines keep the remainder walk, whose branch they predict well.
+constexpr std::int64_t FixedPointMinSteps = 16;
+constexpr std::int64_t FixedPointMaxSteps = 46340;
+
+template <bool Thick>
+void WalkFixedPoint(std::uint8_t* p, std::int64_t da, std::int64_t db, std::int64_t last,
+                    std::ptrdiff_t major_step, std::ptrdiff_t minor_step, std::ptrdiff_t across,
+                    std::uint8_t colour) {
+  const std::uint64_t steps = static_cast<std::uint64_t>(da);
+  const std::uint64_t rise = static_cast<std::uint64_t>(db >= 0 ? db : -db);
+  const std::uint64_t slope = ((rise << 32) + steps - 1) / steps;
+  constexpr std::uint64_t Half = std::uint64_t{1} << 31;
+  std::uint64_t sum = db >= 0 ? Half : Half - steps - 1;
+  const auto at = [&](std::uint64_t s) {
+    return static_cast<std::ptrdiff_t>(s >> 32) * minor_step;
+  };
+  std::int64_t left = last + 1;
+  if constexpr (!Thick) {
+    // Four steps at a time: the sums are independent of the stores.
+    for (; left >= 4; left -= 4) {
+      p[at(sum)] = colour;
+      p[major_step + at(sum + slope)] = colour;
+      p[2 * major_step + at(sum + 2 * slope)] = colour;
+      p[3 * major_step + at(sum + 3 * slope)] = colour;
+      sum += 4 * slope;
+      p += 4 * major_step;
+    }
+  }
+  for (; left > 0; --left) {
+    std::uint8_t* pixel = p + at(sum);
+    *pixel = colour;
+    if constexpr (Thick) {
+      pixel[-across] = colour;
+      pixel[across] = colour;
+    }
+    sum += slope;
+    p += major_step;
+  }
+}
+
 // Lights steps first..last (all on screen, `thick` ones with both neighbours
 // across the major axis on screen too) without a bounds test per pixel: q(t)
 // is carried as a quotient and a remainder, each step adding 2 db to the
@@ -73,6 +128,10 @@ void Walk(Framebuffer& screen, const LineFrame& line, std::int64_t first, std::i
                     static_cast<std::ptrdiff_t>(line.b0 + q) * across;
   if (line.db == 0 && major_step == 1 && !Thick) {
     std::fill(p, p + (last - first + 1), colour);
+    return;
+  }
+  if (first == 0 && line.da >= FixedPointMinSteps && line.da <= FixedPointMaxSteps) {
+    WalkFixedPoint<Thick>(p, line.da, line.db, last, major_step, minor_step, across, colour);
     return;
   }
   for (std::int64_t count = last - first;; --count) {

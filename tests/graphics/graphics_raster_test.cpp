@@ -204,6 +204,58 @@ TEST(RasterLines, MatchTheRuleEvaluatedPixelByPixel) {
   }
 }
 
+// Lines wholly on screen take a walk of their own once they are long; drawn
+// over one another in random colours, as the pictures' chords are, the
+// screen must stay the rule's pixel for pixel. The longest lines the walk
+// takes, and the first it leaves to the remainder walk, are drawn too.
+TEST(RasterLines, WholeLinesOverEachOtherMatchTheRule) {
+  struct Size {
+    int width, height, lines;
+  };
+#ifdef CIRVEL_SANITIZED
+  const Size sizes[] = {{17, 17, 2000}, {200, 50, 2000}, {640, 480, 300}};
+#else
+  const Size sizes[] = {{17, 17, 20000}, {200, 50, 20000}, {640, 480, 20000}, {1600, 1000, 3000}};
+#endif
+  std::mt19937 random(20261224);
+  for (const Size& size : sizes) {
+    Framebuffer fast = Blank(size.width, size.height), reference = Blank(size.width, size.height);
+    for (int i = 0; i < size.lines; ++i) {
+      const int x0 = static_cast<int>(random() % static_cast<unsigned>(size.width));
+      const int y0 = static_cast<int>(random() % static_cast<unsigned>(size.height));
+      const int x1 = static_cast<int>(random() % static_cast<unsigned>(size.width));
+      const int y1 = static_cast<int>(random() % static_cast<unsigned>(size.height));
+      const auto colour = static_cast<std::uint8_t>(random() % 16);
+      const int thickness = random() % 4 == 0 ? 3 : 1;
+      PlotLine(fast, x0, y0, x1, y1, colour, thickness);
+      ReferenceLine(reference, x0, y0, x1, y1, colour, thickness);
+      if (i % 64 == 63 || i + 1 == size.lines) {
+        ASSERT_EQ(fast.pixels, reference.pixels)
+            << size.width << "x" << size.height << " screen, after line " << i << " ("
+            << x0 << "," << y0 << ")-(" << x1 << "," << y1 << ") width " << thickness;
+      }
+    }
+  }
+  // 46340 steps is the longest line the fixed-point walk is exact for.
+  for (const bool wide : {true, false}) {
+    const int length = 46342, across = 64;
+    Framebuffer fast = Blank(wide ? length : across, wide ? across : length);
+    Framebuffer reference = Blank(fast.width, fast.height);
+    for (const int steps : {46339, 46340, 46341}) {
+      for (const int rise : {-63, -62, -31, -1, 0, 1, 2, 31, 62, 63}) {
+        const int a0 = length - 1 - steps, b0 = rise < 0 ? across - 1 : 0;
+        const auto colour = static_cast<std::uint8_t>(1 + (steps + rise + across) % 15);
+        const int x0 = wide ? a0 : b0, y0 = wide ? b0 : a0;
+        const int x1 = wide ? a0 + steps : b0 + rise, y1 = wide ? b0 + rise : a0 + steps;
+        PlotLine(fast, x0, y0, x1, y1, colour, 1);
+        ReferenceLine(reference, x0, y0, x1, y1, colour, 1);
+        ASSERT_EQ(fast.pixels, reference.pixels)
+            << "line (" << x0 << "," << y0 << ")-(" << x1 << "," << y1 << ")";
+      }
+    }
+  }
+}
+
 TEST(RasterClipping, CircleAcrossTheCornerKeepsItsVisibleArc) {
   Framebuffer clipped = Blank(6, 6), whole = Blank(20, 20);
   PlotCircle(clipped, 0, 0, 4, 4, 15);
