@@ -30,6 +30,8 @@ constexpr long long EscapeWait = 40 * Millisecond;
 constexpr long long OutputDelay = 50 * Millisecond;
 // How often KeyWaiting asks the terminal itself.
 constexpr long long InputCheckInterval = 1 * Millisecond;
+// The most calls KeyWaiting lets pass without reading the clock.
+constexpr int MostCallsBetweenClockReads = 32;
 // How long a wait sleeps between looks at a second key source.
 constexpr int SecondSourceWaitMs = 5;
 // How often a wait looks whether a job in the background was brought to the
@@ -157,6 +159,7 @@ void TerminalConsole::UseClock(Clock now) {
   coarse_now_ = now;
   precise_now_ = now;
   last_byte_time_ = last_input_check_ = output_since_ = now();
+  calls_before_clock_ = calls_skipped_ = 0;
 }
 
 // ---- output -----------------------------------------------------------------
@@ -421,8 +424,21 @@ void TerminalConsole::WaitForKeys() {
 bool TerminalConsole::KeyWaiting() {
   // A script is not typed ahead: its keys wait only for the reads that ask.
   if (!keys_.Empty()) return input_is_terminal_ || keys_.NextIsScanCode();
+  // A drawing loop calls this tens of millions of times a second, nearly
+  // always too early to look: after each early reading of the clock, twice
+  // as many calls as the time before, at most 32, pass without one. The
+  // look after a millisecond then comes at most 32 calls late.
+  if (calls_before_clock_ > 0) {
+    --calls_before_clock_;
+    return false;
+  }
   Nanoseconds now = CoarseNow();
-  if (now - last_input_check_ < InputCheckInterval) return false;
+  if (now - last_input_check_ < InputCheckInterval) {
+    calls_skipped_ = std::min(std::max(2 * calls_skipped_, 1), MostCallsBetweenClockReads);
+    calls_before_clock_ = calls_skipped_;
+    return false;
+  }
+  calls_skipped_ = 0;
   last_input_check_ = now;
   if (output_.Size() > 0 && now - output_since_ >= OutputDelay) Flush();
   if (input_is_terminal_ || output_is_terminal_) FollowTerminal();

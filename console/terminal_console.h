@@ -121,6 +121,10 @@ class TerminalConsole final : public Console, public GraphicsHooks, public Termi
   KeyDecoder decoder_;
   Nanoseconds last_byte_time_ = 0;
   Nanoseconds last_input_check_ = 0;
+  // KeyWaiting's calls left before it reads the clock again, and how many
+  // it skipped last time (KeyWaiting).
+  int calls_before_clock_ = 0;
+  int calls_skipped_ = 0;
   bool input_ended_ = false;
   bool input_closed_ = false, output_closed_ = false;
   bool restored_ = false;

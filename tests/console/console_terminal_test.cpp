@@ -643,6 +643,30 @@ TEST(TerminalConsoleKeys, LoneEscArrivesOnceTheWaitForMoreHasPassed) {
   EXPECT_EQ(console.NextKey(), Key::Esc);
 }
 
+long long ClockReadings = 0;
+long long CountedStoppedClock() {
+  ++ClockReadings;
+  return StoppedClockReading;
+}
+
+TEST(TerminalConsoleKeys, KeyWaitingReadsTheClockSeldomYetLooksSoonAfterAMillisecond) {
+  test::PseudoTerminal pty;
+  TerminalConsole console(pty.Terminal(), pty.Terminal());
+  console.UseClock(&CountedStoppedClock);
+  pty.Type("a");
+  pollfd typed{pty.Terminal(), POLLIN, 0};
+  ASSERT_EQ(::poll(&typed, 1, 10000), 1) << "the key never reached the terminal";
+  ClockReadings = 0;
+  constexpr int Calls = 100000;
+  for (int i = 0; i < Calls; ++i)
+    ASSERT_FALSE(console.KeyWaiting()) << "the clock stands: no look at the terminal yet";
+  EXPECT_LE(ClockReadings, Calls / 32 + 8);
+  Advance(1 * Ms);
+  int calls = 1;
+  while (!console.KeyWaiting()) ASSERT_LE(++calls, 33) << "a millisecond has passed";
+  EXPECT_EQ(console.NextKey(), 'a');
+}
+
 TEST(TerminalConsoleKeys, NextKeyWaitsOutALoneEsc) {
   test::PseudoTerminal pty;
   TerminalConsole console(pty.Terminal(), pty.Terminal());
