@@ -214,6 +214,19 @@ TEST(ParallelSearch, WorkersTakeNoTerminalSignalsAndAreGoneBeforeTheQuitAction) 
   }
 }
 
+// One processor, one thread: the calling thread builds every table.
+TEST(ParallelSearch, OneThreadStartsNoWorker) {
+  WatchingConsole console(16000);
+  console.ArriveAfterPolls(20000, "\x1b");
+  Dialogue dialogue(console, [&console] { console.HaltProgram(0); });
+  ParallelEngine engine{1};
+  Problem triple = Triple(16000, 2, 1);
+  SearchState state;
+  EXPECT_THROW(Search(engine, triple, state, dialogue), test::Halted);
+  ASSERT_FALSE(console.seen.empty()) << "the threads were never looked at";
+  for (const Task& task : console.seen) EXPECT_NE(task.name, WorkerName) << task.id;
+}
+
 TEST(ParallelSearch, WorkersAreGoneWhenTheSearchEnds) {
   test::ScriptedConsole console;
   Dialogue dialogue(console, [&console] { console.HaltProgram(0); });
