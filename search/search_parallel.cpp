@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <type_traits>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -54,10 +56,19 @@ TableClaim Unpack(std::uint64_t word) {
 struct alignas(64) Slot {
   // index + 1 of the (n, m) whose table this slot holds; 0 for none yet.
   std::atomic<std::uint32_t> ready{0};
-  alignas(64) RotationTable table;
   // The largest fixed count of any f of the table.
   std::int16_t most_fixed = 0;
+  // The table, left unwritten until a builder fills it: a build writes
+  // every entry that is read later, and zeroing 190 kB a slot when a search
+  // starts would cost the walking thread the time and the page faults.
+  alignas(64) unsigned char storage[sizeof(RotationTable)];
+
+  RotationTable& table() { return *std::launder(reinterpret_cast<RotationTable*>(storage)); }
+  const RotationTable& table() const {
+    return *std::launder(reinterpret_cast<const RotationTable*>(storage));
+  }
 };
+static_assert(std::is_trivially_destructible_v<RotationTable>);
 
 // The fixed count of the triple (table.n, table.m, f). O(1).
 std::int16_t FixedCountOf(const RotationTable& table, int f) {
@@ -184,8 +195,8 @@ class TablePipeline {
 
   void Build(const TableClaim& claim) {
     Slot& slot = slots_[claim.index % depth_];
-    BuildRotationTable(slot.table, claim.n, claim.m);
-    slot.most_fixed = MostFixed(slot.table);
+    BuildRotationTable(slot.table(), claim.n, claim.m);
+    slot.most_fixed = MostFixed(slot.table());
     slot.ready.store(claim.index + 1, std::memory_order_seq_cst);
     slot.ready.notify_all();
   }
@@ -225,31 +236,46 @@ class TablePipeline {
 void WalkTable(const Slot& slot, Problem& triple, SearchState& state, Dialogue& polling,
                Dialogue& dialogue) {
   Console& console = dialogue.console();
-  const RotationTable& table = slot.table;
+  const RotationTable& table = slot.table();
   const int n = table.n;
   const int first_f = triple.f;
-  const bool no_record = slot.most_fixed < state.BestFixedCount;
+  const int last_f = first_f > n ? first_f : n;
   // The first multiple of ProgressInterval from first_f on.
   int next_progress = (first_f + ProgressInterval - 1) / ProgressInterval * ProgressInterval;
-  for (int f = first_f;;) {
+  auto poll = [&] {
+    polling.PollEscape();
+    dialogue.LastKey = polling.LastKey;
+  };
+  if (slot.most_fixed < state.BestFixedCount) {
+    // triple.f is brought up to date only where anyone can see it.
+    for (int f = first_f; f <= last_f; ++f) {
+      if (f == next_progress) {
+        triple.f = static_cast<std::int16_t>(f);
+        WriteProgressLine(console, triple);
+        next_progress += ProgressInterval;
+      }
+      if (console.KeyWaiting()) {
+        triple.f = static_cast<std::int16_t>(f);
+        if (f > first_f) state.FixedCount = FixedCountOf(table, f - 1);
+        poll();
+      }
+    }
+    triple.f = static_cast<std::int16_t>(last_f);
+    state.FixedCount = FixedCountOf(table, last_f);
+    return;
+  }
+  for (int f = first_f;; ++f) {
+    triple.f = static_cast<std::int16_t>(f);
     if (f == next_progress) {
       WriteProgressLine(console, triple);
       next_progress += ProgressInterval;
     }
-    if (console.KeyWaiting()) {
-      if (no_record && f > first_f) state.FixedCount = FixedCountOf(table, f - 1);
-      polling.PollEscape();
-      dialogue.LastKey = polling.LastKey;
-    }
-    if (!no_record) {
-      const std::int16_t count = FixedCountOf(table, f);
-      state.FixedCount = count;
-      if (count >= state.BestFixedCount) OfferRecord(console, triple, RotatedFacts(table, f), state);
-    }
-    if (f >= n) break;
-    triple.f = static_cast<std::int16_t>(++f);
+    if (console.KeyWaiting()) poll();
+    const std::int16_t count = FixedCountOf(table, f);
+    state.FixedCount = count;
+    if (count >= state.BestFixedCount) OfferRecord(console, triple, RotatedFacts(table, f), state);
+    if (f == last_f) return;
   }
-  if (no_record) state.FixedCount = FixedCountOf(table, triple.f);
 }
 
 }  // namespace
