@@ -61,7 +61,7 @@ struct LineFrame {
 //    da (da + 1) <= 2^31, and with the steps' error the total stays below
 //    2^31 / da - 1.
 // Short lines keep the remainder walk, whose branch they predict well.
-constexpr std::int64_t FixedPointMinSteps = 16;
+constexpr std::int64_t FixedPointMinSteps = 4;
 constexpr std::int64_t FixedPointMaxSteps = 46340;
 
 template <bool Thick>
