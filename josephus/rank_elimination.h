@@ -78,9 +78,11 @@ void EliminateByRank(int n, int m, int f, std::int16_t* ObjectAt, Count* scratch
       wanted -= count;
       ++w;
     }
+    // Which byte of the word holds it, as arithmetic: a branch would
+    // mispredict every other selection.
     const int low = BitsInByte[word & 0xFF];
-    const int bit = wanted < low ? NthBitInByte[word & 0xFF][wanted]
-                                 : 8 + NthBitInByte[word >> 8][wanted - low];
+    const int high = wanted >= low;
+    const int bit = 8 * high + NthBitInByte[(word >> (8 * high)) & 0xFF][wanted - high * low];
     ObjectAt[k] = static_cast<std::int16_t>(16 * w + bit + 1);
     bits[w] = static_cast<Count>(word & ~(1u << bit));
     in_group[g] = static_cast<Count>(in_group[g] - 1);
