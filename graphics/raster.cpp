@@ -60,7 +60,8 @@ struct LineFrame {
 //    c = 2^31 - da - 1 lies 2^31 / da - da - 1 above it, not below while
 //    da (da + 1) <= 2^31, and with the steps' error the total stays below
 //    2^31 / da - 1.
-// Short lines keep the remainder walk, whose branch they predict well.
+// Lines of fewer steps keep the remainder walk: the division costs more than
+// their few branches.
 constexpr std::int64_t FixedPointMinSteps = 4;
 constexpr std::int64_t FixedPointMaxSteps = 46340;
 
@@ -128,10 +129,6 @@ void Walk(Framebuffer& screen, const LineFrame& line, std::int64_t first, std::i
                     static_cast<std::ptrdiff_t>(line.b0 + q) * across;
   if (line.db == 0 && major_step == 1 && !Thick) {
     std::fill(p, p + (last - first + 1), colour);
-    return;
-  }
-  if (first == 0 && line.da >= FixedPointMinSteps && line.da <= FixedPointMaxSteps) {
-    WalkFixedPoint<Thick>(p, line.da, line.db, last, major_step, minor_step, across, colour);
     return;
   }
   for (std::int64_t count = last - first;; --count) {
@@ -208,7 +205,19 @@ void PlotLine(Framebuffer& screen, int x0, int y0, int x1, int y1, std::uint8_t 
   const int margin = thick ? 1 : 0;
   if (a0 >= 0 && a1 < line.major_extent && std::min(b0, b1) - margin >= 0 &&
       std::max(b0, b1) + margin < line.minor_extent) {
-    if (thick) {
+    if (line.da >= FixedPointMinSteps && line.da <= FixedPointMaxSteps) {
+      std::uint8_t* start = screen.pixels.data() +
+                            static_cast<std::ptrdiff_t>(a0) * line.major_stride +
+                            static_cast<std::ptrdiff_t>(b0) * line.across;
+      const std::ptrdiff_t minor_step = line.db >= 0 ? line.across : -line.across;
+      if (thick) {
+        WalkFixedPoint<true>(start, line.da, line.db, line.da, line.major_stride, minor_step,
+                             line.across, colour);
+      } else {
+        WalkFixedPoint<false>(start, line.da, line.db, line.da, line.major_stride, minor_step,
+                              line.across, colour);
+      }
+    } else if (thick) {
       Walk<true>(screen, line, 0, line.da, colour);
     } else {
       Walk<false>(screen, line, 0, line.da, colour);
