@@ -1,12 +1,16 @@
-// Raster cost of a large picture's short lines, and the presentation of a
+// Raster cost of a large picture's short lines and long chords, and the presentation of a
 // full 640 x 480 frame on each device. The presented frames alternate
 // between two different pictures, as stepping through the triples does, so
 // a device that sends only what changed still sends a whole frame.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "graph.h"
 #include "memory_device.h"
@@ -38,6 +42,35 @@ void BM_PlotShortLines(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * ShortLines);
 }
 BENCHMARK(BM_PlotShortLines)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
+
+// A picture with n = 15000 at a large m: a chord between two objects far
+// apart on the circle for every object, each in a colour of its own, on a
+// 640 x 480 screen. Counted per pixel, since the walk is what it measures.
+void BM_PlotChordsAcrossTheCircle(benchmark::State& state) {
+  constexpr int Chords = 15000;
+  Framebuffer screen;
+  screen.Resize(640, 480);
+  std::vector<std::array<int, 4>> ends;
+  long long pixels = 0;
+  for (int i = 0; i < Chords; ++i) {
+    // Objects about 0.39 of a turn apart, as the skips of a large m fall.
+    const double from = i * 0.000418879, to = from + 2.45 + (i % 97) * 0.0021;
+    const std::array<int, 4> e = {320 + static_cast<int>(200 * std::sin(from)),
+                                  240 - static_cast<int>(200 * std::cos(from)),
+                                  320 + static_cast<int>(200 * std::sin(to)),
+                                  240 - static_cast<int>(200 * std::cos(to))};
+    ends.push_back(e);
+    pixels += std::max(std::abs(e[2] - e[0]), std::abs(e[3] - e[1])) + 1;
+  }
+  for (auto _ : state) {
+    int colour = 0;
+    for (const auto& e : ends)
+      PlotLine(screen, e[0], e[1], e[2], e[3], static_cast<std::uint8_t>(1 + colour++ % 15), 1);
+    benchmark::DoNotOptimize(screen.pixels.data());
+  }
+  state.SetItemsProcessed(state.iterations() * pixels);
+}
+BENCHMARK(BM_PlotChordsAcrossTheCircle)->Unit(benchmark::kMillisecond);
 
 // Through the interface: current position, clipping and the presentation
 // clock on every operation, on the memory device.
