@@ -10,7 +10,6 @@ namespace cirvel {
 namespace {
 
 using test::EngineKind;
-using test::RunSearch;
 
 #ifdef CIRVEL_SANITIZED
 constexpr int LargestCheckedN = 100;
@@ -69,36 +68,16 @@ TEST(RotationTable, GivesEveryFTheFactsOfItsOwnElimination) {
   }
 }
 
-// The complete output of both engines over the same start triples, Esc
-// typed during the same triple.
 void ExpectSameOutput(Problem start, long triples) {
-  test::SearchRun reference = RunSearch(EngineKind::EachTriple, start, triples);
-  test::SearchRun fast = RunSearch(EngineKind::Rotation, start, triples);
-  ASSERT_EQ(fast.transcript, reference.transcript)
-      << "from (" << start.n << ", " << start.m << ", " << start.f << ")";
-  ASSERT_EQ(fast.quit, reference.quit);
-  ASSERT_EQ(fast.end.n, reference.end.n);
+  test::ExpectSameSearch(EngineKind::EachTriple, EngineKind::Rotation, start, triples);
 }
 
 TEST(SearchEngines, WriteTheSameFromEverySmallStart) {
-  for (int n = 1; n <= 9; ++n) {
-    std::vector<int> ms{32767};
-    for (int m = 1; m <= n + 3; ++m) ms.push_back(m);
-    std::vector<int> fs{32767, 100};
-    for (int f = 1; f <= n + 1; ++f) fs.push_back(f);
-    for (int m : ms)
-      for (int f : fs)
-        ExpectSameOutput(Problem{static_cast<std::int16_t>(n), static_cast<std::int16_t>(m),
-                                 static_cast<std::int16_t>(f)},
-                         300);
-  }
+  for (const Problem& start : test::EverySmallStart()) ExpectSameOutput(start, 300);
 }
 
 TEST(SearchEngines, WriteTheSameFromStartValueCasesAndAcrossProgressLines) {
-  const Problem starts[] = {{10, 3, 12},    {10, 50, 7},   {10, 3, 32767}, {10, 32767, 1},
-                            {1, 1, 1},      {150, 1, 1},   {100, 101, 95}, {99, 2, 1},
-                            {1000, 2, 1},   {200, 1, 300}, {37, 39, 37},   {64, 32767, 32767}};
-  for (const Problem& start : starts) ExpectSameOutput(start, 2500);
+  for (const Problem& start : test::StartValueCases()) ExpectSameOutput(start, 2500);
 }
 
 TEST(SearchEngines, WriteTheSameNearTheLargestN) {

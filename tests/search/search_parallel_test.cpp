@@ -21,7 +21,6 @@ namespace cirvel {
 namespace {
 
 using test::EngineKind;
-using test::RunSearch;
 
 #ifdef CIRVEL_SANITIZED
 constexpr long LongRun = 8000;
@@ -39,36 +38,13 @@ Problem Triple(int n, int m, int f) {
                  static_cast<std::int16_t>(f)};
 }
 
-std::string Describe(const Problem& start, long esc_at_poll, int threads) {
-  return "from (" + std::to_string(start.n) + ", " + std::to_string(start.m) + ", " +
-         std::to_string(start.f) + "), Esc at poll " + std::to_string(esc_at_poll) + ", " +
-         std::to_string(threads) + " threads";
-}
-
 void ExpectSameAsRotation(const Problem& start, long esc_at_poll, int threads) {
-  test::SearchRun single = RunSearch(EngineKind::Rotation, start, esc_at_poll);
-  test::SearchRun parallel = RunSearch(EngineKind::Parallel, start, esc_at_poll, threads);
-  ASSERT_EQ(parallel.transcript, single.transcript) << Describe(start, esc_at_poll, threads);
-  ASSERT_EQ(parallel.quit, single.quit) << Describe(start, esc_at_poll, threads);
-  ASSERT_EQ(parallel.end.n, single.end.n) << Describe(start, esc_at_poll, threads);
-  ASSERT_EQ(parallel.end.m, single.end.m) << Describe(start, esc_at_poll, threads);
-  ASSERT_EQ(parallel.end.f, single.end.f) << Describe(start, esc_at_poll, threads);
-  ASSERT_EQ(parallel.state.FixedCount, single.state.FixedCount) << Describe(start, esc_at_poll, threads);
-  ASSERT_EQ(parallel.state.BestFixedCount, single.state.BestFixedCount)
-      << Describe(start, esc_at_poll, threads);
+  test::ExpectSameSearch(EngineKind::Rotation, EngineKind::Parallel, start, esc_at_poll, threads);
 }
 
 TEST(ParallelSearch, WritesTheSameFromEverySmallStart) {
-  for (int threads : {2, 3}) {
-    for (int n = 1; n <= 9; ++n) {
-      std::vector<int> ms{32767};
-      for (int m = 1; m <= n + 3; ++m) ms.push_back(m);
-      std::vector<int> fs{32767, 100};
-      for (int f = 1; f <= n + 1; ++f) fs.push_back(f);
-      for (int m : ms)
-        for (int f : fs) ExpectSameAsRotation(Triple(n, m, f), 300, threads);
-    }
-  }
+  for (int threads : {2, 3})
+    for (const Problem& start : test::EverySmallStart()) ExpectSameAsRotation(start, 300, threads);
 }
 
 // Every triple of the small n in turn, many tables to each ring of slots.
@@ -80,11 +56,8 @@ TEST(ParallelSearch, WritesTheSameOverEveryTripleOfTheSmallN) {
 }
 
 TEST(ParallelSearch, WritesTheSameFromStartValueCases) {
-  const Problem starts[] = {Triple(10, 3, 12),   Triple(10, 50, 7),    Triple(10, 3, 32767),
-                            Triple(10, 32767, 1), Triple(100, 101, 95), Triple(200, 1, 300),
-                            Triple(37, 39, 37),   Triple(64, 32767, 32767)};
   for (int threads : ThreadCounts)
-    for (const Problem& start : starts) ExpectSameAsRotation(start, 2500, threads);
+    for (const Problem& start : test::StartValueCases()) ExpectSameAsRotation(start, 2500, threads);
 }
 
 TEST(ParallelSearch, WritesTheSameUpToTheEndOfTheSearch) {
