@@ -205,14 +205,61 @@ TEST(EliminateByRankInPlace, AgreesWithTheLinkedCircleForLargeTriples) {
   }
 }
 
-TEST(LinkedCircleIsCheaper, OnlyForShortSkipsOfLargeCircles) {
-  EXPECT_TRUE(LinkedCircleIsCheaper(15000, 2));
-  EXPECT_TRUE(LinkedCircleIsCheaper(15000, 16));
-  EXPECT_FALSE(LinkedCircleIsCheaper(15000, 32));
-  EXPECT_FALSE(LinkedCircleIsCheaper(15000, 7500));
-  EXPECT_FALSE(LinkedCircleIsCheaper(15000, 32767));
-  EXPECT_TRUE(LinkedCircleIsCheaper(1, 32767));
-  EXPECT_TRUE(LinkedCircleIsCheaper(3, 32767));
+// The link steps the circle walks for (n, m, f), read off its selection
+// order: before each selection it steps over exactly the objects still in
+// the circle between the one selected before and the one it selects.
+// The objects still there are counted in a Fenwick tree.
+long LinkStepsWalked(int n, int m, int f) {
+  static TextPermutation p;
+  Eliminate(n, m, f, p.ObjectAt.data(), p.SelectedAt.data());
+  std::vector<int> present(n + 1, 0);
+  const auto add = [&](int object, int delta) {
+    for (; object <= n; object += object & -object) present[object] += delta;
+  };
+  const auto present_up_to = [&](int object) {
+    int count = 0;
+    for (; object > 0; object -= object & -object) count += present[object];
+    return count;
+  };
+  for (int object = 1; object <= n; ++object) add(object, 1);
+  long steps = 0;
+  for (int k = 1; k <= n; ++k) {
+    const int selected = p.ObjectAt[k];
+    add(selected, -1);
+    if (k == 1) continue;
+    const int before = p.ObjectAt[k - 1];
+    steps += selected > before
+                 ? present_up_to(selected - 1) - present_up_to(before)
+                 : present_up_to(n) - present_up_to(before) + present_up_to(selected - 1);
+  }
+  return steps;
+}
+
+// The linked circle is chosen exactly when the steps it really walks cost
+// no more than n selections by rank, at the price the constant sets.
+TEST(LinkedCircleIsCheaper, ExactlyWhenItsStepsCostNoMoreThanTheSelectionsByRank) {
+  std::vector<Problem> triples;
+  for (int n : {1, 2, 3, 10, 1000, 15000, 16000})
+    for (int m : {1, 2, 3, 100, 7500, n, n + 1, 2 * n + 1, 32767})
+      for (int f : {1, n}) {
+        if (f == n && n > 1000) continue;  // f moves no link step; the large circles once
+        triples.push_back(Problem{static_cast<std::int16_t>(n), static_cast<std::int16_t>(m),
+                                  static_cast<std::int16_t>(f)});
+      }
+  // Every short skip of a large circle, where the choice turns.
+  for (int m = 1; m <= 3 * RankSelectionInLinkSteps; ++m)
+    triples.push_back(Problem{15000, static_cast<std::int16_t>(m), 7});
+  int linked = 0, by_rank = 0;
+  for (const Problem& t : triples) {
+    const long walked = LinkStepsWalked(t.n, t.m, t.f);
+    const bool cheaper = walked <= static_cast<long>(t.n) * RankSelectionInLinkSteps;
+    ASSERT_EQ(LinkedCircleIsCheaper(t.n, t.m), cheaper)
+        << t.n << " " << t.m << " " << t.f << ": " << walked << " link steps";
+    ++(cheaper ? linked : by_rank);
+  }
+  // The table reaches both sides of the choice.
+  EXPECT_GT(linked, 0);
+  EXPECT_GT(by_rank, 0);
 }
 
 // Through the explorers' program path, where the rank elimination is the
