@@ -5,6 +5,7 @@
 #include <string>
 
 #include "scripted_console.h"
+#include "ten_two_one_report.h"
 
 namespace cirvel {
 namespace {
@@ -109,22 +110,7 @@ TEST_F(ReportSession, Cirvel1WritesTwoEmptyLinesBeforeTheDetailedReport) {
             "Input = 1\n"
             "\n"
             "\n"
-            "\n"
-            "Execution order, when object i was selected:\n"
-            "1 6 2 10 3 7 4 9 5 8 \n"
-            "\n"
-            "Order of execution, object # selected on k'th selection:\n"
-            "1 3 5 7 9 2 6 10 8 4 \n"
-            "\n"
-            "The resulting permutation expressed in cyclic notation:\n"
-            "(1)(6, 7, 4, 10, 8, 9, 5, 3, 2)\n"
-            "\n"
-            "The fixed element in this Josephus permutation is:\n"
-            "1 \n"
-            "\n"
-            "n = 10,  m = 2,  f = 1:  Object 4 was selected last!\n"
-            "There is 1 fixed element:  1.\n"
-            "\n"
+            "\n" + std::string(test::TenTwoOneReport) +
             "Type any key to continue, or Esc to quit ... \n"
             "\n"
             "Input n, the total number of objects\n"

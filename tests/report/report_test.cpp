@@ -8,6 +8,7 @@
 
 #include "linked_circle.h"
 #include "scripted_console.h"
+#include "ten_two_one_report.h"
 
 namespace cirvel {
 namespace {
@@ -57,21 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
     Triples, DetailedReport,
     ::testing::Values(
         ReportCase{"TenTwoOne", 10, 2, 1,
-                   "Execution order, when object i was selected:\n"
-                   "1 6 2 10 3 7 4 9 5 8 \n"
-                   "\n"
-                   "Order of execution, object # selected on k'th selection:\n"
-                   "1 3 5 7 9 2 6 10 8 4 \n"
-                   "\n"
-                   "The resulting permutation expressed in cyclic notation:\n"
-                   "(1)(6, 7, 4, 10, 8, 9, 5, 3, 2)\n"
-                   "\n"
-                   "The fixed element in this Josephus permutation is:\n"
-                   "1 \n"
-                   "\n"
-                   "n = 10,  m = 2,  f = 1:  Object 4 was selected last!\n"
-                   "There is 1 fixed element:  1.\n"
-                   "\n"},
+                   test::TenTwoOneReport},
         ReportCase{"OneObjectWithFBeyondN", 1, 5, 3,
                    "Execution order, when object i was selected:\n"
                    "1 \n"
