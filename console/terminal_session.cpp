@@ -72,9 +72,31 @@ bool InForeground() {
   return group < 0 || group == getpgrp();
 }
 
+// The session's own mode changes and give-backs go through even from the
+// background: tcsetattr there always raises SIGTTOU, and a write does with
+// the terminal's tostop, and either would stop the job in a handler or on
+// its way out. Ordinary output keeps SIGTTOU's default, so the user's tostop
+// holds. sigprocmask is async-signal-safe.
+class OutputStopsHeld {
+ public:
+  OutputStopsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    sigaddset(&held, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &held, &previous_);
+  }
+  ~OutputStopsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  OutputStopsHeld(const OutputStopsHeld&) = delete;
+  OutputStopsHeld& operator=(const OutputStopsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
 // Our modes onto the terminal, if this job has it.
 bool TakeTerminal() {
   if (!InForeground()) return false;
+  OutputStopsHeld held;
   if (Record.raw_known) tcsetattr(Record.input_fd, TCSADRAIN, &Record.raw_modes);
   if (Record.output_terminal) {
     if (Record.picture) WriteSafely(Record.output_fd, PictureScreenOn);
@@ -92,6 +114,7 @@ bool TakeTerminal() {
 // CAN first: it cancels any sequence a signal interrupted half written.
 void GiveBackTerminal() {
   if (!Record.applied) return;
+  OutputStopsHeld held;
   if (Record.output_terminal) {
     WriteSafely(Record.output_fd, "\x18");
     if (Record.picture) WriteSafely(Record.output_fd, PictureScreenOff);
@@ -281,8 +304,6 @@ TerminalSession::TerminalSession(int input_fd, int output_fd)
     SetHandler(SIGTSTP, OnSuspend);
     SetHandler(SIGCONT, OnContinue);
     SetHandler(SIGWINCH, OnWindowChange);
-    // Output from the background goes out instead of stopping the job.
-    SetHandler(SIGTTOU, SIG_IGN);
   }
   JobSignalsHeld held;
   // Started in the background, the job takes the terminal once it is
@@ -294,7 +315,7 @@ TerminalSession::~TerminalSession() {
   GiveBack();
   if (Record.any_terminal) {
     RemoveEndingHandlers();
-    for (int signal_number : {SIGTSTP, SIGCONT, SIGWINCH, SIGTTOU}) SetHandler(signal_number, SIG_DFL);
+    for (int signal_number : {SIGTSTP, SIGCONT, SIGWINCH}) SetHandler(signal_number, SIG_DFL);
   }
   Record.wake_fd = -1;
   if (wake_read_ >= 0) ::close(wake_read_);

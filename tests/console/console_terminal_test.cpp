@@ -343,16 +343,20 @@ TEST_F(ProbeInAShell, BgThenFgTakesRawModeBack) {
   ExpectRawThenQuit();
 }
 
-// With the terminal's tostop set, output from the background would stop the
-// job again at once; it goes on instead.
-TEST_F(ProbeInAShell, OutputFromTheBackgroundNeitherStopsNorEndsTheJob) {
-  Start("stty tostop; " + std::string(CONSOLE_PROBE));
-  shell.Send("print\r");
-  ASSERT_TRUE(shell.WaitForText("1000 "));
-  shell.Send("\x1a");
-  ASSERT_TRUE(shell.WaitForText("Stopped")) << shell.ScreenText();
+// A long table written, then Ctrl-Z and bg, under the terminal's tostop
+// setting; the shell reports changes of its jobs at once (set -b).
+class TableInTheBackground : public ProbeInAShell {
+ protected:
+  void PrintThenBg(const std::string& tostop) {
+    Start("set -b; stty " + tostop + "; " + std::string(CONSOLE_PROBE));
+    shell.Send("print\r");
+    ASSERT_TRUE(shell.WaitForText("1000 "));
+    Suspend();
+    before_bg_ = Largest();
+    shell.Send("bg\r");
+  }
   // The largest number on the screen: the last one written so far.
-  auto largest = [&] {
+  long Largest() {
     long found = 0;
     for (int row = 0; row < 25; ++row) {
       const std::string text = shell.Row(row);
@@ -367,10 +371,41 @@ TEST_F(ProbeInAShell, OutputFromTheBackgroundNeitherStopsNorEndsTheJob) {
       }
     }
     return found;
+  }
+  long before_bg_ = 0;
+};
+
+// With tostop the job stops as soon as it writes from the background, like
+// any other program; fg takes it back in raw mode and it goes on.
+TEST_F(TableInTheBackground, WithTostopTheJobStopsWhenItWritesAndFgGoesOnRaw) {
+  PrintThenBg("tostop");
+  // The shell's second report of the job stopped, after the one of Ctrl-Z.
+  auto stops = [&] {
+    int count = 0;
+    for (const std::string& line : shell.History())
+      count += line.find("Stopped") != std::string::npos;
+    return count;
   };
-  const long before = largest();
-  shell.Send("bg\r");
-  EXPECT_TRUE(shell.WaitUntil([&] { return largest() > before + 20000; })) << shell.ScreenText();
+  ASSERT_TRUE(shell.WaitUntil([&] { return stops() == 2; })) << shell.ScreenText();
+  EXPECT_TRUE(shell.TerminalCooked()) << "a stopped job leaves the terminal alone";
+  EXPECT_EQ(Largest(), before_bg_) << "nothing written over the shell's lines";
+  shell.Send("fg\r");
+  EXPECT_TRUE(shell.WaitUntil([&] { return !shell.TerminalCooked(); })) << shell.ScreenText();
+  const long at_fg = Largest();
+  EXPECT_TRUE(shell.WaitUntil([&] { return Largest() > at_fg + 20000; })) << shell.ScreenText();
+  // Raw mode keeps the signal keys.
+  shell.Send("\x03");
+  ASSERT_TRUE(shell.WaitUntil([&] { return shell.Row(shell.CursorRow()) == "$"; }))
+      << shell.ScreenText();
+  // The shell ends with the status of its last job.
+  shell.Send("exit\r");
+  EXPECT_EQ(shell.WaitExit(), 128 + SIGINT);
+}
+
+// Without tostop the job writes on from the background and is not stopped.
+TEST_F(TableInTheBackground, WithoutTostopTheJobWritesOn) {
+  PrintThenBg("-tostop");
+  EXPECT_TRUE(shell.WaitUntil([&] { return Largest() > before_bg_ + 20000; })) << shell.ScreenText();
   shell.Send("kill %1; wait; exit\r");
   EXPECT_NE(shell.WaitExit(), -1);
 }
