@@ -72,8 +72,10 @@ void BM_PlotChordsAcrossTheCircle(benchmark::State& state) {
 }
 BENCHMARK(BM_PlotChordsAcrossTheCircle)->Unit(benchmark::kMillisecond);
 
-// Through the interface: current position, clipping and the presentation
-// clock on every operation, on the memory device.
+// The same short lines through the interface, as MoveTo and LineTo on the
+// memory device: the current position, the clipping, the count of drawing
+// calls that paces the presentations (a clock read every so many calls)
+// and the presentations that fall due while drawing.
 void BM_GraphShortLines(benchmark::State& state) {
   test::ScriptedConsole console;
   MemoryDevices memory;
