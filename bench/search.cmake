@@ -2,8 +2,5 @@ cirvel_benchmark(bench_search ${CMAKE_CURRENT_SOURCE_DIR}/search_bench.cpp LIBS 
 # The reference engine the search is measured against lives with the tests.
 target_include_directories(bench_search PRIVATE ${PROJECT_SOURCE_DIR}/tests/search)
 
-cirvel_benchmark(bench_search_parallel ${CMAKE_CURRENT_SOURCE_DIR}/search_parallel_bench.cpp
-  LIBS search_engine)
-
 cirvel_benchmark(bench_search_terminal ${CMAKE_CURRENT_SOURCE_DIR}/search_terminal_bench.cpp
   LIBS search_engine)

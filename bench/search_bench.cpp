@@ -1,7 +1,11 @@
 // Cirvel3's sweep: triples per second of the per-triple engine from the
-// start triples a user types, and the whole of one n by both engines. The
+// start triples a user types, and the whole of one n by the rotation
+// engine, the per-triple engine and the parallel engine, in one run. The
 // per-triple engine cannot finish a whole n here, so it runs a fixed sample
-// of triples spread over every m of that n and is scaled up.
+// of triples spread over every m of that n and is scaled up. The parallel
+// engine's scaling is its time over the rotation engine's for the same n;
+// every whole-n benchmark is timed by the clock on the wall, which is what
+// threads shorten.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -9,11 +13,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "null_console.h"
 #include "pseudo_terminal.h"
 #include "search.h"
 #include "search_each_triple.h"
+#include "search_parallel.h"
 #include "search_rotation.h"
 #include "terminal_console.h"
 
@@ -56,6 +62,13 @@ BENCHMARK(BM_EachTripleFromStart)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
+// The n(n + 1) triples of a whole n, per second.
+void CountTriples(benchmark::State& state, int n) {
+  const double triples = static_cast<double>(n) * (n + 1);
+  state.counters["triples_per_second"] = benchmark::Counter(
+      triples * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 // The whole of n: m = 2 .. n + 2, f = 1 .. n, by the rotation engine.
 void WholeNByRotation(benchmark::State& state, cirvel::Dialogue& dialogue) {
   const auto n = static_cast<std::int16_t>(state.range(0));
@@ -69,25 +82,36 @@ void WholeNByRotation(benchmark::State& state, cirvel::Dialogue& dialogue) {
     } while (cirvel::StepToNextTriple(triple) && triple.n == n);
     benchmark::DoNotOptimize(search.BestFixedCount);
   }
-  const double triples = static_cast<double>(n) * (n + 1);
-  state.counters["triples_per_second"] = benchmark::Counter(
-      triples * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  CountTriples(state, n);
 }
 
 void BM_WholeNByRotation(benchmark::State& state) { WholeNByRotation(state, bench.dialogue); }
-BENCHMARK(BM_WholeNByRotation)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeNByRotation)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+// n = 16000 takes about 10 s on one thread: one iteration.
+BENCHMARK(BM_WholeNByRotation)->Arg(16000)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
-// The same on the real console, keys from a pseudo-terminal nobody types
-// on and the text to /dev/null: what the once-per-triple KeyWaiting and the
-// record and progress lines cost beside the engine itself.
-void BM_WholeNByRotationOnTerminal(benchmark::State& state) {
+// The program's own console: keys from a pseudo-terminal nobody types on,
+// so that every poll is the terminal console's KeyWaiting, and the text to
+// /dev/null.
+cirvel::Dialogue& TerminalDialogue() {
   static cirvel::test::PseudoTerminal keyboard;
   static const int screen = open("/dev/null", O_WRONLY);
   static cirvel::TerminalConsole console(keyboard.Terminal(), screen);
   static cirvel::Dialogue dialogue(console, [] { std::terminate(); });
-  WholeNByRotation(state, dialogue);
+  return dialogue;
 }
-BENCHMARK(BM_WholeNByRotationOnTerminal)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The whole of n on the real console: what the once-per-triple KeyWaiting
+// and the record and progress lines cost beside the engine itself.
+void BM_WholeNByRotationOnTerminal(benchmark::State& state) {
+  WholeNByRotation(state, TerminalDialogue());
+}
+BENCHMARK(BM_WholeNByRotationOnTerminal)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The per-triple engine over a sample of the same n: 24 values of m spread
 // evenly over 2 .. n + 2, each with 4 values of f spread over 1 .. n. A
@@ -117,6 +141,83 @@ void BM_WholeNByEachTripleSampled(benchmark::State& state) {
       sample * static_cast<double>(state.iterations()) / (static_cast<double>(n) * (n + 1)),
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_WholeNByEachTripleSampled)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeNByEachTripleSampled)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+struct EndOfN {};
+
+// The parallel engine with range(1) threads (0: every processor this
+// process may use): the search from (n, 2, 1), ended by Esc at the first
+// triple of n + 1. By then the workers have built up to a ring of tables of
+// n + 1 too (4 per thread, under 1 % of n's n + 1 tables); that work is in
+// the time.
+void BM_WholeNInParallel(benchmark::State& state) {
+  const auto n = static_cast<std::int16_t>(state.range(0));
+  const int threads = state.range(1) > 0 ? static_cast<int>(state.range(1)) : cirvel::AvailableThreads();
+  // Esc at the first triple of n + 1.
+  cirvel::test::NullConsole console;
+  cirvel::Dialogue dialogue{console, [] { throw EndOfN{}; }};
+  cirvel::ParallelEngine engine{threads};
+  for (auto _ : state) {
+    console.TypeAtPoll(static_cast<long>(n) * (n + 1) + 1);
+    cirvel::Problem triple{n, 2, 1};
+    cirvel::SearchState search;
+    try {
+      cirvel::Search(engine, triple, search, dialogue);
+    } catch (const EndOfN&) {
+    }
+    benchmark::DoNotOptimize(search.BestFixedCount);
+  }
+  CountTriples(state, n);
+  state.SetLabel(std::to_string(threads) + " threads");
+}
+
+// The search from (16000, 2, 1) on the program's own console, to the end
+// of n = 16000 by itself: the rotation engine and the parallel engine with
+// every processor.
+void BM_LastNSingleThreadedOnTerminal(benchmark::State& state) {
+  cirvel::RotationEngine engine{bench.table};
+  for (auto _ : state) {
+    bench.table.n = 0;
+    cirvel::Problem triple{16000, 2, 1};
+    cirvel::SearchState search;
+    cirvel::Search(engine, triple, search, TerminalDialogue());
+    benchmark::DoNotOptimize(search.BestFixedCount);
+  }
+  CountTriples(state, 16000);
+}
+
+void BM_LastNInParallelOnTerminal(benchmark::State& state) {
+  const int threads = state.range(0) > 0 ? static_cast<int>(state.range(0)) : cirvel::AvailableThreads();
+  cirvel::ParallelEngine engine{threads};
+  for (auto _ : state) {
+    cirvel::Problem triple{16000, 2, 1};
+    cirvel::SearchState search;
+    cirvel::Search(engine, triple, search, TerminalDialogue());
+    benchmark::DoNotOptimize(search.BestFixedCount);
+  }
+  CountTriples(state, 16000);
+  state.SetLabel(std::to_string(threads) + " threads");
+}
+
+BENCHMARK(BM_WholeNInParallel)
+    ->ArgsProduct({{4000}, {1, 2, 4, 8, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_WholeNInParallel)
+    ->ArgsProduct({{16000}, {1, 2, 4, 8, 0}})
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+BENCHMARK(BM_LastNSingleThreadedOnTerminal)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_LastNInParallelOnTerminal)
+    ->Arg(0)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 }  // namespace
