@@ -2,9 +2,8 @@
 
 namespace cirvel::graph {
 
-void MemoryDevice::Present(const Framebuffer& pixels, const TextLayer& text) {
+void MemoryDevice::Present(const Framebuffer& pixels, const TextLayer&) {
   shown_ = pixels;
-  shown_text_ = text;
   ++presentations_;
 }
 

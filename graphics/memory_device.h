@@ -31,10 +31,7 @@ class MemoryDevice : public Device {
  public:
   explicit MemoryDevice(const DeviceInfo& info) : info_(info) {}
   const DeviceInfo& Info() const override { return info_; }
-  void EnterGraphics() override {
-    in_graphics_ = true;
-    ++entered_;
-  }
+  void EnterGraphics() override { in_graphics_ = true; }
   void LeaveGraphics() override {
     in_graphics_ = false;
     ++left_;
@@ -43,18 +40,15 @@ class MemoryDevice : public Device {
 
   bool InGraphics() const { return in_graphics_; }
   int Presentations() const { return presentations_; }
-  int TimesEntered() const { return entered_; }
   int TimesLeft() const { return left_; }
   // The last frame presented.
   const Framebuffer& Shown() const { return shown_; }
-  const TextLayer& ShownText() const { return shown_text_; }
 
  private:
   DeviceInfo info_;
   bool in_graphics_ = false;
-  int presentations_ = 0, entered_ = 0, left_ = 0;
+  int presentations_ = 0, left_ = 0;
   Framebuffer shown_;
-  TextLayer shown_text_;
 };
 
 // Opens memory devices for a Graph and keeps a record of the openings.
