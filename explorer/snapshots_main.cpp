@@ -40,7 +40,7 @@ bool Snapshot(const std::string& directory, const cirvel::ExplorerProgram& progr
 
   const std::string path = directory + "/" + name + "-" + std::to_string(n) + "-" +
                            std::to_string(m) + "-" + std::to_string(f) + ".png";
-  if (!cirvel::graph::SavePng(graph.Screen(), memory.Settings().palette, path)) {
+  if (!cirvel::graph::SavePng(graph.Screen(), memory.Settings().info.palette, path)) {
     std::fprintf(stderr, "cirvel_snapshots: cannot write %s\n", path.c_str());
     return false;
   }

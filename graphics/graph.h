@@ -11,7 +11,8 @@
 //
 //   #include "memory_device.h"
 //   cirvel::test::ScriptedConsole console;
-//   cirvel::graph::MemoryDevices memory({.width = 640, .height = 480});
+//   cirvel::graph::MemoryDevices memory({.info = {.device = 9, .mode = 2,
+//                                              .width = 640, .height = 480}});
 //   cirvel::graph::Graph graph(console, memory.Opener());
 //   std::int16_t device = 0, mode = 0;
 //   graph.InitGraph(device, mode, "");   // device, mode: 9, 2 by default

@@ -29,16 +29,7 @@ DeviceOpener MemoryDevices::Opener() {
       device = NotDetected;
       return nullptr;
     }
-    DeviceInfo info;
-    info.device = settings_.device;
-    info.mode = settings_.mode;
-    info.width = settings_.width;
-    info.height = settings_.height;
-    info.xasp = settings_.xasp;
-    info.palette = settings_.palette;
-    info.char_width = settings_.char_width;
-    info.char_height = settings_.char_height;
-    info.text_as_characters = settings_.text_as_characters;
+    const DeviceInfo& info = settings_.info;
     auto token = std::make_shared<int>(0);
     alive_ = token;
     auto opened = std::make_unique<TrackedMemoryDevice>(info, token);

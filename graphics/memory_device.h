@@ -13,16 +13,8 @@
 namespace cirvel::graph {
 
 struct MemorySettings {
-  std::int16_t device = 9;  // the numbers InitGraph reports
-  std::int16_t mode = 2;
-  int width = 640;
-  int height = 480;
-  std::uint16_t xasp = StandardYasp;
-  PaletteType palette = DefaultPalette();
-  // The device's font cell, and whether text is written as characters.
-  int char_width = 8;
-  int char_height = 8;
-  bool text_as_characters = false;
+  // What the device offers once opened; InitGraph reports its numbers.
+  DeviceInfo info{.device = 9, .mode = 2};
   // This many InitGraph calls fail (device NotDetected) before one opens.
   int failures = 0;
 };

@@ -16,7 +16,7 @@ constexpr int Green = 2, LightRed = 12, Yellow = 14, White = 15;
 
 class PictureInterruption : public ExplorerFixture {
  protected:
-  PictureInterruption() { memory.Settings().text_as_characters = true; }
+  PictureInterruption() { memory.Settings().info.text_as_characters = true; }
 
   // The text cell holding the label of object j, as the picture places it.
   char LabelAt(int j) const {
@@ -116,7 +116,7 @@ TEST_F(PictureInterruption, AnExtendedKeyEndingThePictureLeavesItsScanCode) {
 
 class KeyLoop : public ExplorerFixture {
  protected:
-  KeyLoop() { memory.Settings().text_as_characters = true; }
+  KeyLoop() { memory.Settings().info.text_as_characters = true; }
 };
 
 TEST_F(KeyLoop, AnArrowKeyChangesMInTheNextPicture) {
@@ -242,8 +242,8 @@ TEST_F(SetUpDialogue, EscAtThePauseAfterAFailureQuitsWithExitCodeZero) {
 }
 
 TEST_F(SetUpDialogue, ReportsTallPixelsWithNineDecimals) {
-  memory.Settings().xasp = 7750;
-  memory.Settings().height = 350;
+  memory.Settings().info.xasp = 7750;
+  memory.Settings().info.height = 350;
   EXPECT_EQ(Run(" \r\r\r"), -1);
   EXPECT_TRUE(Shows("Screen pixel aspect ratio = 1.290322581\n"));
   EXPECT_TRUE(Shows("Device, Mode, MaxX, MaxY = 9 2 639 349\n"));
@@ -268,7 +268,7 @@ class SetUpColours : public SetUpDialogue, public ::testing::WithParamInterface<
 
 TEST_P(SetUpColours, ChoosesTheColoursByThePalettesSize) {
   const PaletteCase& c = GetParam();
-  memory.Settings().palette = c.palette;
+  memory.Settings().info.palette = c.palette;
   EXPECT_EQ(Run(" \r\r\r"), -1);
   EXPECT_TRUE(Shows(c.report + "\n")) << console.Transcript();
   EXPECT_EQ(graph.GetColor(), c.drawing);

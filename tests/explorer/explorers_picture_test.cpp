@@ -159,7 +159,7 @@ struct TextCase {
 
 class PictureTexts : public ExplorerFixture, public ::testing::WithParamInterface<TextCase> {
  protected:
-  PictureTexts() { memory.Settings().text_as_characters = true; }
+  PictureTexts() { memory.Settings().info.text_as_characters = true; }
 
   void ExpectTexts(std::string_view title) {
     const TextCase& c = GetParam();
@@ -210,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class CyclicNotationLine : public ExplorerFixture {
  protected:
-  CyclicNotationLine() { memory.Settings().text_as_characters = true; }
+  CyclicNotationLine() { memory.Settings().info.text_as_characters = true; }
 };
 
 TEST_F(CyclicNotationLine, IsCutAtTheRightEdgeForALongFirstCycle) {

@@ -52,8 +52,8 @@ TEST(GraphInterface, InitGraphOpensInGraphicsModeWithTheDefaultSettings) {
 }
 
 TEST(GraphInterface, ReportsTheDevicesMeasurements) {
-  Opened g({.device = 1, .mode = 0, .width = 640, .height = 350, .xasp = 7750,
-            .palette = FourColourPalette()});
+  Opened g({.info = {.device = 1, .mode = 0, .width = 640, .height = 350, .xasp = 7750,
+                     .palette = FourColourPalette()}});
   EXPECT_EQ(g.device, 1);
   EXPECT_EQ(g.mode, 0);
   EXPECT_EQ(g.graph.GetMaxY(), 349);
@@ -172,7 +172,7 @@ TEST(GraphInterface, LinesStartAtTheCurrentPositionWhichMovesWithThem) {
 }
 
 TEST(GraphInterface, CircleUsesTheAspectRatioForItsVerticalRadius) {
-  Opened g({.width = 640, .height = 350, .xasp = 7750});
+  Opened g({.info = {.width = 640, .height = 350, .xasp = 7750}});
   g.graph.SetColor(2);
   g.graph.Circle(100, 100, 10);
   EXPECT_EQ(g.graph.PixelAt(110, 100), 2);
@@ -200,8 +200,8 @@ TEST(GraphInterface, OutTextDrawsFromTheTopLeftAndMovesRightByItsWidth) {
 }
 
 TEST(GraphInterface, CharacterDevicesKeepTextAsCharactersInTheCellUnderThePosition) {
-  Opened g({.width = 160, .height = 96, .char_width = 2, .char_height = 4,
-            .text_as_characters = true});
+  Opened g({.info = {.width = 160, .height = 96, .char_width = 2, .char_height = 4,
+                     .text_as_characters = true}});
   EXPECT_EQ(g.graph.TextHeight("M"), 4);
   EXPECT_EQ(g.graph.TextWidth("abc"), 6);
   g.graph.SetColor(14);
@@ -220,7 +220,7 @@ TEST(GraphInterface, CharacterDevicesKeepTextAsCharactersInTheCellUnderThePositi
 }
 
 TEST(GraphInterface, ColoursFoldIntoTheDevicesPalette) {
-  Opened g({.palette = TwoColourPalette()});
+  Opened g({.info = {.palette = TwoColourPalette()}});
   g.graph.SetColor(3);
   EXPECT_EQ(g.graph.GetColor(), 1);
   g.graph.SetBkColor(2);
