@@ -53,6 +53,10 @@ void SixelEncoder::Encode(const Framebuffer& pixels, const PaletteType& palette,
   const std::size_t stride = static_cast<std::size_t>(width);
   sixels_.assign(stride * 16, 0);
   rows_.Prepare(pixels, width, height);
+  // xterm paints every sixel bit it is sent, whatever height the raster
+  // attributes declare, and leaves the cursor on the row of the lowest one:
+  // the last band carries only the picture's own rows, so any height is
+  // shown as it is and reaches no further.
   for (int top = 0; top < height; top += 6) {
     unsigned present = 0;
     for (int k = 0; k < 6 && top + k < height; ++k) {

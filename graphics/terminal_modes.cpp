@@ -23,9 +23,6 @@ void PixelDeviceSize(const TerminalAccess::Size& size, CellSize cell, int& width
   const int rows = std::min(size.rows - 1, MaxDevicePixels / cell.height);
   width = columns * cell.width;
   height = rows * cell.height;
-  // Sixel images grow in bands of six rows; a whole number of bands is
-  // shown without scaling.
-  height -= height % 6;
   width = std::max(width, 64);
   height = std::max(height, 48);
 }

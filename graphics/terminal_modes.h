@@ -33,8 +33,8 @@ struct CellSize {
 
 // The framebuffer size of the pixel device on a terminal of that size in
 // cells: whole cells, all columns and the rows but the last (an image
-// reaching the last row would scroll the screen), in whole sixel bands of
-// six rows; 640 x 480 when the cell size is not known.
+// reaching the last row would scroll the screen), for every protocol;
+// 640 x 480 when the cell size is not known.
 void PixelDeviceSize(const TerminalAccess::Size& size, CellSize cell, int& width, int& height);
 
 // The character device's pixels per cell, screen size and Xasp on a

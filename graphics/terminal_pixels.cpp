@@ -33,14 +33,14 @@ class PixelEncoder {
         double scale = std::min(static_cast<double>(room_w) / width,
                                 static_cast<double>(room_h) / height);
         width = std::max(1, static_cast<int>(width * scale));
-        height = std::max(6, static_cast<int>(height * scale));
+        height = std::max(1, static_cast<int>(height * scale));
       }
     } else {
       cell_width = 8;
       cell_height = 16;
     }
     if (protocol_ == PixelProtocol::Sixel) {
-      sixels_.Encode(pixels, palette, width, height - height % 6, out);
+      sixels_.Encode(pixels, palette, width, height, out);
       return;
     }
     // The terminal fits kitty and iTerm2 images to the cells they cover; an

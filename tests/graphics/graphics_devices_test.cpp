@@ -206,11 +206,11 @@ TEST(TerminalGeometry, ATinyTerminalStillGetsRoomForTheMargins) {
   EXPECT_GE(blocks.height, 8 * 5 + 8);
 }
 
-TEST(TerminalGeometry, PixelScreenIsTheTerminalsCellsLessOneRowInWholeSixelBands) {
+TEST(TerminalGeometry, PixelScreenIsTheTerminalsCellsLessOneRow) {
   int width = 0, height = 0;
   PixelDeviceSize({24, 80, 800, 480}, {10, 20}, width, height);
   EXPECT_EQ(width, 800);
-  EXPECT_EQ(height, 456);  // 480 - 20, down to a multiple of 6
+  EXPECT_EQ(height, 460);  // 23 rows of 20
   PixelDeviceSize({24, 80, 0, 0}, {}, width, height);
   EXPECT_EQ(width, 640);
   EXPECT_EQ(height, 480);
@@ -220,10 +220,10 @@ TEST(TerminalGeometry, NoTerminalDeviceIsLargerThanTheBound) {
   int width = 0, height = 0;
   PixelDeviceSize({1000, 3000, 0, 0}, {8, 16}, width, height);
   EXPECT_EQ(width, 8192);
-  EXPECT_EQ(height, 8190);  // 512 rows of 16, down to whole bands
+  EXPECT_EQ(height, 8192);  // 512 rows of 16
   PixelDeviceSize({1000, 3000, 0, 0}, {7, 15}, width, height);
   EXPECT_EQ(width, 8190);  // whole cells: 1170 of 7
-  EXPECT_EQ(height, 8190);
+  EXPECT_EQ(height, 8190);  // 546 of 15
   CharacterGeometry braille = CharacterDeviceGeometry({10000, 10000, 0, 0}, SymbolKind::Braille);
   EXPECT_EQ(braille.width, MaxCharacterColumns * 2);
   EXPECT_EQ(braille.height, MaxCharacterRows * 4);
@@ -274,12 +274,17 @@ Framebuffer DecodeSixel(const std::string& bytes, const PaletteType& palette) {
     while (i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9') value = value * 10 + (bytes[i++] - '0');
     return value;
   };
+  // xterm paints a sixel beyond the declared size too.
   auto put = [&](int bits, int count) {
     for (int n = 0; n < count; ++n, ++x)
       for (int k = 0; k < 6; ++k)
         if (bits & (1 << k)) {
           int y = band * 6 + k;
-          if (x >= image.width || y >= image.height) continue;
+          if (x >= image.width || y >= image.height) {
+            ADD_FAILURE() << "pixel " << x << "," << y << " outside the declared "
+                          << image.width << " x " << image.height;
+            return;
+          }
           image.Set(x, y, static_cast<std::uint8_t>(NearestPaletteIndex(palette, registers[colour])));
         }
   };
@@ -352,7 +357,6 @@ TEST(TerminalFrames, SixelImageShrinksOntoASmallerTerminal) {
   Framebuffer decoded = DecodeSixel(bytes, DefaultPalette());
   EXPECT_LE(decoded.width, 400);
   EXPECT_LE(decoded.height, 240);
-  EXPECT_EQ(decoded.height % 6, 0);
   // Each shown pixel is the nearest pixel of the picture.
   for (int y = 0; y < decoded.height; ++y)
     for (int x = 0; x < decoded.width; ++x)
@@ -719,18 +723,47 @@ TEST_P(PixelSizeNegotiation, ScreenIsWholeCellsAndTheImageSentIsTheScreen) {
   EXPECT_TRUE(sent.pixels == picture.pixels) << "the image was resampled";
 }
 
+// Kitty fits its images to whole cells itself: the screen has no bands to
+// keep, and the image sent is the screen with no padding.
+TEST_P(PixelSizeNegotiation, KittyImageIsTheScreen) {
+  const SizeCase& c = GetParam();
+  test::FakeTerminal terminal;
+  terminal.size = c.size;
+  terminal.answers = c.answers;
+  std::unique_ptr<Device> device = OpenTerminalPixelDevice(terminal, 0, PixelProtocol::Kitty);
+  ASSERT_NE(device, nullptr);
+  EXPECT_EQ(device->Info().width, c.width);
+  EXPECT_EQ(device->Info().height, c.height);
+  device->EnterGraphics();
+  terminal.written.clear();
+  Framebuffer picture = KnownPicture(device->Info().width, device->Info().height);
+  device->Present(picture, TextLayer{});
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> rgb;
+  const std::size_t image = terminal.written.find("\x1b_Ga=T");
+  ASSERT_NE(image, std::string::npos);
+  ASSERT_TRUE(DecodePng(KittyPayload(terminal.written.substr(image)), width, height, rgb));
+  ASSERT_EQ(width, picture.width);
+  ASSERT_EQ(height, picture.height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      ASSERT_EQ(rgb[static_cast<std::size_t>(y) * width + x],
+                IndexRgb(DefaultPalette(), picture.At(x, y)))
+          << x << "," << y;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Terminals, PixelSizeNegotiation,
     ::testing::Values(
         // xterm -ti vt340, 100 x 40 cells of 6 x 13: its ioctl counts a
         // border of 2 pixels in.
         SizeCase{"CellSizeAnswerOverTheIoctl", {40, 100, 604, 524},
-                 {{"\x1b[16t", "\x1b[6;13;6t"}, {"\x1b[14t", "\x1b[4;520;600t"}}, 600, 504},
+                 {{"\x1b[16t", "\x1b[6;13;6t"}, {"\x1b[14t", "\x1b[4;520;600t"}}, 600, 507},
         SizeCase{"TextAreaAnswerOverTheIoctl", {40, 100, 1208, 1048},
-                 {{"\x1b[14t", "\x1b[4;520;600t"}}, 600, 504},
-        SizeCase{"IoctlInWholeCellsWithoutAnswers", {40, 100, 604, 524}, {}, 600, 504},
+                 {{"\x1b[14t", "\x1b[4;520;600t"}}, 600, 507},
+        SizeCase{"IoctlInWholeCellsWithoutAnswers", {40, 100, 604, 524}, {}, 600, 507},
         SizeCase{"TextAreaAnswerWithoutIoctlPixels", {24, 80, 0, 0},
-                 {{"\x1b[14t", "\x1b[4;480;960t"}}, 960, 456},
+                 {{"\x1b[14t", "\x1b[4;480;960t"}}, 960, 460},
         // Answers no terminal gives fall back to the fixed screen.
         SizeCase{"AbsurdAnswerIsRefused", {24, 80, 0, 0},
                  {{"\x1b[14t", "\x1b[4;1048576;1048576t"}}, 640, 480},
