@@ -38,16 +38,6 @@ constexpr int SecondSourceWaitMs = 5;
 // foreground: the shell's fg of a running job sends no signal.
 constexpr int AwayWaitMs = 50;
 
-void WriteSafely(int fd, const char* bytes, std::size_t length) {
-  while (length > 0) {
-    ssize_t n = ::write(fd, bytes, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes += n;
-    length -= static_cast<std::size_t>(n);
-  }
-}
-
 void RestoreAtExit() {
   if (ActiveConsole != nullptr) ActiveConsole->Restore();
 }
@@ -118,7 +108,7 @@ void TerminalConsole::Restore() {
   // what stands there, such as a progress line or an answered pause.
   const bool end_line = output_is_terminal_ && !failed_ && row_has_text_ && !session_.Away();
   session_.GiveBack();
-  if (end_line) WriteSafely(output_fd_, "\r\n", 2);
+  if (end_line) session_.WriteOnTheWayOut("\r\n");
 }
 
 void TerminalConsole::HaltProgram(int code) {
@@ -133,7 +123,7 @@ void TerminalConsole::Fail(const char* what, int error_number) {
   output_.Clear();
   bool mid_line = output_is_terminal_ && (column_ > 1 || row_has_text_);
   Restore();
-  if (mid_line) WriteSafely(output_fd_, "\r\n", 2);
+  if (mid_line) session_.WriteOnTheWayOut("\r\n");
   if (error_number != 0)
     std::fprintf(stderr, "%s: %s: %s\n", program_invocation_short_name, what, std::strerror(error_number));
   else
