@@ -702,21 +702,32 @@ struct SizeCase {
   friend void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class PixelSizeNegotiation : public ::testing::TestWithParam<SizeCase> {};
+class PixelSizeNegotiation : public ::testing::TestWithParam<SizeCase> {
+ protected:
+  // Opens the protocol's device on the case's terminal, checks the screen
+  // it negotiated and presents a known picture of that size; `terminal`
+  // then holds only the bytes of that picture.
+  Framebuffer PresentKnownPicture(PixelProtocol protocol) {
+    const SizeCase& c = GetParam();
+    terminal.size = c.size;
+    terminal.answers = c.answers;
+    std::unique_ptr<Device> device = OpenTerminalPixelDevice(terminal, 0, protocol);
+    EXPECT_NE(device, nullptr);
+    if (device == nullptr) return {};
+    EXPECT_EQ(device->Info().width, c.width);
+    EXPECT_EQ(device->Info().height, c.height);
+    device->EnterGraphics();
+    terminal.written.clear();
+    Framebuffer picture = KnownPicture(device->Info().width, device->Info().height);
+    device->Present(picture, TextLayer{});
+    return picture;
+  }
+  test::FakeTerminal terminal;
+};
 
 TEST_P(PixelSizeNegotiation, ScreenIsWholeCellsAndTheImageSentIsTheScreen) {
-  const SizeCase& c = GetParam();
-  test::FakeTerminal terminal;
-  terminal.size = c.size;
-  terminal.answers = c.answers;
-  std::unique_ptr<Device> device = OpenTerminalPixelDevice(terminal, 0, PixelProtocol::Sixel);
-  ASSERT_NE(device, nullptr);
-  EXPECT_EQ(device->Info().width, c.width);
-  EXPECT_EQ(device->Info().height, c.height);
-  device->EnterGraphics();
-  terminal.written.clear();
-  Framebuffer picture = KnownPicture(device->Info().width, device->Info().height);
-  device->Present(picture, TextLayer{});
+  Framebuffer picture = PresentKnownPicture(PixelProtocol::Sixel);
+  ASSERT_GT(picture.width, 0) << "no device opened";
   Framebuffer sent = DecodeSixel(terminal.written, DefaultPalette());
   ASSERT_EQ(sent.width, picture.width);
   ASSERT_EQ(sent.height, picture.height);
@@ -726,18 +737,8 @@ TEST_P(PixelSizeNegotiation, ScreenIsWholeCellsAndTheImageSentIsTheScreen) {
 // Kitty fits its images to whole cells itself: the screen has no bands to
 // keep, and the image sent is the screen with no padding.
 TEST_P(PixelSizeNegotiation, KittyImageIsTheScreen) {
-  const SizeCase& c = GetParam();
-  test::FakeTerminal terminal;
-  terminal.size = c.size;
-  terminal.answers = c.answers;
-  std::unique_ptr<Device> device = OpenTerminalPixelDevice(terminal, 0, PixelProtocol::Kitty);
-  ASSERT_NE(device, nullptr);
-  EXPECT_EQ(device->Info().width, c.width);
-  EXPECT_EQ(device->Info().height, c.height);
-  device->EnterGraphics();
-  terminal.written.clear();
-  Framebuffer picture = KnownPicture(device->Info().width, device->Info().height);
-  device->Present(picture, TextLayer{});
+  Framebuffer picture = PresentKnownPicture(PixelProtocol::Kitty);
+  ASSERT_GT(picture.width, 0) << "no device opened";
   int width = 0, height = 0;
   std::vector<std::uint32_t> rgb;
   const std::size_t image = terminal.written.find("\x1b_Ga=T");
