@@ -65,19 +65,24 @@ struct LineFrame {
 constexpr std::int64_t FixedPointMinSteps = 4;
 constexpr std::int64_t FixedPointMaxSteps = 46340;
 
+// The walk lights steps first..last from `p`, the pixel of step `first`, so
+// a clipped line starts where it comes on screen.
 template <bool Thick>
-void WalkFixedPoint(std::uint8_t* p, std::int64_t da, std::int64_t db, std::int64_t last,
-                    std::ptrdiff_t major_step, std::ptrdiff_t minor_step, std::ptrdiff_t across,
-                    std::uint8_t colour) {
+void WalkFixedPoint(std::uint8_t* p, std::int64_t da, std::int64_t db, std::int64_t first,
+                    std::int64_t last, std::ptrdiff_t major_step, std::ptrdiff_t minor_step,
+                    std::ptrdiff_t across, std::uint8_t colour) {
   const std::uint64_t steps = static_cast<std::uint64_t>(da);
   const std::uint64_t rise = static_cast<std::uint64_t>(db >= 0 ? db : -db);
   const std::uint64_t slope = ((rise << 32) + steps - 1) / steps;
   constexpr std::uint64_t Half = std::uint64_t{1} << 31;
-  std::uint64_t sum = db >= 0 ? Half : Half - steps - 1;
+  std::uint64_t sum =
+      (db >= 0 ? Half : Half - steps - 1) + static_cast<std::uint64_t>(first) * slope;
+  // Counted from the pixel of step `first`: only the fraction is carried.
+  sum &= 0xFFFFFFFFu;
   const auto at = [&](std::uint64_t s) {
     return static_cast<std::ptrdiff_t>(s >> 32) * minor_step;
   };
-  std::int64_t left = last + 1;
+  std::int64_t left = last - first + 1;
   if constexpr (!Thick) {
     // Four steps at a time: the sums are independent of the stores.
     for (; left >= 4; left -= 4) {
@@ -164,7 +169,17 @@ void WalkClipped(Framebuffer& screen, const LineFrame& line, std::uint8_t colour
   } else if (lo > 0 || hi < 0) {
     return;
   }
-  if (first <= last) Walk<false>(screen, line, first, last, colour);
+  if (first > last) return;
+  if (line.da >= FixedPointMinSteps && line.da <= FixedPointMaxSteps) {
+    const std::int64_t q = FloorQuotient(2 * first * db + da, 2 * da);
+    std::uint8_t* p = screen.pixels.data() +
+                      static_cast<std::ptrdiff_t>(line.a0 + first) * line.major_stride +
+                      static_cast<std::ptrdiff_t>(line.b0 + q) * line.across;
+    WalkFixedPoint<false>(p, da, db, first, last, line.major_stride,
+                          db >= 0 ? line.across : -line.across, line.across, colour);
+  } else {
+    Walk<false>(screen, line, first, last, colour);
+  }
 }
 
 }  // namespace
@@ -211,11 +226,11 @@ void PlotLine(Framebuffer& screen, int x0, int y0, int x1, int y1, std::uint8_t 
                             static_cast<std::ptrdiff_t>(b0) * line.across;
       const std::ptrdiff_t minor_step = line.db >= 0 ? line.across : -line.across;
       if (thick) {
-        WalkFixedPoint<true>(start, line.da, line.db, line.da, line.major_stride, minor_step,
+        WalkFixedPoint<true>(start, line.da, line.db, 0, line.da, line.major_stride, minor_step,
                              line.across, colour);
       } else {
-        WalkFixedPoint<false>(start, line.da, line.db, line.da, line.major_stride, minor_step,
-                              line.across, colour);
+        WalkFixedPoint<false>(start, line.da, line.db, 0, line.da, line.major_stride,
+                              minor_step, line.across, colour);
       }
     } else if (thick) {
       Walk<true>(screen, line, 0, line.da, colour);
