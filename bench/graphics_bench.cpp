@@ -72,6 +72,40 @@ void BM_PlotChordsAcrossTheCircle(benchmark::State& state) {
 }
 BENCHMARK(BM_PlotChordsAcrossTheCircle)->Unit(benchmark::kMillisecond);
 
+// The same chords on a circle twice as large as the screen, as a window
+// made smaller than the picture shows them: most run off one edge or two,
+// and only their steps on screen are walked. Counted per pixel lit.
+void BM_PlotChordsPastTheEdges(benchmark::State& state) {
+  constexpr int Chords = 15000;
+  Framebuffer screen;
+  screen.Resize(640, 480);
+  std::vector<std::array<int, 4>> ends;
+  for (int i = 0; i < Chords; ++i) {
+    const double from = i * 0.000418879, to = from + 2.45 + (i % 97) * 0.0021;
+    ends.push_back({320 + static_cast<int>(400 * std::sin(from)),
+                    240 - static_cast<int>(400 * std::cos(from)),
+                    320 + static_cast<int>(400 * std::sin(to)),
+                    240 - static_cast<int>(400 * std::cos(to))});
+  }
+  long long pixels = 0;
+  {
+    Framebuffer lit;
+    for (const auto& e : ends) {
+      lit.Resize(640, 480);
+      PlotLine(lit, e[0], e[1], e[2], e[3], 1, 1);
+      pixels += std::count(lit.pixels.begin(), lit.pixels.end(), 1);
+    }
+  }
+  for (auto _ : state) {
+    int colour = 0;
+    for (const auto& e : ends)
+      PlotLine(screen, e[0], e[1], e[2], e[3], static_cast<std::uint8_t>(1 + colour++ % 15), 1);
+    benchmark::DoNotOptimize(screen.pixels.data());
+  }
+  state.SetItemsProcessed(state.iterations() * pixels);
+}
+BENCHMARK(BM_PlotChordsPastTheEdges)->Unit(benchmark::kMillisecond);
+
 // The same short lines through the interface, as MoveTo and LineTo on the
 // memory device: the current position, the clipping, the count of drawing
 // calls that paces the presentations (a clock read every so many calls)
