@@ -84,9 +84,12 @@ void BM_EliminateSelectionsAtMTwo(benchmark::State& state) {
 BENCHMARK(BM_EliminateSelectionsAtMTwo)->Unit(benchmark::kMicrosecond);
 
 // Where the two methods of the explorers cross: the linked circle and the
-// rank elimination, each with the poll after every selection, at small m
-// for several n. RankSelectionInLinkSteps is read off these.
-template <bool ByRank>
+// rank elimination (the way this processor takes, and the portable way),
+// each with the poll after every selection, at small m for several n.
+// RankSelectionInLinkSteps is read off these.
+enum class Way { Linked, ByRank, ByRankPortable };
+
+template <Way How>
 void EliminateOneWay(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const int m = static_cast<int>(state.range(1));
@@ -98,8 +101,10 @@ void EliminateOneWay(benchmark::State& state) {
   std::int16_t* object_at = permutation.ObjectAt.data();
   std::int16_t* selected_at = permutation.SelectedAt.data();
   for (auto _ : state) {
-    if (ByRank) {
-      cirvel::EliminateByRank(n, m, 1, object_at, selected_at, poll);
+    if constexpr (How == Way::ByRank) {
+      cirvel::EliminateByRank(n, m, 1, object_at, poll);
+    } else if constexpr (How == Way::ByRankPortable) {
+      cirvel::EliminateByRankWith(cirvel::WordSelect::Broadword, n, m, 1, object_at, poll);
     } else {
       cirvel::Eliminate(n, m, 1, object_at, selected_at, poll);
     }
@@ -109,13 +114,17 @@ void EliminateOneWay(benchmark::State& state) {
       static_cast<double>(LinkSteps(n, m)) / static_cast<double>(n);
 }
 
-void BM_EliminateLinked(benchmark::State& state) { EliminateOneWay<false>(state); }
-void BM_EliminateByRank(benchmark::State& state) { EliminateOneWay<true>(state); }
+void BM_EliminateLinked(benchmark::State& state) { EliminateOneWay<Way::Linked>(state); }
+void BM_EliminateByRank(benchmark::State& state) { EliminateOneWay<Way::ByRank>(state); }
+void BM_EliminateByRankPortable(benchmark::State& state) {
+  EliminateOneWay<Way::ByRankPortable>(state);
+}
 void CrossoverArgs(benchmark::internal::Benchmark* b) {
   for (int n : {200, 1000, 5000, 15000})
     for (int m : {2, 8, 16, 24, 32, 48, 64, 128, 7500}) b->Args({n, m});
 }
 BENCHMARK(BM_EliminateLinked)->Apply(CrossoverArgs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EliminateByRank)->Apply(CrossoverArgs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EliminateByRankPortable)->Apply(CrossoverArgs)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -2,22 +2,41 @@
 // left, and the choice between that and the linked circle by their cost.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 
 #include "linked_circle.h"
 
+#ifdef __x86_64__
+#include <immintrin.h>
+#define CIRVEL_RANK_X86 1
+#endif
+
 namespace cirvel {
+
+// The ways of finding the r-th object left in one 64-bit word: broadword
+// arithmetic and a byte table on any processor, or the bit deposit of BMI2
+// (pdep), chosen when the program runs where that instruction is fast.
+enum class WordSelect { Broadword, Deposit };
 
 namespace rank_detail {
 
-inline constexpr std::array<std::uint8_t, 256> BitsInByte = [] {
-  std::array<std::uint8_t, 256> counts{};
-  for (int b = 0; b < 256; ++b)
-    for (int i = 0; i < 8; ++i) counts[b] = static_cast<std::uint8_t>(counts[b] + (b >> i & 1));
-  return counts;
-}();
+// The largest circle the selection by rank takes.
+constexpr int Capacity = 16384;
+static_assert(TextCapacity <= Capacity && GraphicsCapacity <= Capacity);
+constexpr int WordsPerBlock = 8;
+constexpr int BlockSize = 64 * WordsPerBlock;
+constexpr int Blocks = Capacity / BlockSize;
+
+// The objects left: object i is bit (i - 1) % 64 of word (i - 1) / 64, and
+// the words are grouped in blocks of 8. Beside them the objects left before
+// each block, and before each word within its block; a block or word past
+// the last object counts all those before it, so no rank ever lands there.
+struct Scratch {
+  alignas(64) std::array<std::int16_t, Blocks> left_before_block;
+  alignas(64) std::array<std::array<std::int16_t, WordsPerBlock>, Blocks> left_before_word;
+  alignas(64) std::array<std::uint64_t, Capacity / 64> bits;
+};
 
 // NthBitInByte[b][r]: the place of the (r + 1)-th set bit of b.
 inline constexpr std::array<std::array<std::uint8_t, 8>, 256> NthBitInByte = [] {
@@ -28,85 +47,223 @@ inline constexpr std::array<std::array<std::uint8_t, 8>, 256> NthBitInByte = [] 
   return places;
 }();
 
-}  // namespace rank_detail
+// The place of the (r + 1)-th set bit of `word`, which has more than r.
+// Broadword (Vigna, "Broadword implementation of rank/select queries",
+// 2008): the bits of each byte counted side by side, their running sums by
+// one multiplication, the byte found by comparing every sum with r at once.
+inline int NthSetBitBroadword(std::uint64_t word, int r) {
+  constexpr std::uint64_t Ones = 0x0101010101010101u, Highs = 0x8080808080808080u;
+  std::uint64_t counts = word - (word >> 1 & 0x5555555555555555u);
+  counts = (counts & 0x3333333333333333u) + (counts >> 2 & 0x3333333333333333u);
+  counts = (counts + (counts >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+  const std::uint64_t through = counts * Ones;  // byte i: the set bits of bytes 0..i
+  // The high bit of byte i is set where r >= through[i]: no byte borrows,
+  // as r + 128 - through[i] stays between 64 and 191.
+  const std::uint64_t at_most_r = ((static_cast<std::uint64_t>(r) * Ones | Highs) - through) & Highs;
+  const int byte = static_cast<int>((at_most_r >> 7) * Ones >> 56);
+  const int before = static_cast<int>((through << 8) >> (8 * byte) & 0xFF);
+  return 8 * byte + NthBitInByte[word >> (8 * byte) & 0xFF][r - before];
+}
 
-// EliminateByRank: the same ObjectAt[1..n] as Eliminate(n, m, f), the
-// object of each selection found by its rank among those left instead of
-// by walking links. The objects left are a bitset of 16-bit words, with
-// counts of those left in every group of 256 objects and every supergroup
-// of 4096; the object of a rank is found by subtracting counts down the
-// levels and picking the bit in its word by table, and removed by clearing
-// it and lowering its two counts. Cost per selection: at most 4 + 16 + 16
-// counts for n <= 16384, and one division. A descent of a binary tree
-// (Fenwick) costs twice as much here, its branches as random as the ranks.
-// `scratch` has room for indices 1..n/16 + n/256 + n/4096 + 3, which is at
-// most n for n >= 3. `after_selection` runs after every selection, as in
-// Eliminate.
-template <class Count, class AfterSelection>
-void EliminateByRank(int n, int m, int f, std::int16_t* ObjectAt, Count* scratch,
-                     AfterSelection&& after_selection) {
-  using rank_detail::BitsInByte;
-  using rank_detail::NthBitInByte;
-  const int words = (n + 15) / 16, groups = (words + 15) / 16, supergroups = (groups + 15) / 16;
-  Count* const bits = scratch + 1;  // object i is bit (i - 1) % 16 of word (i - 1) / 16
-  Count* const in_group = bits + words;
-  Count* const in_supergroup = in_group + groups;
-  for (int w = 0; w < words; ++w)
-    bits[w] = static_cast<Count>((1u << std::min(16, n - 16 * w)) - 1);
-  for (int g = 0; g < groups; ++g) in_group[g] = static_cast<Count>(std::min(256, n - 256 * g));
-  for (int s = 0; s < supergroups; ++s)
-    in_supergroup[s] = static_cast<Count>(std::min(4096, n - 4096 * s));
+#ifdef CIRVEL_RANK_X86
+// The same bit, alone in its word, by depositing the bit 1 << r onto the
+// set bits of `word`.
+[[gnu::target("bmi2")]] inline std::uint64_t NthSetBitDeposited(std::uint64_t word, int r) {
+  return _pdep_u64(std::uint64_t{1} << r, word);
+}
+#endif
+
+// Only the blocks that hold objects are filled; the others are never read
+// but for their count.
+inline void FillScratch(Scratch& s, int n) {
+  for (int b = 0; b < Blocks; ++b)
+    s.left_before_block[b] = static_cast<std::int16_t>(b * BlockSize < n ? b * BlockSize : n);
+  for (int b = 0; b * BlockSize < n; ++b) {
+    const int in_block = n - b * BlockSize;
+    for (int w = 0; w < WordsPerBlock; ++w) {
+      s.left_before_word[b][w] = static_cast<std::int16_t>(in_block < 64 * w ? in_block : 64 * w);
+      const int in_word = in_block - 64 * w;
+      s.bits[WordsPerBlock * b + w] = in_word >= 64  ? ~std::uint64_t{0}
+                                      : in_word > 0 ? (std::uint64_t{1} << in_word) - 1
+                                                    : 0;
+    }
+  }
+}
+
+// Of the counts before[0 .. Count - 1], which never decrease, the index of
+// the last one at most `rank`; every count above it is lowered by one.
+#ifdef CIRVEL_RANK_X86
+// Eight counts a vector (SSE2, in every x86-64): the counts above the rank
+// are a suffix, so the index is found as the first of them.
+template <int Count>
+inline int LastAtMostAndLowerTheRest(std::int16_t* before, std::int16_t rank) {
+  static_assert(Count % 16 == 8 || Count % 16 == 0);
+  const __m128i r = _mm_set1_epi16(rank);
+  std::uint64_t above = 0;
+  for (int i = 0; i < Count; i += 16) {
+    auto* const low = reinterpret_cast<__m128i*>(before + i);
+    const __m128i low_counts = _mm_load_si128(low);
+    const __m128i low_above = _mm_cmpgt_epi16(low_counts, r);
+    _mm_store_si128(low, _mm_add_epi16(low_counts, low_above));
+    __m128i high_above = low_above;
+    if (i + 8 < Count) {
+      auto* const high = reinterpret_cast<__m128i*>(before + i + 8);
+      const __m128i high_counts = _mm_load_si128(high);
+      high_above = _mm_cmpgt_epi16(high_counts, r);
+      _mm_store_si128(high, _mm_add_epi16(high_counts, high_above));
+    }
+    above |= static_cast<std::uint64_t>(
+                 static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(low_above, high_above))))
+             << i;
+  }
+  return __builtin_ctzll(above | std::uint64_t{1} << Count) - 1;
+}
+#else
+template <int Count>
+inline int LastAtMostAndLowerTheRest(std::int16_t* before, std::int16_t rank) {
+  int last = -1;
+  for (int i = 0; i < Count; ++i) {
+    last += before[i] <= rank;
+    before[i] = static_cast<std::int16_t>(before[i] - (before[i] > rank));
+  }
+  return last;
+}
+#endif
+
+// The selections, each found by its rank: the block by comparing the rank
+// with the counts before every block at once, the word the same way within
+// the block, the bit by `How`. Removing it lowers the counts of the blocks
+// and words after it, which are exactly those that start after the rank.
+// No branch depends on the rank, so none mispredicts.
+template <WordSelect How, class AfterSelection>
+[[gnu::always_inline]] inline void Selections(int n, int m, int f, std::int16_t* ObjectAt,
+                                              AfterSelection& after_selection) {
+  Scratch s;
+  FillScratch(s, n);
+  const int skip = m - 1;
   // The rank of the object to select among those left; after a removal the
   // same rank names the object that followed it (or wraps to 0).
   int rank = (f - 1) % n;
   for (int k = 1, left = n; k <= n; ++k, --left) {
     if (k > 1) {
-      rank += (m - 1) % left;
+      rank += skip < left ? skip : skip % left;
       if (rank >= left) rank -= left;
     }
-    int wanted = rank;  // among those left from the current place on
-    int s = 0;
-    while (wanted >= in_supergroup[s]) wanted -= in_supergroup[s++];
-    int g = 16 * s;
-    while (wanted >= in_group[g]) wanted -= in_group[g++];
-    int w = 16 * g;
-    unsigned word;
-    for (;;) {
-      word = static_cast<std::uint16_t>(bits[w]);
-      const int count = BitsInByte[word & 0xFF] + BitsInByte[word >> 8];
-      if (wanted < count) break;
-      wanted -= count;
-      ++w;
+    const auto wanted = static_cast<std::int16_t>(rank);
+    const int block = LastAtMostAndLowerTheRest<Blocks>(s.left_before_block.data(), wanted);
+    const auto in_block = static_cast<std::int16_t>(wanted - s.left_before_block[block]);
+    std::int16_t* const before_word = s.left_before_word[block].data();
+    const int word = LastAtMostAndLowerTheRest<WordsPerBlock>(before_word, in_block);
+    const int in_word = in_block - before_word[word];
+    std::uint64_t& bits = s.bits[WordsPerBlock * block + word];
+    // The bit alone, so that clearing it waits only for the deposit: the
+    // next selection's word may be this one.
+    std::uint64_t selected;
+#ifdef CIRVEL_RANK_X86
+    if constexpr (How == WordSelect::Deposit) {
+      selected = NthSetBitDeposited(bits, in_word);
+    } else
+#endif
+    {
+      selected = std::uint64_t{1} << NthSetBitBroadword(bits, in_word);
     }
-    // Which byte of the word holds it, as arithmetic: a branch would
-    // mispredict every other selection.
-    const int low = BitsInByte[word & 0xFF];
-    const int high = wanted >= low;
-    const int bit = 8 * high + NthBitInByte[(word >> (8 * high)) & 0xFF][wanted - high * low];
-    ObjectAt[k] = static_cast<std::int16_t>(16 * w + bit + 1);
-    bits[w] = static_cast<Count>(word & ~(1u << bit));
-    in_group[g] = static_cast<Count>(in_group[g] - 1);
-    in_supergroup[s] = static_cast<Count>(in_supergroup[s] - 1);
+    bits ^= selected;
+    ObjectAt[k] = static_cast<std::int16_t>(BlockSize * block + 64 * word + __builtin_ctzll(selected) + 1);
     after_selection();
   }
 }
 
-template <class Count>
-void EliminateByRank(int n, int m, int f, std::int16_t* ObjectAt, Count* tree) {
-  EliminateByRank(n, m, f, ObjectAt, tree, NoPoll{});
+template <class AfterSelection>
+void SelectionsBroadword(int n, int m, int f, std::int16_t* ObjectAt, AfterSelection& after_selection) {
+  Selections<WordSelect::Broadword>(n, m, f, ObjectAt, after_selection);
 }
 
-// How many link steps of Eliminate cost as much as one selection by rank
-// (bench_elimination, BM_EliminateLinked against BM_EliminateByRank):
-// about 6 at n = 1000, 20 to 30 at n = 15000, where the choice matters.
-constexpr long RankSelectionInLinkSteps = 20;
+#ifdef CIRVEL_RANK_X86
+template <class AfterSelection>
+[[gnu::target("bmi2")]] void SelectionsDeposit(int n, int m, int f, std::int16_t* ObjectAt,
+                                               AfterSelection& after_selection) {
+  Selections<WordSelect::Deposit>(n, m, f, ObjectAt, after_selection);
+}
+#endif
+
+}  // namespace rank_detail
+
+// Whether this processor has a fast bit deposit: BMI2, and not the AMD
+// Zen 1 and 2, which run pdep in microcode at up to a few hundred cycles.
+inline bool DepositIsFast() {
+#ifdef CIRVEL_RANK_X86
+  static const bool fast = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("bmi2") && !__builtin_cpu_is("znver1") &&
+           !__builtin_cpu_is("znver2");
+  }();
+  return fast;
+#else
+  return false;
+#endif
+}
+
+// Whether `how` runs on this processor at all (fast or not).
+inline bool WordSelectRuns(WordSelect how) {
+#ifdef CIRVEL_RANK_X86
+  if (how == WordSelect::Deposit) {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("bmi2");
+  }
+  return true;
+#else
+  return how == WordSelect::Broadword;
+#endif
+}
+
+// EliminateByRank: the same ObjectAt[1..n] as Eliminate(n, m, f), the
+// object of each selection found by its rank among those left instead of
+// by walking links, for n <= 16384. The objects left are a bitset of 64-bit
+// words, with the counts of those left before each block of 512 objects
+// and before each word within its block (a two-level rank directory, after
+// Jacobson's and Vigna's rank/select structures); the block and the word of
+// a rank are found by comparing it with all 32 and all 8 counts at once,
+// the bit by `how`, and the removal lowers the counts that start after it.
+// Cost per selection: about 70 operations, a division once m - 1 is
+// longer than the circle left, and no branch that mispredicts; at n = 15000
+// (bench_elimination, Zen 5) 5 ns with the deposit, 10 ns without.
+// `after_selection` runs after every selection, as in Eliminate. `how` must
+// run on this processor (WordSelectRuns).
+template <class AfterSelection>
+void EliminateByRankWith(WordSelect how, int n, int m, int f, std::int16_t* ObjectAt,
+                         AfterSelection&& after_selection) {
+#ifdef CIRVEL_RANK_X86
+  if (how == WordSelect::Deposit) {
+    rank_detail::SelectionsDeposit(n, m, f, ObjectAt, after_selection);
+    return;
+  }
+#endif
+  rank_detail::SelectionsBroadword(n, m, f, ObjectAt, after_selection);
+}
+
+template <class AfterSelection>
+void EliminateByRank(int n, int m, int f, std::int16_t* ObjectAt, AfterSelection&& after_selection) {
+  EliminateByRankWith(DepositIsFast() ? WordSelect::Deposit : WordSelect::Broadword, n, m, f,
+                      ObjectAt, after_selection);
+}
+
+inline void EliminateByRank(int n, int m, int f, std::int16_t* ObjectAt) {
+  EliminateByRank(n, m, f, ObjectAt, NoPoll{});
+}
+
+// How many link steps of Eliminate cost as much as what one selection by
+// rank costs beyond the linked circle's own work per selection
+// (bench_elimination, BM_EliminateLinked against BM_EliminateByRank and
+// BM_EliminateByRankPortable): about 1 with the deposit and 6 without, the
+// same from n = 200 to 15000.
+inline long RankSelectionInLinkSteps() { return DepositIsFast() ? 1 : 6; }
 
 // Whether the linked circle is the cheaper way for (n, m): its link steps,
 // the sum over the selections 2..n-1 of (m - 1) mod left, against n
 // selections by rank. A skip shorter than the circle needs no division,
 // and the count stops once it passes the cost of the selections by rank.
 inline bool LinkedCircleIsCheaper(int n, int m) {
-  const long budget = static_cast<long>(n) * RankSelectionInLinkSteps;
+  const long budget = static_cast<long>(n) * RankSelectionInLinkSteps();
   const long skip = m - 1;
   long steps = 0;
   for (int left = n - 1; left >= 2; --left) {
@@ -117,18 +274,12 @@ inline bool LinkedCircleIsCheaper(int n, int m) {
 }
 
 // EliminateByRankInPlace: ObjectAt and SelectedAt exactly as Eliminate
-// leaves them, by rank. The bitset and its counts live in SelectedAt, where
-// the circle would keep its links, and the selection numbers are written
-// once every selection is made. A circle of one or two objects has no room
-// for them there; it takes no skip, and the linked circle does it.
+// leaves them, by rank: the selection numbers are written once every
+// selection is made.
 template <class AfterSelection>
 void EliminateByRankInPlace(int n, int m, int f, std::int16_t* ObjectAt,
                             std::int16_t* SelectedAt, AfterSelection&& after_selection) {
-  if (n <= 2) {
-    Eliminate(n, m, f, ObjectAt, SelectedAt, after_selection);
-    return;
-  }
-  EliminateByRank(n, m, f, ObjectAt, SelectedAt, after_selection);
+  EliminateByRank(n, m, f, ObjectAt, after_selection);
   for (int k = 1; k <= n; ++k) SelectedAt[ObjectAt[k]] = static_cast<std::int16_t>(k);
 }
 

@@ -4,7 +4,7 @@ namespace cirvel {
 
 void BuildRotationTable(RotationTable& table, std::int16_t n, std::int16_t m) {
   std::int16_t* object_at = table.ObjectAtFromFirst.data();
-  EliminateByRank(n, m, 1, object_at, table.PresenceTree.data());
+  EliminateByRank(n, m, 1, object_at);
   table.n = n;
   table.m = m;
   table.LastFromFirst = object_at[n];

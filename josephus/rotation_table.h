@@ -32,7 +32,6 @@ struct RotationTable {
   std::int16_t n = 0, m = 0;  // 0: no (n, m) computed yet
   std::int16_t LastFromFirst = 0;  // the object selected last when f = 1
   std::array<std::int16_t, Capacity + 1> ObjectAtFromFirst{};
-  std::array<std::int32_t, Capacity + 1> PresenceTree{};  // EliminateByRank's tree
   // The k with shift r = (k - ObjectAt_1[k]) mod n are
   // FixedByShift[ShiftStart[r] .. ShiftStart[r + 1] - 1], in increasing order.
   std::array<std::int32_t, Capacity + 1> ShiftStart{};

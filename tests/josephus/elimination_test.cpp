@@ -205,6 +205,88 @@ TEST(EliminateByRankInPlace, AgreesWithTheLinkedCircleForLargeTriples) {
   }
 }
 
+// Every way of finding a bit in a word that this processor runs: the
+// broadword one everywhere, the deposit where BMI2 is, fast or not.
+std::vector<WordSelect> WordSelectsHere() {
+  std::vector<WordSelect> ways;
+  for (WordSelect how : {WordSelect::Broadword, WordSelect::Deposit})
+    if (WordSelectRuns(how)) ways.push_back(how);
+  return ways;
+}
+
+const char* Name(WordSelect how) { return how == WordSelect::Broadword ? "broadword" : "deposit"; }
+
+// Each way, called directly, against the bit found by walking the word:
+// words full, sparse, with bits only at the ends of their bytes, and
+// pseudo-random, for every rank they hold.
+TEST(EliminateByRank, EachWayFindsTheSameBitInAWord) {
+  std::vector<std::uint64_t> words = {1,
+                                      ~std::uint64_t{0},
+                                      std::uint64_t{1} << 63,
+                                      0x8000000000000001u,
+                                      0x8181818181818181u,
+                                      0x5555555555555555u,
+                                      0xFF00FF00FF00FF00u,
+                                      0x00000000FFFFFFFFu,
+                                      0xFFFFFFFF00000000u};
+  std::mt19937_64 random(64);
+  for (int i = 0; i < 200; ++i) words.push_back(random() & random());
+  for (std::uint64_t word : words) {
+    std::vector<int> places;
+    for (int bit = 0; bit < 64; ++bit)
+      if (word >> bit & 1) places.push_back(bit);
+    for (int r = 0; r < static_cast<int>(places.size()); ++r) {
+      ASSERT_EQ(rank_detail::NthSetBitBroadword(word, r), places[r]) << std::hex << word << " " << r;
+#ifdef CIRVEL_RANK_X86
+      if (WordSelectRuns(WordSelect::Deposit)) {
+        ASSERT_EQ(rank_detail::NthSetBitDeposited(word, r), std::uint64_t{1} << places[r])
+            << std::hex << word << " " << r;
+      }
+#endif
+    }
+  }
+}
+
+// Each way against the linked circle, at the edges of the words (64
+// objects), of the blocks (512) and of the vectors of block counts (4096),
+// up to the largest circle it takes, where no block is left past the end:
+// the same selections, one call after each, seeing the selection just made.
+TEST(EliminateByRank, EachWayAgreesWithTheLinkedCircleAtWordAndBlockEdges) {
+  constexpr int Largest = rank_detail::Capacity;
+  std::vector<std::int16_t> linked_object(Largest + 1), links(Largest + 1), by_rank(Largest + 1);
+  struct Case {
+    int n;
+    std::vector<int> ms;
+  };
+  const std::vector<int> small_skips = {1, 2, 3, 64, 65, 511, 513, 7500, 32767};
+  const std::vector<Case> cases = {
+      {1, small_skips},    {2, small_skips},    {3, small_skips},    {63, small_skips},
+      {64, small_skips},   {65, small_skips},   {511, small_skips},  {512, small_skips},
+      {513, small_skips},  {1023, small_skips}, {1025, small_skips}, {4095, {1, 2, 64, 4096, 32767}},
+      {4096, {2, 513, 7500}}, {4097, {2, 4097, 32767}}, {16000, {2, 8000, 32767}},
+      {Largest, {1, 2, 511, 16383}},
+  };
+  for (WordSelect how : WordSelectsHere()) {
+    for (const Case& c : cases) {
+      for (int m : c.ms) {
+        for (int f : {1, c.n, 32767}) {
+          Eliminate(c.n, m, f, linked_object.data(), links.data());
+          std::vector<std::int16_t> seen;
+          EliminateByRankWith(how, c.n, m, f, by_rank.data(),
+                              [&] { seen.push_back(by_rank[seen.size() + 1]); });
+          ASSERT_TRUE(std::equal(by_rank.begin() + 1, by_rank.begin() + c.n + 1,
+                                 linked_object.begin() + 1))
+              << Name(how) << " n=" << c.n << " m=" << m << " f=" << f;
+          ASSERT_TRUE(std::equal(seen.begin(), seen.end(), linked_object.begin() + 1) &&
+                      seen.size() == static_cast<std::size_t>(c.n))
+              << Name(how) << " n=" << c.n << " m=" << m << " f=" << f << ": " << seen.size()
+              << " calls";
+        }
+      }
+    }
+  }
+}
+
 // The link steps the circle walks for (n, m, f), read off its selection
 // order: before each selection it steps over exactly the objects still in
 // the circle between the one selected before and the one it selects.
@@ -247,12 +329,12 @@ TEST(LinkedCircleIsCheaper, ExactlyWhenItsStepsCostNoMoreThanTheSelectionsByRank
                                   static_cast<std::int16_t>(f)});
       }
   // Every short skip of a large circle, where the choice turns.
-  for (int m = 1; m <= 3 * RankSelectionInLinkSteps; ++m)
+  for (int m = 1; m <= 3 * RankSelectionInLinkSteps() + 2; ++m)
     triples.push_back(Problem{15000, static_cast<std::int16_t>(m), 7});
   int linked = 0, by_rank = 0;
   for (const Problem& t : triples) {
     const long walked = LinkStepsWalked(t.n, t.m, t.f);
-    const bool cheaper = walked <= static_cast<long>(t.n) * RankSelectionInLinkSteps;
+    const bool cheaper = walked <= static_cast<long>(t.n) * RankSelectionInLinkSteps();
     ASSERT_EQ(LinkedCircleIsCheaper(t.n, t.m), cheaper)
         << t.n << " " << t.m << " " << t.f << ": " << walked << " link steps";
     ++(cheaper ? linked : by_rank);

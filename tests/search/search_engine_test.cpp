@@ -17,17 +17,20 @@ constexpr int LargestCheckedN = 100;
 constexpr int LargestCheckedN = 200;
 #endif
 
+// The way the search takes, and the portable way on its own.
 TEST(EliminateByRank, SelectsInTheSameOrderAsTheLinkedCircle) {
   static TextPermutation linked;
-  static RotationTable table;
-  std::vector<std::int16_t> by_rank(TextCapacity + 1);
+  std::vector<std::int16_t> by_rank(TextCapacity + 1), portable(TextCapacity + 1);
   for (int n = 1; n <= LargestCheckedN; ++n) {
     for (int m : {1, 2, 3, 5, n, n + 1, n + 2, 2 * n + 1, 32767}) {
       for (int f : {1, 2, (n + 1) / 2, n, n + 1, 2 * n + 3, 32767}) {
         Eliminate(n, m, f, linked.ObjectAt.data(), linked.SelectedAt.data());
-        EliminateByRank(n, m, f, by_rank.data(), table.PresenceTree.data());
-        for (int k = 1; k <= n; ++k)
+        EliminateByRank(n, m, f, by_rank.data());
+        EliminateByRankWith(WordSelect::Broadword, n, m, f, portable.data(), NoPoll{});
+        for (int k = 1; k <= n; ++k) {
           ASSERT_EQ(by_rank[k], linked.ObjectAt[k]) << n << " " << m << " " << f << " k=" << k;
+          ASSERT_EQ(portable[k], linked.ObjectAt[k]) << n << " " << m << " " << f << " k=" << k;
+        }
       }
     }
   }
@@ -38,7 +41,7 @@ TEST(EliminateByRank, LargestCircle) {
   static RotationTable table;
   for (int m : {2, 8000, 16001, 32767}) {
     Eliminate(16000, m, 7, linked.ObjectAt.data(), linked.SelectedAt.data());
-    EliminateByRank(16000, m, 7, table.ObjectAtFromFirst.data(), table.PresenceTree.data());
+    EliminateByRank(16000, m, 7, table.ObjectAtFromFirst.data());
     EXPECT_TRUE(std::equal(linked.ObjectAt.begin() + 1, linked.ObjectAt.end(),
                            table.ObjectAtFromFirst.begin() + 1))
         << m;
