@@ -72,6 +72,26 @@ void BM_PlotChordsAcrossTheCircle(benchmark::State& state) {
 }
 BENCHMARK(BM_PlotChordsAcrossTheCircle)->Unit(benchmark::kMillisecond);
 
+// The floor under the walk of a long steep line: one byte stored in every
+// row, down every seventh column of a 640 x 480 screen, with nothing to
+// compute but the address. Counted per store, to set beside the chords'
+// rate per pixel.
+void BM_StoreOneBytePerRow(benchmark::State& state) {
+  Framebuffer screen;
+  screen.Resize(640, 480);
+  long long stores = 0;
+  for (auto _ : state) {
+    for (int x = 0; x < screen.width; x += 7) {
+      std::uint8_t* p = screen.pixels.data() + x;
+      for (int y = 0; y < screen.height; ++y) p[static_cast<std::ptrdiff_t>(y) * screen.width] = 14;
+      benchmark::ClobberMemory();
+      stores += screen.height;
+    }
+  }
+  state.SetItemsProcessed(stores);
+}
+BENCHMARK(BM_StoreOneBytePerRow)->Unit(benchmark::kMicrosecond);
+
 // The same chords on a circle twice as large as the screen, as a window
 // made smaller than the picture shows them: most run off one edge or two,
 // and only their steps on screen are walked. Counted per pixel lit.
