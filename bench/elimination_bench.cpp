@@ -104,7 +104,7 @@ void EliminateOneWay(benchmark::State& state) {
     if constexpr (How == Way::ByRank) {
       cirvel::EliminateByRank(n, m, 1, object_at, poll);
     } else if constexpr (How == Way::ByRankPortable) {
-      cirvel::EliminateByRankWith(cirvel::WordSelect::Broadword, n, m, 1, object_at, poll);
+      cirvel::EliminateByRankWith(cirvel::RankWay::Portable, n, m, 1, object_at, poll);
     } else {
       cirvel::Eliminate(n, m, 1, object_at, selected_at, poll);
     }

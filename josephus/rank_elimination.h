@@ -14,10 +14,12 @@
 
 namespace cirvel {
 
-// The ways of finding the r-th object left in one 64-bit word: broadword
-// arithmetic and a byte table on any processor, or the bit deposit of BMI2
-// (pdep), chosen when the program runs where that instruction is fast.
-enum class WordSelect { Broadword, Deposit };
+// The ways of running the selection by rank, chosen when the program runs
+// so that one binary runs on every x86-64: the counts compared by SSE2 and
+// the bit in its word found by broadword arithmetic (any processor); the
+// bit found by the deposit of BMI2 (pdep) where that is fast; and beside
+// it, the counts compared by AVX-512 into masks.
+enum class RankWay { Portable, Bmi2, Avx512 };
 
 namespace rank_detail {
 
@@ -118,6 +120,32 @@ inline int LastAtMostAndLowerTheRest(std::int16_t* before, std::int16_t rank) {
   }
   return __builtin_ctzll(above | std::uint64_t{1} << Count) - 1;
 }
+
+// The same with AVX-512 (BW and VL) on 256-bit vectors: compares into masks,
+// and the lowering under the mask.
+template <int Count>
+[[gnu::target("avx512bw,avx512vl")]] inline int LastAtMostAndLowerTheRestMasked(
+    std::int16_t* before, std::int16_t rank) {
+  static_assert(Count == 8 || Count % 16 == 0);
+  std::uint64_t above = 0;
+  if constexpr (Count == 8) {
+    auto* const counts = reinterpret_cast<__m128i*>(before);
+    const __m128i c = _mm_load_si128(counts);
+    const __mmask8 a = _mm_cmpgt_epi16_mask(c, _mm_set1_epi16(rank));
+    _mm_store_si128(counts, _mm_mask_sub_epi16(c, a, c, _mm_set1_epi16(1)));
+    above = a;
+  } else {
+    const __m256i r = _mm256_set1_epi16(rank), one = _mm256_set1_epi16(1);
+    for (int i = 0; i < Count; i += 16) {
+      auto* const counts = reinterpret_cast<__m256i*>(before + i);
+      const __m256i c = _mm256_load_si256(counts);
+      const __mmask16 a = _mm256_cmpgt_epi16_mask(c, r);
+      _mm256_store_si256(counts, _mm256_mask_sub_epi16(c, a, c, one));
+      above |= static_cast<std::uint64_t>(a) << i;
+    }
+  }
+  return __builtin_ctzll(above | std::uint64_t{1} << Count) - 1;
+}
 #else
 template <int Count>
 inline int LastAtMostAndLowerTheRest(std::int16_t* before, std::int16_t rank) {
@@ -132,10 +160,19 @@ inline int LastAtMostAndLowerTheRest(std::int16_t* before, std::int16_t rank) {
 
 // The selections, each found by its rank: the block by comparing the rank
 // with the counts before every block at once, the word the same way within
-// the block, the bit by `How`. Removing it lowers the counts of the blocks
+// the block, the bit in its word, each the `Way` way. Removing it lowers the
+// counts of the blocks
 // and words after it, which are exactly those that start after the rank.
 // No branch depends on the rank, so none mispredicts.
-template <WordSelect How, class AfterSelection>
+template <RankWay Way, int Count>
+[[gnu::always_inline]] inline int LastAtMost(std::int16_t* before, std::int16_t rank) {
+#ifdef CIRVEL_RANK_X86
+  if constexpr (Way == RankWay::Avx512) return LastAtMostAndLowerTheRestMasked<Count>(before, rank);
+#endif
+  return LastAtMostAndLowerTheRest<Count>(before, rank);
+}
+
+template <RankWay Way, class AfterSelection>
 [[gnu::always_inline]] inline void Selections(int n, int m, int f, std::int16_t* ObjectAt,
                                               AfterSelection& after_selection) {
   Scratch s;
@@ -150,17 +187,17 @@ template <WordSelect How, class AfterSelection>
       if (rank >= left) rank -= left;
     }
     const auto wanted = static_cast<std::int16_t>(rank);
-    const int block = LastAtMostAndLowerTheRest<Blocks>(s.left_before_block.data(), wanted);
+    const int block = LastAtMost<Way, Blocks>(s.left_before_block.data(), wanted);
     const auto in_block = static_cast<std::int16_t>(wanted - s.left_before_block[block]);
     std::int16_t* const before_word = s.left_before_word[block].data();
-    const int word = LastAtMostAndLowerTheRest<WordsPerBlock>(before_word, in_block);
+    const int word = LastAtMost<Way, WordsPerBlock>(before_word, in_block);
     const int in_word = in_block - before_word[word];
     std::uint64_t& bits = s.bits[WordsPerBlock * block + word];
     // The bit alone, so that clearing it waits only for the deposit: the
     // next selection's word may be this one.
     std::uint64_t selected;
 #ifdef CIRVEL_RANK_X86
-    if constexpr (How == WordSelect::Deposit) {
+    if constexpr (Way != RankWay::Portable) {
       selected = NthSetBitDeposited(bits, in_word);
     } else
 #endif
@@ -174,46 +211,58 @@ template <WordSelect How, class AfterSelection>
 }
 
 template <class AfterSelection>
-void SelectionsBroadword(int n, int m, int f, std::int16_t* ObjectAt, AfterSelection& after_selection) {
-  Selections<WordSelect::Broadword>(n, m, f, ObjectAt, after_selection);
+void SelectionsPortable(int n, int m, int f, std::int16_t* ObjectAt, AfterSelection& after_selection) {
+  Selections<RankWay::Portable>(n, m, f, ObjectAt, after_selection);
 }
 
 #ifdef CIRVEL_RANK_X86
 template <class AfterSelection>
-[[gnu::target("bmi2")]] void SelectionsDeposit(int n, int m, int f, std::int16_t* ObjectAt,
-                                               AfterSelection& after_selection) {
-  Selections<WordSelect::Deposit>(n, m, f, ObjectAt, after_selection);
+[[gnu::target("bmi2")]] void SelectionsBmi2(int n, int m, int f, std::int16_t* ObjectAt,
+                                            AfterSelection& after_selection) {
+  Selections<RankWay::Bmi2>(n, m, f, ObjectAt, after_selection);
+}
+
+template <class AfterSelection>
+[[gnu::target("avx512bw,avx512vl,bmi2")]] void SelectionsAvx512(int n, int m, int f,
+                                                                std::int16_t* ObjectAt,
+                                                                AfterSelection& after_selection) {
+  Selections<RankWay::Avx512>(n, m, f, ObjectAt, after_selection);
 }
 #endif
 
 }  // namespace rank_detail
 
-// Whether this processor has a fast bit deposit: BMI2, and not the AMD
-// Zen 1 and 2, which run pdep in microcode at up to a few hundred cycles.
-inline bool DepositIsFast() {
+// Whether `way` runs on this processor at all (fast or not).
+inline bool RankWayRuns(RankWay way) {
 #ifdef CIRVEL_RANK_X86
-  static const bool fast = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("bmi2") && !__builtin_cpu_is("znver1") &&
-           !__builtin_cpu_is("znver2");
-  }();
-  return fast;
-#else
+  __builtin_cpu_init();
+  switch (way) {
+    case RankWay::Portable:
+      return true;
+    case RankWay::Bmi2:
+      return __builtin_cpu_supports("bmi2");
+    case RankWay::Avx512:
+      return __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("avx512bw") &&
+             __builtin_cpu_supports("avx512vl");
+  }
   return false;
+#else
+  return way == RankWay::Portable;
 #endif
 }
 
-// Whether `how` runs on this processor at all (fast or not).
-inline bool WordSelectRuns(WordSelect how) {
+// The fastest way this processor runs, chosen once. The AMD Zen 1 and 2
+// have BMI2 but run pdep in microcode, at up to a few hundred cycles.
+inline RankWay FastestRankWay() {
+  static const RankWay fastest = [] {
+    if (RankWayRuns(RankWay::Avx512)) return RankWay::Avx512;
 #ifdef CIRVEL_RANK_X86
-  if (how == WordSelect::Deposit) {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("bmi2");
-  }
-  return true;
-#else
-  return how == WordSelect::Broadword;
+    if (RankWayRuns(RankWay::Bmi2) && !__builtin_cpu_is("znver1") && !__builtin_cpu_is("znver2"))
+      return RankWay::Bmi2;
 #endif
+    return RankWay::Portable;
+  }();
+  return fastest;
 }
 
 // EliminateByRank: the same ObjectAt[1..n] as Eliminate(n, m, f), the
@@ -223,28 +272,26 @@ inline bool WordSelectRuns(WordSelect how) {
 // and before each word within its block (a two-level rank directory, after
 // Jacobson's and Vigna's rank/select structures); the block and the word of
 // a rank are found by comparing it with all 32 and all 8 counts at once,
-// the bit by `how`, and the removal lowers the counts that start after it.
+// the bit in its word, and the removal lowers the counts that start after
+// it.
 // Cost per selection: about 70 operations, a division once m - 1 is
 // longer than the circle left, and no branch that mispredicts; at n = 15000
-// (bench_elimination, Zen 5) 5 ns with the deposit, 10 ns without.
-// `after_selection` runs after every selection, as in Eliminate. `how` must
-// run on this processor (WordSelectRuns).
+// (bench_elimination, Zen 5) 5 ns the fast ways, 10 ns the portable one.
+// `after_selection` runs after every selection, as in Eliminate. `way` must
+// run on this processor (RankWayRuns).
 template <class AfterSelection>
-void EliminateByRankWith(WordSelect how, int n, int m, int f, std::int16_t* ObjectAt,
+void EliminateByRankWith(RankWay way, int n, int m, int f, std::int16_t* ObjectAt,
                          AfterSelection&& after_selection) {
 #ifdef CIRVEL_RANK_X86
-  if (how == WordSelect::Deposit) {
-    rank_detail::SelectionsDeposit(n, m, f, ObjectAt, after_selection);
-    return;
-  }
+  if (way == RankWay::Avx512) return rank_detail::SelectionsAvx512(n, m, f, ObjectAt, after_selection);
+  if (way == RankWay::Bmi2) return rank_detail::SelectionsBmi2(n, m, f, ObjectAt, after_selection);
 #endif
-  rank_detail::SelectionsBroadword(n, m, f, ObjectAt, after_selection);
+  rank_detail::SelectionsPortable(n, m, f, ObjectAt, after_selection);
 }
 
 template <class AfterSelection>
 void EliminateByRank(int n, int m, int f, std::int16_t* ObjectAt, AfterSelection&& after_selection) {
-  EliminateByRankWith(DepositIsFast() ? WordSelect::Deposit : WordSelect::Broadword, n, m, f,
-                      ObjectAt, after_selection);
+  EliminateByRankWith(FastestRankWay(), n, m, f, ObjectAt, after_selection);
 }
 
 inline void EliminateByRank(int n, int m, int f, std::int16_t* ObjectAt) {
@@ -254,9 +301,9 @@ inline void EliminateByRank(int n, int m, int f, std::int16_t* ObjectAt) {
 // How many link steps of Eliminate cost as much as what one selection by
 // rank costs beyond the linked circle's own work per selection
 // (bench_elimination, BM_EliminateLinked against BM_EliminateByRank and
-// BM_EliminateByRankPortable): about 1 with the deposit and 6 without, the
-// same from n = 200 to 15000.
-inline long RankSelectionInLinkSteps() { return DepositIsFast() ? 1 : 6; }
+// BM_EliminateByRankPortable): about 1 the fast ways and 6 the portable
+// one, the same from n = 200 to 15000.
+inline long RankSelectionInLinkSteps() { return FastestRankWay() == RankWay::Portable ? 6 : 1; }
 
 // Whether the linked circle is the cheaper way for (n, m): its link steps,
 // the sum over the selections 2..n-1 of (m - 1) mod left, against n

@@ -205,18 +205,21 @@ TEST(EliminateByRankInPlace, AgreesWithTheLinkedCircleForLargeTriples) {
   }
 }
 
-// Every way of finding a bit in a word that this processor runs: the
-// broadword one everywhere, the deposit where BMI2 is, fast or not.
-std::vector<WordSelect> WordSelectsHere() {
-  std::vector<WordSelect> ways;
-  for (WordSelect how : {WordSelect::Broadword, WordSelect::Deposit})
-    if (WordSelectRuns(how)) ways.push_back(how);
+// Every way of running the selection by rank that this processor runs,
+// fast or not: the portable one everywhere.
+std::vector<RankWay> RankWaysHere() {
+  std::vector<RankWay> ways;
+  for (RankWay way : {RankWay::Portable, RankWay::Bmi2, RankWay::Avx512})
+    if (RankWayRuns(way)) ways.push_back(way);
   return ways;
 }
 
-const char* Name(WordSelect how) { return how == WordSelect::Broadword ? "broadword" : "deposit"; }
+const char* Name(RankWay way) {
+  return way == RankWay::Portable ? "portable" : way == RankWay::Bmi2 ? "BMI2" : "AVX-512";
+}
 
-// Each way, called directly, against the bit found by walking the word:
+// Each way of finding a bit in a word, called directly, against the bit
+// found by walking the word:
 // words full, sparse, with bits only at the ends of their bytes, and
 // pseudo-random, for every rank they hold.
 TEST(EliminateByRank, EachWayFindsTheSameBitInAWord) {
@@ -238,7 +241,7 @@ TEST(EliminateByRank, EachWayFindsTheSameBitInAWord) {
     for (int r = 0; r < static_cast<int>(places.size()); ++r) {
       ASSERT_EQ(rank_detail::NthSetBitBroadword(word, r), places[r]) << std::hex << word << " " << r;
 #ifdef CIRVEL_RANK_X86
-      if (WordSelectRuns(WordSelect::Deposit)) {
+      if (RankWayRuns(RankWay::Bmi2)) {
         ASSERT_EQ(rank_detail::NthSetBitDeposited(word, r), std::uint64_t{1} << places[r])
             << std::hex << word << " " << r;
       }
@@ -266,20 +269,20 @@ TEST(EliminateByRank, EachWayAgreesWithTheLinkedCircleAtWordAndBlockEdges) {
       {4096, {2, 513, 7500}}, {4097, {2, 4097, 32767}}, {16000, {2, 8000, 32767}},
       {Largest, {1, 2, 511, 16383}},
   };
-  for (WordSelect how : WordSelectsHere()) {
+  for (RankWay way : RankWaysHere()) {
     for (const Case& c : cases) {
       for (int m : c.ms) {
         for (int f : {1, c.n, 32767}) {
           Eliminate(c.n, m, f, linked_object.data(), links.data());
           std::vector<std::int16_t> seen;
-          EliminateByRankWith(how, c.n, m, f, by_rank.data(),
+          EliminateByRankWith(way, c.n, m, f, by_rank.data(),
                               [&] { seen.push_back(by_rank[seen.size() + 1]); });
           ASSERT_TRUE(std::equal(by_rank.begin() + 1, by_rank.begin() + c.n + 1,
                                  linked_object.begin() + 1))
-              << Name(how) << " n=" << c.n << " m=" << m << " f=" << f;
+              << Name(way) << " n=" << c.n << " m=" << m << " f=" << f;
           ASSERT_TRUE(std::equal(seen.begin(), seen.end(), linked_object.begin() + 1) &&
                       seen.size() == static_cast<std::size_t>(c.n))
-              << Name(how) << " n=" << c.n << " m=" << m << " f=" << f << ": " << seen.size()
+              << Name(way) << " n=" << c.n << " m=" << m << " f=" << f << ": " << seen.size()
               << " calls";
         }
       }

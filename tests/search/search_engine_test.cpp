@@ -26,7 +26,7 @@ TEST(EliminateByRank, SelectsInTheSameOrderAsTheLinkedCircle) {
       for (int f : {1, 2, (n + 1) / 2, n, n + 1, 2 * n + 3, 32767}) {
         Eliminate(n, m, f, linked.ObjectAt.data(), linked.SelectedAt.data());
         EliminateByRank(n, m, f, by_rank.data());
-        EliminateByRankWith(WordSelect::Broadword, n, m, f, portable.data(), NoPoll{});
+        EliminateByRankWith(RankWay::Portable, n, m, f, portable.data(), NoPoll{});
         for (int k = 1; k <= n; ++k) {
           ASSERT_EQ(by_rank[k], linked.ObjectAt[k]) << n << " " << m << " " << f << " k=" << k;
           ASSERT_EQ(portable[k], linked.ObjectAt[k]) << n << " " << m << " " << f << " k=" << k;
