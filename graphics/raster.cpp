@@ -66,8 +66,9 @@ constexpr std::int64_t FixedPointMinSteps = 4;
 constexpr std::int64_t FixedPointMaxSteps = 46340;
 
 // The walk lights steps first..last from `p`, the pixel of step `first`, so
-// a clipped line starts where it comes on screen.
-template <bool Thick>
+// a clipped line starts where it comes on screen; a whole line (`FromStart`)
+// has first = 0 known to the compiler.
+template <bool Thick, bool FromStart>
 void WalkFixedPoint(std::uint8_t* p, std::int64_t da, std::int64_t db, std::int64_t first,
                     std::int64_t last, std::ptrdiff_t major_step, std::ptrdiff_t minor_step,
                     std::ptrdiff_t across, std::uint8_t colour) {
@@ -75,14 +76,16 @@ void WalkFixedPoint(std::uint8_t* p, std::int64_t da, std::int64_t db, std::int6
   const std::uint64_t rise = static_cast<std::uint64_t>(db >= 0 ? db : -db);
   const std::uint64_t slope = ((rise << 32) + steps - 1) / steps;
   constexpr std::uint64_t Half = std::uint64_t{1} << 31;
-  std::uint64_t sum =
-      (db >= 0 ? Half : Half - steps - 1) + static_cast<std::uint64_t>(first) * slope;
-  // Counted from the pixel of step `first`: only the fraction is carried.
-  sum &= 0xFFFFFFFFu;
+  std::uint64_t sum = db >= 0 ? Half : Half - steps - 1;
+  std::int64_t left = last + 1;
+  if constexpr (!FromStart) {
+    // Counted from the pixel of step `first`: only the fraction is carried.
+    sum = (sum + static_cast<std::uint64_t>(first) * slope) & 0xFFFFFFFFu;
+    left = last - first + 1;
+  }
   const auto at = [&](std::uint64_t s) {
     return static_cast<std::ptrdiff_t>(s >> 32) * minor_step;
   };
-  std::int64_t left = last - first + 1;
   if constexpr (!Thick) {
     // Four steps at a time: the sums are independent of the stores.
     for (; left >= 4; left -= 4) {
@@ -154,7 +157,8 @@ void Walk(Framebuffer& screen, const LineFrame& line, std::int64_t first, std::i
 
 // The steps whose pixel lies on screen, found by solving lo <= q(t) <= hi
 // (q is monotonic in t) and 0 <= a0 + t < major extent; then walked.
-void WalkClipped(Framebuffer& screen, const LineFrame& line, std::uint8_t colour) {
+// Out of line: partly visible lines are rare, and the common path stays small.
+[[gnu::noinline]] void WalkClipped(Framebuffer& screen, const LineFrame& line, std::uint8_t colour) {
   std::int64_t first = std::max<std::int64_t>(0, -line.a0);
   std::int64_t last = std::min<std::int64_t>(line.da, line.major_extent - 1 - line.a0);
   const std::int64_t lo = -line.b0, hi = line.minor_extent - 1 - line.b0;
@@ -175,7 +179,7 @@ void WalkClipped(Framebuffer& screen, const LineFrame& line, std::uint8_t colour
     std::uint8_t* p = screen.pixels.data() +
                       static_cast<std::ptrdiff_t>(line.a0 + first) * line.major_stride +
                       static_cast<std::ptrdiff_t>(line.b0 + q) * line.across;
-    WalkFixedPoint<false>(p, da, db, first, last, line.major_stride,
+    WalkFixedPoint<false, false>(p, da, db, first, last, line.major_stride,
                           db >= 0 ? line.across : -line.across, line.across, colour);
   } else {
     Walk<false>(screen, line, first, last, colour);
@@ -226,10 +230,10 @@ void PlotLine(Framebuffer& screen, int x0, int y0, int x1, int y1, std::uint8_t 
                             static_cast<std::ptrdiff_t>(b0) * line.across;
       const std::ptrdiff_t minor_step = line.db >= 0 ? line.across : -line.across;
       if (thick) {
-        WalkFixedPoint<true>(start, line.da, line.db, 0, line.da, line.major_stride, minor_step,
+        WalkFixedPoint<true, true>(start, line.da, line.db, 0, line.da, line.major_stride, minor_step,
                              line.across, colour);
       } else {
-        WalkFixedPoint<false>(start, line.da, line.db, 0, line.da, line.major_stride,
+        WalkFixedPoint<false, true>(start, line.da, line.db, 0, line.da, line.major_stride,
                               minor_step, line.across, colour);
       }
     } else if (thick) {
