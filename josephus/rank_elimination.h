@@ -61,7 +61,8 @@ inline int NthSetBitBroadword(std::uint64_t word, int r) {
   const std::uint64_t through = counts * Ones;  // byte i: the set bits of bytes 0..i
   // The high bit of byte i is set where r >= through[i]: no byte borrows,
   // as r + 128 - through[i] stays between 64 and 191.
-  const std::uint64_t at_most_r = ((static_cast<std::uint64_t>(r) * Ones | Highs) - through) & Highs;
+  const std::uint64_t at_most_r =
+      ((static_cast<std::uint64_t>(r) * Ones | Highs) - through) & Highs;
   const int byte = static_cast<int>((at_most_r >> 7) * Ones >> 56);
   const int before = static_cast<int>((through << 8) >> (8 * byte) & 0xFF);
   return 8 * byte + NthBitInByte[word >> (8 * byte) & 0xFF][r - before];
@@ -85,7 +86,7 @@ inline void FillScratch(Scratch& s, int n) {
     for (int w = 0; w < WordsPerBlock; ++w) {
       s.left_before_word[b][w] = static_cast<std::int16_t>(in_block < 64 * w ? in_block : 64 * w);
       const int in_word = in_block - 64 * w;
-      s.bits[WordsPerBlock * b + w] = in_word >= 64  ? ~std::uint64_t{0}
+      s.bits[WordsPerBlock * b + w] = in_word >= 64 ? ~std::uint64_t{0}
                                       : in_word > 0 ? (std::uint64_t{1} << in_word) - 1
                                                     : 0;
     }
@@ -205,13 +206,15 @@ template <RankWay Way, class AfterSelection>
       selected = std::uint64_t{1} << NthSetBitBroadword(bits, in_word);
     }
     bits ^= selected;
-    ObjectAt[k] = static_cast<std::int16_t>(BlockSize * block + 64 * word + __builtin_ctzll(selected) + 1);
+    ObjectAt[k] =
+        static_cast<std::int16_t>(BlockSize * block + 64 * word + __builtin_ctzll(selected) + 1);
     after_selection();
   }
 }
 
 template <class AfterSelection>
-void SelectionsPortable(int n, int m, int f, std::int16_t* ObjectAt, AfterSelection& after_selection) {
+void SelectionsPortable(int n, int m, int f, std::int16_t* ObjectAt,
+                        AfterSelection& after_selection) {
   Selections<RankWay::Portable>(n, m, f, ObjectAt, after_selection);
 }
 
@@ -280,17 +283,23 @@ inline RankWay FastestRankWay() {
 // `after_selection` runs after every selection, as in Eliminate. `way` must
 // run on this processor (RankWayRuns).
 template <class AfterSelection>
-void EliminateByRankWith(RankWay way, int n, int m, int f, std::int16_t* ObjectAt,
+void EliminateByRankWith([[maybe_unused]] RankWay way, int n, int m, int f, std::int16_t* ObjectAt,
                          AfterSelection&& after_selection) {
 #ifdef CIRVEL_RANK_X86
-  if (way == RankWay::Avx512) return rank_detail::SelectionsAvx512(n, m, f, ObjectAt, after_selection);
-  if (way == RankWay::Bmi2) return rank_detail::SelectionsBmi2(n, m, f, ObjectAt, after_selection);
+  if (way == RankWay::Avx512) {
+    rank_detail::SelectionsAvx512(n, m, f, ObjectAt, after_selection);
+  } else if (way == RankWay::Bmi2) {
+    rank_detail::SelectionsBmi2(n, m, f, ObjectAt, after_selection);
+  } else
 #endif
-  rank_detail::SelectionsPortable(n, m, f, ObjectAt, after_selection);
+  {
+    rank_detail::SelectionsPortable(n, m, f, ObjectAt, after_selection);
+  }
 }
 
 template <class AfterSelection>
-void EliminateByRank(int n, int m, int f, std::int16_t* ObjectAt, AfterSelection&& after_selection) {
+void EliminateByRank(int n, int m, int f, std::int16_t* ObjectAt,
+                     AfterSelection&& after_selection) {
   EliminateByRankWith(FastestRankWay(), n, m, f, ObjectAt, after_selection);
 }
 
@@ -324,8 +333,8 @@ inline bool LinkedCircleIsCheaper(int n, int m) {
 // leaves them, by rank: the selection numbers are written once every
 // selection is made.
 template <class AfterSelection>
-void EliminateByRankInPlace(int n, int m, int f, std::int16_t* ObjectAt,
-                            std::int16_t* SelectedAt, AfterSelection&& after_selection) {
+void EliminateByRankInPlace(int n, int m, int f, std::int16_t* ObjectAt, std::int16_t* SelectedAt,
+                            AfterSelection&& after_selection) {
   EliminateByRank(n, m, f, ObjectAt, after_selection);
   for (int k = 1; k <= n; ++k) SelectedAt[ObjectAt[k]] = static_cast<std::int16_t>(k);
 }

@@ -239,7 +239,8 @@ TEST(EliminateByRank, EachWayFindsTheSameBitInAWord) {
     for (int bit = 0; bit < 64; ++bit)
       if (word >> bit & 1) places.push_back(bit);
     for (int r = 0; r < static_cast<int>(places.size()); ++r) {
-      ASSERT_EQ(rank_detail::NthSetBitBroadword(word, r), places[r]) << std::hex << word << " " << r;
+      ASSERT_EQ(rank_detail::NthSetBitBroadword(word, r), places[r])
+          << std::hex << word << " " << r;
 #ifdef CIRVEL_RANK_X86
       if (RankWayRuns(RankWay::Bmi2)) {
         ASSERT_EQ(rank_detail::NthSetBitDeposited(word, r), std::uint64_t{1} << places[r])
@@ -251,8 +252,8 @@ TEST(EliminateByRank, EachWayFindsTheSameBitInAWord) {
 }
 
 // Each way against the linked circle, at the edges of the words (64
-// objects), of the blocks (512) and of the vectors of block counts (4096),
-// up to the largest circle it takes, where no block is left past the end:
+// objects), of the blocks (512) and of the vectors of block counts (4096
+// objects in SSE2's, 8192 in AVX-512's), up to the largest circle it takes, where no block is left past the end:
 // the same selections, one call after each, seeing the selection just made.
 TEST(EliminateByRank, EachWayAgreesWithTheLinkedCircleAtWordAndBlockEdges) {
   constexpr int Largest = rank_detail::Capacity;
@@ -263,11 +264,12 @@ TEST(EliminateByRank, EachWayAgreesWithTheLinkedCircleAtWordAndBlockEdges) {
   };
   const std::vector<int> small_skips = {1, 2, 3, 64, 65, 511, 513, 7500, 32767};
   const std::vector<Case> cases = {
-      {1, small_skips},    {2, small_skips},    {3, small_skips},    {63, small_skips},
-      {64, small_skips},   {65, small_skips},   {511, small_skips},  {512, small_skips},
-      {513, small_skips},  {1023, small_skips}, {1025, small_skips}, {4095, {1, 2, 64, 4096, 32767}},
-      {4096, {2, 513, 7500}}, {4097, {2, 4097, 32767}}, {16000, {2, 8000, 32767}},
-      {Largest, {1, 2, 511, 16383}},
+      {1, small_skips},       {2, small_skips},     {3, small_skips},
+      {63, small_skips},      {64, small_skips},    {65, small_skips},
+      {511, small_skips},     {512, small_skips},   {513, small_skips},
+      {1023, small_skips},    {1025, small_skips},  {4095, {1, 2, 64, 4096, 32767}},
+      {4096, {2, 513, 7500}}, {4097, {2, 4097, 32767}}, {8192, {2, 8000}},
+      {8193, {2, 32767}},     {16000, {2, 8000, 32767}}, {Largest, {1, 2, 511, 16383}},
   };
   for (RankWay way : RankWaysHere()) {
     for (const Case& c : cases) {
