@@ -158,7 +158,8 @@ void Walk(Framebuffer& screen, const LineFrame& line, std::int64_t first, std::i
 // The steps whose pixel lies on screen, found by solving lo <= q(t) <= hi
 // (q is monotonic in t) and 0 <= a0 + t < major extent; then walked.
 // Out of line: partly visible lines are rare, and the common path stays small.
-[[gnu::noinline]] void WalkClipped(Framebuffer& screen, const LineFrame& line, std::uint8_t colour) {
+[[gnu::noinline]] void WalkClipped(Framebuffer& screen, const LineFrame& line,
+                                   std::uint8_t colour) {
   std::int64_t first = std::max<std::int64_t>(0, -line.a0);
   std::int64_t last = std::min<std::int64_t>(line.da, line.major_extent - 1 - line.a0);
   const std::int64_t lo = -line.b0, hi = line.minor_extent - 1 - line.b0;
