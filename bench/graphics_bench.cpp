@@ -43,29 +43,40 @@ void BM_PlotShortLines(benchmark::State& state) {
 }
 BENCHMARK(BM_PlotShortLines)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
 
-// A picture with n = 15000 at a large m: a chord between two objects far
-// apart on the circle for every object, each in a colour of its own, on a
-// 640 x 480 screen. Counted per pixel, since the walk is what it measures.
-void BM_PlotChordsAcrossTheCircle(benchmark::State& state) {
+// 15000 chords between objects about 0.39 of a turn apart, as the skips
+// of a large m fall, on a circle of `radius` about the middle of a 640 x 480
+// screen.
+std::vector<std::array<int, 4>> ChordsOnCircle(double radius) {
   constexpr int Chords = 15000;
+  std::vector<std::array<int, 4>> ends;
+  for (int i = 0; i < Chords; ++i) {
+    const double from = i * 0.000418879, to = from + 2.45 + (i % 97) * 0.0021;
+    ends.push_back({320 + static_cast<int>(radius * std::sin(from)),
+                    240 - static_cast<int>(radius * std::cos(from)),
+                    320 + static_cast<int>(radius * std::sin(to)),
+                    240 - static_cast<int>(radius * std::cos(to))});
+  }
+  return ends;
+}
+
+// Each chord in a colour of its own.
+void PlotInTurningColours(Framebuffer& screen, const std::vector<std::array<int, 4>>& ends) {
+  int colour = 0;
+  for (const auto& e : ends)
+    PlotLine(screen, e[0], e[1], e[2], e[3], static_cast<std::uint8_t>(1 + colour++ % 15), 1);
+}
+
+// A picture with n = 15000 at a large m: a chord between two objects far
+// apart on the circle for every object, on a 640 x 480 screen. Counted per
+// pixel, since the walk is what it measures.
+void BM_PlotChordsAcrossTheCircle(benchmark::State& state) {
   Framebuffer screen;
   screen.Resize(640, 480);
-  std::vector<std::array<int, 4>> ends;
+  const std::vector<std::array<int, 4>> ends = ChordsOnCircle(200);
   long long pixels = 0;
-  for (int i = 0; i < Chords; ++i) {
-    // Objects about 0.39 of a turn apart, as the skips of a large m fall.
-    const double from = i * 0.000418879, to = from + 2.45 + (i % 97) * 0.0021;
-    const std::array<int, 4> e = {320 + static_cast<int>(200 * std::sin(from)),
-                                  240 - static_cast<int>(200 * std::cos(from)),
-                                  320 + static_cast<int>(200 * std::sin(to)),
-                                  240 - static_cast<int>(200 * std::cos(to))};
-    ends.push_back(e);
-    pixels += std::max(std::abs(e[2] - e[0]), std::abs(e[3] - e[1])) + 1;
-  }
+  for (const auto& e : ends) pixels += std::max(std::abs(e[2] - e[0]), std::abs(e[3] - e[1])) + 1;
   for (auto _ : state) {
-    int colour = 0;
-    for (const auto& e : ends)
-      PlotLine(screen, e[0], e[1], e[2], e[3], static_cast<std::uint8_t>(1 + colour++ % 15), 1);
+    PlotInTurningColours(screen, ends);
     benchmark::DoNotOptimize(screen.pixels.data());
   }
   state.SetItemsProcessed(state.iterations() * pixels);
@@ -96,17 +107,9 @@ BENCHMARK(BM_StoreOneBytePerRow)->Unit(benchmark::kMicrosecond);
 // made smaller than the picture shows them: most run off one edge or two,
 // and only their steps on screen are walked. Counted per pixel lit.
 void BM_PlotChordsPastTheEdges(benchmark::State& state) {
-  constexpr int Chords = 15000;
   Framebuffer screen;
   screen.Resize(640, 480);
-  std::vector<std::array<int, 4>> ends;
-  for (int i = 0; i < Chords; ++i) {
-    const double from = i * 0.000418879, to = from + 2.45 + (i % 97) * 0.0021;
-    ends.push_back({320 + static_cast<int>(400 * std::sin(from)),
-                    240 - static_cast<int>(400 * std::cos(from)),
-                    320 + static_cast<int>(400 * std::sin(to)),
-                    240 - static_cast<int>(400 * std::cos(to))});
-  }
+  const std::vector<std::array<int, 4>> ends = ChordsOnCircle(400);
   long long pixels = 0;
   {
     Framebuffer lit;
@@ -117,9 +120,7 @@ void BM_PlotChordsPastTheEdges(benchmark::State& state) {
     }
   }
   for (auto _ : state) {
-    int colour = 0;
-    for (const auto& e : ends)
-      PlotLine(screen, e[0], e[1], e[2], e[3], static_cast<std::uint8_t>(1 + colour++ % 15), 1);
+    PlotInTurningColours(screen, ends);
     benchmark::DoNotOptimize(screen.pixels.data());
   }
   state.SetItemsProcessed(state.iterations() * pixels);
