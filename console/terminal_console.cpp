@@ -376,20 +376,22 @@ void TerminalConsole::ResolveLoneEscape(Nanoseconds now) {
     decoder_.FlushPendingAfterTimeout(keys_);
 }
 
-void TerminalConsole::FollowTerminal() {
+void TerminalConsole::FollowTerminal(bool waiting) {
   const TerminalSession::Events events = session_.TakeEvents();
-  if (!events.lost && !events.resized) return;
-  if (screen_lost_ && !in_screen_lost_) {
-    in_screen_lost_ = true;
-    screen_lost_();
-    Flush();
-    in_screen_lost_ = false;
-  }
+  if (events.lost || events.resized) screen_news_ = true;
+  // Between two waits a picture is being drawn for the screen as it was
+  // measured: it is finished first and then drawn again for the new one.
+  if (!screen_news_ || !waiting || !screen_lost_ || in_screen_lost_) return;
+  screen_news_ = false;
+  in_screen_lost_ = true;
+  screen_lost_();
+  Flush();
+  in_screen_lost_ = false;
 }
 
 void TerminalConsole::WaitForKeys() {
   while (keys_.Empty()) {
-    FollowTerminal();
+    FollowTerminal(true);
     PumpSecondSource();
     if (!keys_.Empty()) return;
     if (input_ended_) Fail("console input ended (end of file on standard input)", 0);
@@ -431,7 +433,7 @@ bool TerminalConsole::KeyWaiting() {
   calls_skipped_ = 0;
   last_input_check_ = now;
   if (output_.Size() > 0 && now - output_since_ >= OutputDelay) Flush();
-  if (input_is_terminal_ || output_is_terminal_) FollowTerminal();
+  if (input_is_terminal_ || output_is_terminal_) FollowTerminal(false);
   PumpSecondSource();
   if (input_is_terminal_ && !input_ended_ && !session_.Away()) {
     ReadInput(0);
@@ -444,6 +446,9 @@ std::uint8_t TerminalConsole::NextKey() {
   Flush();
   if (keys_.Empty()) {
     PumpSecondSource();
+    // News from the terminal first: a picture drawn again for a resized
+    // screen is presented once, not once stretched and once right.
+    if (keys_.Empty()) FollowTerminal(true);
     if (keys_.Empty() && before_wait_) {
       before_wait_();
       Flush();

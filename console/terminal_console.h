@@ -106,9 +106,10 @@ class TerminalConsole final : public Console, public GraphicsHooks, public Termi
   [[noreturn]] void Fail(const char* what, int error_number);
   void WriteColours();
 
-  // Runs what the terminal's job control and resizes ask of the console:
-  // its size anew, and a picture drawn again.
-  void FollowTerminal();
+  // Runs what the terminal's job control and resizes ask of the console: a
+  // picture shown again, from a wait for keys only (`waiting`); news seen
+  // outside a wait is kept for the next one.
+  void FollowTerminal(bool waiting);
 
   TerminalSession session_;
   int input_fd_, output_fd_;
@@ -145,6 +146,7 @@ class TerminalConsole final : public Console, public GraphicsHooks, public Termi
   std::function<void()> screen_lost_;
   long window_changes_seen_ = 0;
   bool in_screen_lost_ = false;
+  bool screen_news_ = false;
 };
 
 // The console of the process: standard input and output. Called once, at

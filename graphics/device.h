@@ -62,6 +62,10 @@ class Device {
   virtual void Present(const Framebuffer& pixels, const TextLayer& text) = 0;
   // The screen no longer shows the last frame: the next is drawn in full.
   virtual void ScreenLost() {}
+  // Measures the screen it shows on again, by the same means as when it
+  // opened (a terminal that changed its size); true when Info() changed.
+  // A device of a fixed size never changes.
+  virtual bool Remeasure() { return false; }
   // Keys typed into the device itself (a window), or null.
   virtual KeySource* Keys() { return nullptr; }
 };

@@ -50,16 +50,9 @@ void Graph::InitGraph(std::int16_t& device, std::int16_t& mode, std::string_view
     return;
   }
   device_ = std::move(opened);
-  info_ = device_->Info();
+  AdoptScreen();
   device = info_.device;
   mode = info_.mode;
-  screen_.Resize(info_.width, info_.height);
-  text_ = TextLayer{};
-  if (info_.text_as_characters) {
-    text_.columns = (info_.width + info_.char_width - 1) / info_.char_width;
-    text_.rows = (info_.height + info_.char_height - 1) / info_.char_height;
-    text_.cells.assign(static_cast<std::size_t>(text_.columns) * text_.rows, TextCell{});
-  }
   ResetSettings();
   console_.SetSecondKeySource(device_->Keys());
   console_.SetBeforeWait([this] { Present(); });
@@ -69,6 +62,17 @@ void Graph::InitGraph(std::int16_t& device, std::int16_t& mode, std::string_view
   // Nothing is shown until something is drawn or the program waits for a
   // key: the set-up measures the screen here and goes back to text at once.
   entered_ = true;
+}
+
+void Graph::AdoptScreen() {
+  info_ = device_->Info();
+  screen_.Resize(info_.width, info_.height);
+  text_ = TextLayer{};
+  if (info_.text_as_characters) {
+    text_.columns = (info_.width + info_.char_width - 1) / info_.char_width;
+    text_.rows = (info_.height + info_.char_height - 1) / info_.char_height;
+    text_.cells.assign(static_cast<std::size_t>(text_.columns) * text_.rows, TextCell{});
+  }
 }
 
 void Graph::Release() {
@@ -234,11 +238,16 @@ void Graph::Drew() {
       static_cast<long>(std::clamp(wanted, 1.0, 8.0 * static_cast<double>(calls)));
 }
 
-// The terminal's screen was lost or changed its size while the picture
-// waited: it is shown again in full, fitted to the screen as it is now.
+// The terminal's screen was lost or changed its size during a wait: the
+// device measures it again, and the picture is shown again in full, drawn
+// anew by the program when the screen's measurements changed.
 void Graph::ShowAgain() {
-  if (!device_ || !in_graphics_) return;
+  if (!device_) return;
+  const bool changed = device_->Remeasure();
+  if (changed) AdoptScreen();
+  if (!in_graphics_) return;
   device_->ScreenLost();
+  if (changed && screen_changed_) screen_changed_();
   entered_ = true;
   Present();
 }

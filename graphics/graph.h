@@ -96,8 +96,16 @@ class Graph {
   // around its presentations.
   void Present();
   // Shows the picture again in full: the console asks for it when the
-  // terminal's screen was lost (a stopped job resumed) or resized.
+  // terminal's screen was lost (a stopped job resumed) or resized. The
+  // device measures its screen again first; when GetMaxX, GetMaxY or the
+  // aspect ratio changed, the framebuffer takes the new size and, in
+  // graphics mode, `screen_changed` (SetScreenChanged) draws the picture
+  // anew before it is shown.
   void ShowAgain();
+  // What redraws the program's picture on a screen whose measurements
+  // changed; kept over InitGraph and CloseGraph. May be null: the picture
+  // is then blank until the program draws again.
+  void SetScreenChanged(std::function<void()> redraw) { screen_changed_ = std::move(redraw); }
   // Milliseconds on a monotonic clock; tests may replace it.
   using Clock = std::function<std::int64_t()>;
   void SetClock(Clock clock) {
@@ -109,6 +117,8 @@ class Graph {
 
  private:
   void ResetSettings();
+  // The framebuffer and text layer of the device's Info() as it is now.
+  void AdoptScreen();
   void Drew();
   void Release();
 
@@ -133,6 +143,7 @@ class Graph {
   long calls_since_check_ = 0;
   long calls_per_check_ = 1024;  // a first guess; the checks fit it
   Clock clock_;
+  std::function<void()> screen_changed_;
 };
 
 }  // namespace cirvel::graph

@@ -29,20 +29,52 @@ CellSize Sane(int width, int height) {
   return {width, height};
 }
 
-}  // namespace
-
-CellSize CellSizeOf(TerminalAccess& terminal, const TerminalAccess::Size& size) {
+CellSize FromSource(TerminalAccess& terminal, const TerminalAccess::Size& size,
+                    CellSizeSource source) {
   if (size.columns <= 0 || size.rows <= 0) return {};
   int width = 0, height = 0;
-  if (Ask(terminal, "\x1b[16t", ParseCellSizeAnswer, width, height)) {
-    CellSize cell = Sane(width, height);
-    if (cell.Known()) return cell;
+  switch (source) {
+    case CellSizeSource::CellQuery:
+      if (!Ask(terminal, "\x1b[16t", ParseCellSizeAnswer, width, height)) return {};
+      return Sane(width, height);
+    case CellSizeSource::AreaQuery:
+      if (!Ask(terminal, "\x1b[14t", ParsePixelSizeAnswer, width, height)) return {};
+      return Sane(width / size.columns, height / size.rows);
+    case CellSizeSource::WindowPixels:
+      return Sane(size.pixel_width / size.columns, size.pixel_height / size.rows);
+    case CellSizeSource::Unknown:
+      break;
   }
-  if (Ask(terminal, "\x1b[14t", ParsePixelSizeAnswer, width, height)) {
-    CellSize cell = Sane(width / size.columns, height / size.rows);
-    if (cell.Known()) return cell;
+  return {};
+}
+
+template <std::size_t Count>
+MeasuredCell FirstKnown(TerminalAccess& terminal, const TerminalAccess::Size& size,
+                        const CellSizeSource (&order)[Count]) {
+  for (CellSizeSource source : order) {
+    CellSize cell = FromSource(terminal, size, source);
+    if (cell.Known()) return {cell, source};
   }
-  return Sane(size.pixel_width / size.columns, size.pixel_height / size.rows);
+  return {};
+}
+
+}  // namespace
+
+MeasuredCell CellSizeOf(TerminalAccess& terminal, const TerminalAccess::Size& size) {
+  static constexpr CellSizeSource Order[] = {CellSizeSource::CellQuery, CellSizeSource::AreaQuery,
+                                             CellSizeSource::WindowPixels};
+  return FirstKnown(terminal, size, Order);
+}
+
+MeasuredCell CellShapeOf(TerminalAccess& terminal, const TerminalAccess::Size& size) {
+  static constexpr CellSizeSource Order[] = {CellSizeSource::WindowPixels,
+                                             CellSizeSource::CellQuery, CellSizeSource::AreaQuery};
+  return FirstKnown(terminal, size, Order);
+}
+
+CellSize CellSizeAgain(TerminalAccess& terminal, const TerminalAccess::Size& size,
+                       CellSizeSource source) {
+  return FromSource(terminal, size, source);
 }
 
 }  // namespace cirvel::graph

@@ -7,12 +7,32 @@
 
 namespace cirvel::graph {
 
+// Where a cell's size was learnt. A terminal that changed its size is asked
+// the same way again, and one that answered nothing is not asked again.
+enum class CellSizeSource { Unknown, CellQuery, AreaQuery, WindowPixels };
+
+struct MeasuredCell {
+  CellSize cell;
+  CellSizeSource source = CellSizeSource::Unknown;
+};
+
 // The pixels of one of the terminal's cells: its answer to the cell-size
 // query (CSI 16 t), else its text area's size (CSI 14 t) over its cells,
 // else the window-size ioctl's pixels over its cells; unknown when none
 // gives a sane size. The answers come first because xterm's ioctl counts
-// its inner border in. Each query goes alone: an answer followed by
-// another one would be taken for typed keys.
-CellSize CellSizeOf(TerminalAccess& terminal, const TerminalAccess::Size& size);
+// its inner border in, which a picture of whole cells must not. Each query
+// goes alone: an answer followed by another one would be taken for typed
+// keys.
+MeasuredCell CellSizeOf(TerminalAccess& terminal, const TerminalAccess::Size& size);
+
+// The cell's shape, for the character device: the ioctl's pixels when it
+// gives them (a border changes the shape by a hair and costs no query),
+// else the two answers in the same order.
+MeasuredCell CellShapeOf(TerminalAccess& terminal, const TerminalAccess::Size& size);
+
+// The cell's size on the terminal's new `size`, learnt from `source` as
+// before; unknown stays unknown.
+CellSize CellSizeAgain(TerminalAccess& terminal, const TerminalAccess::Size& size,
+                       CellSizeSource source);
 
 }  // namespace cirvel::graph

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cell_blitter.h"
+#include "pixel_size_query.h"
 #include "terminal_device.h"
 #include "terminal_modes.h"
 
@@ -10,10 +11,39 @@ namespace cirvel::graph {
 
 namespace {
 
+// The device's size and pixel shape on a terminal of `size` cells whose
+// cell, learnt from `source`, is `cell`.
+void MeasureCharacterScreen(TerminalAccess::Size size, CellSize cell, CellSizeSource source,
+                            SymbolKind symbols, DeviceInfo& info) {
+  if (source != CellSizeSource::WindowPixels) {
+    // Only the cell's shape counts: the cells' pixels stand in for the
+    // window's, which the ioctl did not give.
+    size.pixel_width = cell.width * size.columns;
+    size.pixel_height = cell.height * size.rows;
+  }
+  const CharacterGeometry geometry = CharacterDeviceGeometry(size, symbols);
+  info.width = geometry.width;
+  info.height = geometry.height;
+  info.xasp = geometry.xasp;
+  info.char_width = geometry.cell_width;
+  info.char_height = geometry.cell_height;
+}
+
 class CharacterDevice : public TerminalDevice {
  public:
-  CharacterDevice(TerminalAccess& terminal, const DeviceInfo& info, SymbolKind symbols)
-      : TerminalDevice(terminal, info), encoder_(symbols) {}
+  CharacterDevice(TerminalAccess& terminal, const DeviceInfo& info, SymbolKind symbols,
+                  CellSizeSource source)
+      : TerminalDevice(terminal, info), encoder_(symbols), symbols_(symbols), source_(source) {}
+
+  bool Remeasure() override {
+    const TerminalAccess::Size size = terminal_.WindowSize();
+    DeviceInfo now = info_;
+    MeasureCharacterScreen(size, CellSizeAgain(terminal_, size, source_), source_, symbols_, now);
+    if (now.width == info_.width && now.height == info_.height && now.xasp == info_.xasp)
+      return false;
+    info_ = now;
+    return true;
+  }
 
  protected:
   void Encode(const Framebuffer& pixels, const TextLayer& text, const TerminalAccess::Size& size,
@@ -26,6 +56,8 @@ class CharacterDevice : public TerminalDevice {
 
  private:
   CellBlitter encoder_;
+  SymbolKind symbols_;
+  CellSizeSource source_;
 };
 
 }  // namespace
@@ -47,14 +79,11 @@ std::unique_ptr<Device> OpenTerminalCharacterDevice(TerminalAccess& terminal, st
   if (!TerminalPaletteOfMode(mode >= 3 ? 0 : mode, info.palette)) return nullptr;
   info.device = TerminalCharacterDevice;
   info.mode = mode;
-  CharacterGeometry geometry = CharacterDeviceGeometry(terminal.WindowSize(), symbols);
-  info.width = geometry.width;
-  info.height = geometry.height;
-  info.xasp = geometry.xasp;
-  info.char_width = geometry.cell_width;
-  info.char_height = geometry.cell_height;
   info.text_as_characters = true;
-  return std::make_unique<CharacterDevice>(terminal, info, symbols);
+  const TerminalAccess::Size size = terminal.WindowSize();
+  const MeasuredCell cell = CellShapeOf(terminal, size);
+  MeasureCharacterScreen(size, cell.cell, cell.source, symbols, info);
+  return std::make_unique<CharacterDevice>(terminal, info, symbols, cell.source);
 }
 
 }  // namespace cirvel::graph

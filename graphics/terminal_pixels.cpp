@@ -66,8 +66,23 @@ class PixelEncoder {
 class PixelDevice : public TerminalDevice {
  public:
   PixelDevice(TerminalAccess& terminal, const DeviceInfo& info, PixelProtocol protocol,
-              CellSize cell)
-      : TerminalDevice(terminal, info), encoder_(protocol), protocol_(protocol), cell_(cell) {}
+              MeasuredCell cell)
+      : TerminalDevice(terminal, info),
+        encoder_(protocol),
+        protocol_(protocol),
+        cell_(cell.cell),
+        source_(cell.source) {}
+
+  bool Remeasure() override {
+    const TerminalAccess::Size size = terminal_.WindowSize();
+    cell_ = CellSizeAgain(terminal_, size, source_);
+    int width = 0, height = 0;
+    PixelDeviceSize(size, cell_, width, height);
+    if (width == info_.width && height == info_.height) return false;
+    info_.width = width;
+    info_.height = height;
+    return true;
+  }
 
  protected:
   std::string_view LeaveImages() const override {
@@ -83,7 +98,8 @@ class PixelDevice : public TerminalDevice {
  private:
   PixelEncoder encoder_;
   PixelProtocol protocol_;
-  CellSize cell_;  // as the terminal told it when the device opened
+  CellSize cell_;  // as the terminal told it when the device was last measured
+  CellSizeSource source_;
 };
 
 }  // namespace
@@ -105,8 +121,8 @@ std::unique_ptr<Device> OpenTerminalPixelDevice(TerminalAccess& terminal, std::i
   info.device = TerminalPixelDevice;
   info.mode = mode;
   const TerminalAccess::Size size = terminal.WindowSize();
-  const CellSize cell = CellSizeOf(terminal, size);
-  PixelDeviceSize(size, cell, info.width, info.height);
+  const MeasuredCell cell = CellSizeOf(terminal, size);
+  PixelDeviceSize(size, cell.cell, info.width, info.height);
   return std::make_unique<PixelDevice>(terminal, info, protocol, cell);
 }
 
