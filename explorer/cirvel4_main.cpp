@@ -6,7 +6,8 @@ namespace {
 
 cirvel::ExplorerState State;
 cirvel::GraphicsPermutation Arrays;
-constexpr cirvel::ExplorerProgram Program{cirvel::Texts::Cirvel4Title, cirvel::DrawSolution};
+constexpr cirvel::ExplorerProgram Program{cirvel::Texts::Cirvel4Title, cirvel::DrawSolution,
+                                          cirvel::RedrawSolution};
 
 }  // namespace
 

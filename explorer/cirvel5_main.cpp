@@ -6,7 +6,8 @@ namespace {
 
 cirvel::ExplorerState State;
 cirvel::GraphicsPermutation Arrays;
-constexpr cirvel::ExplorerProgram Program{cirvel::Texts::Cirvel5Title, cirvel::DrawOrbits};
+constexpr cirvel::ExplorerProgram Program{cirvel::Texts::Cirvel5Title, cirvel::DrawOrbits,
+                                          cirvel::RedrawOrbits};
 
 }  // namespace
 

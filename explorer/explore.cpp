@@ -7,11 +7,46 @@
 
 namespace cirvel {
 
+namespace {
+
+void FitScreen(Explorer& explorer) {
+  const GraphicsScreen& screen = explorer.state.screen;
+  explorer.state.mapping = FitCircle(screen.MaxX, screen.MaxY, screen.AspectRatio,
+                                     screen.CircleMargin);
+}
+
+// A terminal's screen may change its size at any time: the measurements
+// and the mapping follow the device, so that every picture equals the one
+// a program started at the new size would draw.
+void FollowScreen(Explorer& explorer) {
+  const GraphicsScreen& screen = explorer.state.screen;
+  graph::Graph& graph = explorer.graph;
+  std::uint16_t Xasp = 0, Yasp = 0;
+  graph.GetAspectRatio(Xasp, Yasp);
+  if (graph.GetMaxX() == screen.MaxX && graph.GetMaxY() == screen.MaxY && Xasp == screen.Xasp &&
+      Yasp == screen.Yasp)
+    return;
+  MeasureScreen(graph, explorer.state.screen);
+  FitScreen(explorer);
+}
+
+// The picture the user waits at, drawn again for the screen's new size.
+// SelectedAt was consumed by the cyclic notation, so the permutation is
+// computed again.
+void RedrawForNewScreen(Explorer& explorer) {
+  FollowScreen(explorer);
+  Eliminate(explorer.state.problem, explorer.arrays, RedrawElimination, explorer.dialogue);
+  explorer.program.redraw(explorer);
+}
+
+}  // namespace
+
 std::uint8_t ExploreOnce(Explorer& explorer) {
   ExplorerState& state = explorer.state;
   Console& console = explorer.console();
   std::uint8_t& LastKey = explorer.dialogue.LastKey;
 
+  FollowScreen(explorer);
   Eliminate(state.problem, explorer.arrays, ExplorerElimination, explorer.dialogue);
   explorer.program.picture(explorer);
   if (!state.KeyAlreadyRead) LastKey = console.NextKey();
@@ -22,11 +57,11 @@ std::uint8_t ExploreOnce(Explorer& explorer) {
 }
 
 void Explore(Explorer& explorer) {
+  if (explorer.program.redraw != nullptr)
+    explorer.graph.SetScreenChanged([&explorer] { RedrawForNewScreen(explorer); });
   for (;;) {
     SetUpGraphics(explorer);
-    const GraphicsScreen& screen = explorer.state.screen;
-    explorer.state.mapping = FitCircle(screen.MaxX, screen.MaxY, screen.AspectRatio,
-                                       screen.CircleMargin);
+    FitScreen(explorer);
     std::uint8_t key;
     do {
       key = ExploreOnce(explorer);

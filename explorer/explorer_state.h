@@ -40,6 +40,9 @@ using PictureRoutine = void (*)(Explorer&);
 struct ExplorerProgram {
   std::string_view title;
   PictureRoutine picture;
+  // The same picture drawn in full without reading a key, for a screen
+  // whose measurements changed while the picture waited.
+  PictureRoutine redraw = nullptr;
 };
 
 // Everything a routine of the explorers works on, handed around as one.

@@ -69,6 +69,13 @@ class Picture {
 
   void Draw(Chords chords, std::string_view title) {
     if (console_.KeyWaiting()) return;
+    DrawWhole(chords, title);
+    explorer_.dialogue.LastKey = console_.NextKey();
+    explorer_.state.KeyAlreadyRead = true;
+  }
+
+  // Everything but the key that ends the picture.
+  void DrawWhole(Chords chords, std::string_view title) {
     const std::string_view suffix = explorer_.arrays.FixedCount == 1 ? "" : "s";
     graph_.ClearViewPort();
     graph_.SetLineStyle(graph::SolidLn, 0, graph::NormWidth);
@@ -88,8 +95,6 @@ class Picture {
     }
     DrawFixedElements();
     DrawCycles(explorer_);
-    explorer_.dialogue.LastKey = console_.NextKey();
-    explorer_.state.KeyAlreadyRead = true;
   }
 
  private:
@@ -247,6 +252,14 @@ void DrawSolution(Explorer& explorer) {
 
 void DrawOrbits(Explorer& explorer) {
   Picture(explorer).Draw(Chords::Orbits, PictureTexts::OrbitsTitle);
+}
+
+void RedrawSolution(Explorer& explorer) {
+  Picture(explorer).DrawWhole(Chords::Selections, PictureTexts::SolutionTitle);
+}
+
+void RedrawOrbits(Explorer& explorer) {
+  Picture(explorer).DrawWhole(Chords::Orbits, PictureTexts::OrbitsTitle);
 }
 
 void DrawCycles(Explorer& explorer) {

@@ -20,6 +20,12 @@ void DrawSolution(Explorer& explorer);
 // Cirvel5: the orbits, a chord from every object j to SelectedAt[j].
 void DrawOrbits(Explorer& explorer);
 
+// The picture of Cirvel4 or Cirvel5 alone, drawn in full on the screen as
+// it is now and without reading a key: the screen changed its size while
+// the picture waited for one.
+void RedrawSolution(Explorer& explorer);
+void RedrawOrbits(Explorer& explorer);
+
 // The cyclic notation of i -> SelectedAt[i] on the bottom line, cut where
 // it passes the right edge. Consumes the entries of SelectedAt it visits.
 void DrawCycles(Explorer& explorer);

@@ -56,8 +56,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string directory = argv[1];
-  static constexpr cirvel::ExplorerProgram Cirvel4{cirvel::Texts::Cirvel4Title, cirvel::DrawSolution};
-  static constexpr cirvel::ExplorerProgram Cirvel5{cirvel::Texts::Cirvel5Title, cirvel::DrawOrbits};
+  static constexpr cirvel::ExplorerProgram Cirvel4{cirvel::Texts::Cirvel4Title, cirvel::DrawSolution,
+                                                       cirvel::RedrawSolution};
+  static constexpr cirvel::ExplorerProgram Cirvel5{cirvel::Texts::Cirvel5Title, cirvel::DrawOrbits,
+                                                       cirvel::RedrawOrbits};
   bool ok = true;
   const std::pair<const cirvel::ExplorerProgram*, const char*> programs[] = {
       {&Cirvel4, "cirvel4"}, {&Cirvel5, "cirvel5"}};

@@ -95,7 +95,7 @@ class ExplorerFixture : public ::testing::Test {
   Dialogue dialogue{console, [this] { graph::QuitGraphics(graph, console); }};
   ExplorerState state;
   std::unique_ptr<GraphicsPermutation> arrays = std::make_unique<GraphicsPermutation>();
-  ExplorerProgram program{Texts::Cirvel4Title, DrawSolution};
+  ExplorerProgram program{Texts::Cirvel4Title, DrawSolution, RedrawSolution};
   Explorer explorer{dialogue, graph, state, *arrays, program};
 };
 

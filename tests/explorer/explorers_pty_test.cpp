@@ -3,9 +3,14 @@
 // them.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "answer_pause.h"
+#include "cycle_walk.h"
+#include "linked_circle.h"
 #include "pty_screen.h"
 
 namespace cirvel::test {
@@ -99,6 +104,94 @@ TEST_P(ExplorerOnTerminal, ResizedWindowShowsThePictureAgainWithoutAKey) {
   screen.Send("\x1b");
   EXPECT_EQ(screen.WaitExit(), 0);
 }
+
+// The cyclic notation of (n, m, f) as the picture writes it, for n small
+// enough that it fits the bottom line.
+std::string CyclicNotation(int n, int m, int f) {
+  std::array<std::int16_t, 64> object_at{}, selected_at{};
+  Eliminate(n, m, f, object_at.data(), selected_at.data());
+  std::string text;
+  CycleWalk walk(n, selected_at.data());
+  for (int x = walk.Next(); x != 0; x = walk.Next()) {
+    if (walk.StartsCycle()) text += "(";
+    text += std::to_string(x);
+    text += walk.EndsCycle() ? ")" : ", ";
+  }
+  return text;
+}
+
+// Every cell as a user sees it: the character and both colours.
+std::vector<std::string> Cells(const PtyScreen& screen) {
+  std::vector<std::string> rows;
+  for (int row = 0; row < screen.Rows(); ++row) {
+    std::string cells;
+    for (int column = 0; column < screen.Columns(); ++column) {
+      const PtyScreen::Cell cell = screen.CellAt(row, column);
+      cells += cell.text + char('a' + cell.foreground + 1) + char('a' + cell.background + 1);
+    }
+    rows.push_back(cells);
+  }
+  return rows;
+}
+
+struct WindowChange {
+  const char* name;
+  int rows, columns;          // at start
+  int new_rows, new_columns;  // after the resize
+};
+
+class ExplorerResized
+    : public ::testing::TestWithParam<std::tuple<const char*, WindowChange>> {
+ protected:
+  PtyScreen Start(int rows, int columns) {
+    return PtyScreen({CIRVEL_BINARY_DIR "/bin/" + std::string(std::get<0>(GetParam()))}, rows,
+                     columns, {"DISPLAY=", "WAYLAND_DISPLAY="});
+  }
+  // Through the set-up dialogue until the picture of (n, 2, 1) is complete.
+  static void ShowPicture(PtyScreen& screen, int n) {
+    ASSERT_TRUE(AnswerPause(screen, "Input n, the total number of objects")) << screen.ScreenText();
+    screen.Send(std::to_string(n) + "\r2\r1\r");
+    ASSERT_TRUE(screen.WaitForText(CyclicNotation(n, 2, 1))) << screen.ScreenText();
+  }
+};
+
+// A picture drawn again after the window changed its size is, cell for
+// cell, the one a program started at the new size draws; and so is every
+// picture after it.
+TEST_P(ExplorerResized, EqualsTheScreenOfAProgramStartedAtTheNewSize) {
+  const WindowChange change = std::get<1>(GetParam());
+  constexpr int N = 20;
+  PtyScreen fresh = Start(change.new_rows, change.new_columns);
+  ShowPicture(fresh, N);
+  PtyScreen resized = Start(change.rows, change.columns);
+  ShowPicture(resized, N);
+
+  resized.Resize(change.new_rows, change.new_columns);
+  EXPECT_TRUE(resized.WaitUntil([&] { return Cells(resized) == Cells(fresh); }))
+      << "after the resize:\n" << resized.ScreenText() << "\nstarted at that size:\n"
+      << fresh.ScreenText();
+
+  for (PtyScreen* screen : {&fresh, &resized}) {
+    screen->Send(Up);
+    ASSERT_TRUE(screen->WaitForText(CyclicNotation(N, 3, 1))) << screen->ScreenText();
+  }
+  EXPECT_TRUE(resized.WaitUntil([&] { return Cells(resized) == Cells(fresh); }))
+      << "after a key:\n" << resized.ScreenText() << "\nstarted at that size:\n"
+      << fresh.ScreenText();
+  for (PtyScreen* screen : {&fresh, &resized}) {
+    screen->Send("\x1b");
+    EXPECT_EQ(screen->WaitExit(), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, ExplorerResized,
+    ::testing::Combine(::testing::Values("Cirvel4", "Cirvel5"),
+                       ::testing::Values(WindowChange{"Grown", 30, 100, 50, 160},
+                                         WindowChange{"Shrunk", 50, 160, 30, 100})),
+    [](const auto& param_info) {
+      return std::string(std::get<0>(param_info.param)) + std::get<1>(param_info.param).name;
+    });
 
 // Ctrl-Z and fg in a shell: the picture comes back on the alternate screen
 // with the cursor hidden and raw mode, drawn in full before any key.
