@@ -1,0 +1,149 @@
+// The terminal devices measure the terminal: the cell's shape from what the
+// terminal tells, and the screen again, by the same means, after it changed
+// its size; the Graph follows with a framebuffer of the new size.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "graph.h"
+#include "graphics_fake_terminal.h"
+#include "terminal_characters.h"
+#include "terminal_pixels.h"
+
+namespace cirvel::graph {
+namespace {
+
+// What a terminal tells of its cells, and the character device's pixel
+// aspect (Xasp against a Yasp of 10000) that follows.
+struct ShapeCase {
+  const char* name;
+  TerminalAccess::Size size;
+  std::map<std::string, std::string> answers;
+  std::uint16_t xasp;
+  int queries;
+  friend void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CharacterCellShape : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(CharacterCellShape, GivesThePixelsTheirShapeAndAsksNoMoreThanNeeded) {
+  const ShapeCase& c = GetParam();
+  test::FakeTerminal terminal;
+  terminal.size = c.size;
+  terminal.answers = c.answers;
+  std::unique_ptr<Device> device = OpenTerminalCharacterDevice(terminal, 0, SymbolKind::Braille);
+  ASSERT_NE(device, nullptr);
+  EXPECT_EQ(device->Info().xasp, c.xasp);
+  EXPECT_EQ(terminal.queries, c.queries);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, CharacterCellShape,
+    ::testing::Values(
+        // Cells of 10 x 20: braille pixels as tall as wide; no query.
+        ShapeCase{"IoctlPixels", {24, 80, 800, 480}, {}, 10000, 0},
+        ShapeCase{"CellSizeAnswer", {24, 80, 0, 0}, {{"\x1b[16t", "\x1b[6;23;10t"}}, 8695, 1},
+        // VTE: no pixels in the ioctl, no answer to CSI 16 t, but its text
+        // area: 1280 x 805 over 128 x 35 cells of 10 x 23.
+        ShapeCase{"TextAreaAnswer", {35, 128, 0, 0}, {{"\x1b[14t", "\x1b[4;805;1280t"}}, 8695, 2},
+        ShapeCase{"NothingTold", {24, 80, 0, 0}, {}, 10000, 2}),
+    [](const ::testing::TestParamInfo<ShapeCase>& tested) { return std::string(tested.param.name); });
+
+// A resized terminal: the device measures again the way it did at opening,
+// and a terminal that told nothing is not asked again.
+TEST(TerminalRemeasure, CharacterDeviceTakesTheNewCellsAndKeepsItsWayOfAsking) {
+  test::FakeTerminal terminal;
+  terminal.size = {35, 128, 0, 0};
+  terminal.answers = {{"\x1b[14t", "\x1b[4;805;1280t"}};
+  std::unique_ptr<Device> device = OpenTerminalCharacterDevice(terminal, 0, SymbolKind::Braille);
+  ASSERT_NE(device, nullptr);
+  EXPECT_FALSE(device->Remeasure()) << "nothing changed";
+
+  terminal.size = {50, 160, 0, 0};
+  terminal.answers = {{"\x1b[14t", "\x1b[4;1000;1600t"}};  // cells of 10 x 20
+  terminal.queries = 0;
+  ASSERT_TRUE(device->Remeasure());
+  EXPECT_EQ(device->Info().width, 320);
+  EXPECT_EQ(device->Info().height, 200);
+  EXPECT_EQ(device->Info().xasp, 10000);
+  EXPECT_EQ(terminal.queries, 1) << "the text area alone, as at opening";
+
+  test::FakeTerminal silent;
+  silent.size = {24, 80, 0, 0};
+  std::unique_ptr<Device> unanswered = OpenTerminalCharacterDevice(silent, 0, SymbolKind::Braille);
+  silent.size = {30, 100, 0, 0};
+  silent.queries = 0;
+  ASSERT_TRUE(unanswered->Remeasure());
+  EXPECT_EQ(unanswered->Info().width, 200);
+  EXPECT_EQ(unanswered->Info().height, 120);
+  EXPECT_EQ(silent.queries, 0);
+}
+
+TEST(TerminalRemeasure, PixelDeviceAsksForTheCellAgainAndTakesTheNewCells) {
+  test::FakeTerminal terminal;
+  terminal.size = {24, 80, 0, 0};
+  terminal.answers = {{"\x1b[16t", "\x1b[6;20;10t"}};
+  std::unique_ptr<Device> device = OpenTerminalPixelDevice(terminal, 0, PixelProtocol::Sixel);
+  ASSERT_NE(device, nullptr);
+  EXPECT_EQ(device->Info().width, 800);
+  EXPECT_EQ(device->Info().height, 460);
+
+  // konsole: larger cells after a font change, and more of them.
+  terminal.size = {40, 127, 0, 0};
+  terminal.answers = {{"\x1b[16t", "\x1b[6;19;9t"}};
+  ASSERT_TRUE(device->Remeasure());
+  EXPECT_EQ(device->Info().width, 127 * 9);
+  EXPECT_EQ(device->Info().height, 39 * 19);
+  EXPECT_FALSE(device->Remeasure());
+}
+
+// The Graph over a terminal device: a lost screen of the same size is only
+// shown again; a resized one gets a framebuffer of its size, and the
+// program's picture is drawn anew on it before it is presented.
+TEST(TerminalRemeasure, GraphTakesTheNewSizeAndHasThePictureDrawnAnew) {
+  test::ConsoleWithTerminal console;
+  console.terminal.size = {24, 80, 0, 0};
+  Graph graph(console, [&console](std::int16_t& device, std::int16_t& mode) {
+    device = TerminalCharacterDevice;
+    return OpenTerminalCharacterDevice(console.terminal, mode, SymbolKind::Braille);
+  });
+  int redrawn = 0;
+  std::size_t written_at_redraw = 0;
+  graph.SetScreenChanged([&] {
+    ++redrawn;
+    written_at_redraw = console.terminal.written.size();
+    graph.ClearViewPort();
+    graph.MoveTo(0, 0);
+    graph.LineTo(graph.GetMaxX(), graph.GetMaxY());
+  });
+  std::int16_t device = 0, mode = 0;
+  graph.InitGraph(device, mode, "");
+  ASSERT_EQ(graph.GetMaxX(), 159);
+
+  console.LoseScreen();
+  EXPECT_EQ(redrawn, 0);
+
+  console.terminal.size = {40, 100, 0, 0};
+  console.terminal.written.clear();
+  console.LoseScreen();
+  EXPECT_EQ(redrawn, 1);
+  EXPECT_EQ(graph.GetMaxX(), 199);
+  EXPECT_EQ(graph.GetMaxY(), 159);
+  EXPECT_EQ(graph.PixelAt(199, 159), 15) << "drawn on the new screen";
+  EXPECT_EQ(written_at_redraw, 0u) << "nothing presented before the picture was drawn anew";
+  EXPECT_GT(console.terminal.written.size(), 0u);
+
+  // On the text screen the size is taken, and the program draws when it
+  // goes back to graphics.
+  graph.RestoreCrtMode();
+  console.terminal.size = {30, 90, 0, 0};
+  console.LoseScreen();
+  EXPECT_EQ(redrawn, 1);
+  EXPECT_EQ(graph.GetMaxX(), 179);
+}
+
+}  // namespace
+}  // namespace cirvel::graph
