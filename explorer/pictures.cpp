@@ -161,7 +161,9 @@ class Picture {
         // Both halvings truncate, as the label box is placed by its corner.
         graph_.MoveTo(X(geometry_.LabelRadius * p.x) - graph_.TextWidth(label) / 2,
                       Y(geometry_.LabelRadius * p.y) - screen_.CharHeight / 2);
+        graph_.SetTextYields(true);
         graph_.OutText(label);
+        graph_.SetTextYields(false);
       }
       if (Stop(k)) break;
     }
@@ -171,7 +173,9 @@ class Picture {
     SetDrawColor(Colour::Yellow);
     graph_.MoveTo(X(0), Y(mapping_.CircleRadius));
     graph_.MoveRel(2, -screen_.LinePitch - 3);
+    graph_.SetTextYields(true);
     graph_.OutText("n");
+    graph_.SetTextYields(false);
   }
 
   // The arrow base: 19/20 of the way from P(A) to P(B).

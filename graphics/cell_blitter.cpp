@@ -128,6 +128,40 @@ void CellBlitter::MapPixels(const Framebuffer& pixels, int columns, int rows) {
   mapped_rows_ = rows;
 }
 
+// A text layer of more rows than the terminal cannot be sampled like the
+// pixels, which would drop whole lines of text: every row holding text
+// other than labels keeps a terminal row of its own instead, in order and
+// as near its place as the rows left allow, and labels give way.
+void CellBlitter::MapTextRows(const TextLayer& text, int rows) {
+  text_rows_.assign(static_cast<std::size_t>(rows), -1);
+  text_packed_ = text.rows > rows;
+  if (!text_packed_) {
+    for (int row = 0; row < rows; ++row)
+      text_rows_[static_cast<std::size_t>(row)] =
+          text.rows == rows ? row : static_cast<int>(static_cast<long>(row) * text.rows / rows);
+    return;
+  }
+  kept_rows_.clear();
+  for (int tr = 0; tr < text.rows && static_cast<int>(kept_rows_.size()) < rows; ++tr) {
+    const TextCell* cells = &text.At(0, tr);
+    for (int c = 0; c < text.columns; ++c) {
+      if (cells[c].ch != 0 && !cells[c].yields) {
+        kept_rows_.push_back(tr);
+        break;
+      }
+    }
+  }
+  const int kept = static_cast<int>(kept_rows_.size());
+  int next = 0;
+  for (int i = 0; i < kept; ++i) {
+    const int tr = kept_rows_[static_cast<std::size_t>(i)];
+    const int wanted = static_cast<int>(static_cast<long>(tr) * rows / text.rows);
+    const int row = std::min(std::max(wanted, next), rows - (kept - i));
+    text_rows_[static_cast<std::size_t>(row)] = tr;
+    next = row + 1;
+  }
+}
+
 template <int W, int H>
 void CellBlitter::EncodeRows(const Framebuffer& pixels, const TextLayer& text,
                              const PaletteType& palette, int columns, int rows,
@@ -135,7 +169,7 @@ void CellBlitter::EncodeRows(const Framebuffer& pixels, const TextLayer& text,
   std::uint8_t pc_colour[16];
   for (int c = 0; c < 16; ++c) pc_colour[c] = static_cast<std::uint8_t>(PcColourOf(palette, c));
   const bool has_text = text.columns > 0 && text.rows > 0;
-  const bool text_scaled = text.columns != columns || text.rows != rows;
+  const bool text_scaled = text.columns != columns;
   // A cell writes at most its colours (copied whole) and a three-byte symbol.
   constexpr std::size_t CellBytes = sizeof(Sgr::bytes) + 3;
   if (row_.size() < static_cast<std::size_t>(columns) * CellBytes)
@@ -150,9 +184,8 @@ void CellBlitter::EncodeRows(const Framebuffer& pixels, const TextLayer& text,
     // scaled onto a smaller terminal.
     const TextCell* text_row = nullptr;
     if (has_text) {
-      const int tr =
-          text_scaled ? static_cast<int>(static_cast<long>(row) * text.rows / rows) : row;
-      if (tr < text.rows) text_row = &text.At(0, tr);
+      const int tr = text_rows_[static_cast<std::size_t>(row)];
+      if (tr >= 0 && tr < text.rows) text_row = &text.At(0, tr);
     }
     // Each row starts with its own colours, so that a row that did not
     // change since the last frame need not be written again.
@@ -173,7 +206,7 @@ void CellBlitter::EncodeRows(const Framebuffer& pixels, const TextLayer& text,
                            ? static_cast<int>(static_cast<long>(column) * text.columns / columns)
                            : column;
         const TextCell& over = text_row[tc];
-        if (over.ch != 0) {
+        if (over.ch != 0 && !(over.yields && text_packed_)) {
           symbol = static_cast<unsigned char>(over.ch);
           fg = PcColourOf(palette, over.colour);
           if (symbol < 32 || symbol > 126) symbol = ' ';
@@ -211,6 +244,7 @@ void CellBlitter::Encode(const Framebuffer& pixels, const TextLayer& text,
   MapPixels(pixels, columns, rows);
   if (shown_rows_.size() != static_cast<std::size_t>(rows))
     shown_rows_.assign(static_cast<std::size_t>(rows), std::string());
+  MapTextRows(text, rows);
   if (symbols_ == SymbolKind::Braille) {
     EncodeRows<2, 4>(pixels, text, palette, columns, rows, out);
   } else {

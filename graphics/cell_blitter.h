@@ -35,6 +35,7 @@ class CellBlitter {
 
  private:
   void MapPixels(const Framebuffer& pixels, int columns, int rows);
+  void MapTextRows(const TextLayer& text, int rows);
   template <int W, int H>
   void EncodeRows(const Framebuffer& pixels, const TextLayer& text, const PaletteType& palette,
                   int columns, int rows, std::string& out);
@@ -51,6 +52,11 @@ class CellBlitter {
     std::uint8_t length;
   };
   std::array<Sgr, 256> sgr_{};
+  // The text layer's row each terminal row shows (-1: none), and whether
+  // the rows were packed onto a smaller terminal (MapTextRows).
+  std::vector<int> text_rows_;
+  std::vector<int> kept_rows_;
+  bool text_packed_ = false;
   std::vector<std::string> shown_rows_;
   std::string row_;
 };

@@ -39,6 +39,7 @@ struct DeviceInfo {
 struct TextCell {
   char ch = 0;  // 0: nothing written here
   std::uint8_t colour = 0;
+  bool yields = false;  // a label, which gives way to other text (Graph::SetTextYields)
 };
 struct TextLayer {
   int columns = 0;

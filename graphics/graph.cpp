@@ -111,6 +111,7 @@ void Graph::ResetSettings() {
   colour_ = static_cast<std::uint8_t>(ColourCount(info_.palette) - 1);
   background_ = 0;
   thickness_ = NormWidth;
+  text_yields_ = false;
 }
 
 std::uint16_t Graph::GetMaxX() const {
@@ -174,19 +175,34 @@ void Graph::OutText(std::string_view text) {
     // position, so only whole cells exist.
     int row = y_ >= 0 ? y_ / info_.char_height : -1;
     int column = x_ >= 0 ? x_ / info_.char_width : (x_ - info_.char_width + 1) / info_.char_width;
-    if (row >= 0 && row < text_.rows) {
-      for (char ch : text) {
-        if (column >= 0 && column < text_.columns) {
-          text_.cells[static_cast<std::size_t>(row) * text_.columns + column] = {ch, colour_};
-        }
-        ++column;
-      }
-    }
+    if (row >= 0 && row < text_.rows) WriteCharacters(text, column, row);
   } else {
     PlotText(screen_, x_, y_, text, colour_);
   }
   x_ += TextWidth(text);
   Drew();
+}
+
+void Graph::WriteCharacters(std::string_view text, int column, int row) {
+  TextCell* cells = &text_.cells[static_cast<std::size_t>(row) * text_.columns];
+  const int first = std::max(column, 0);
+  const int end = std::min(column + static_cast<int>(text.size()), text_.columns);
+  if (text_yields_) {
+    for (int c = first; c < end; ++c)
+      if (cells[c].ch != 0 && !cells[c].yields) return;
+  }
+  for (int c = first; c < end; ++c) {
+    if (!text_yields_ && cells[c].yields) RemoveLabelAt(c, row);
+    cells[c] = {text[static_cast<std::size_t>(c - column)], colour_, text_yields_};
+  }
+}
+
+void Graph::RemoveLabelAt(int column, int row) {
+  TextCell* cells = &text_.cells[static_cast<std::size_t>(row) * text_.columns];
+  int left = column, right = column;
+  while (left > 0 && cells[left - 1].yields) --left;
+  while (right + 1 < text_.columns && cells[right + 1].yields) ++right;
+  for (int c = left; c <= right; ++c) cells[c] = TextCell{};
 }
 
 std::int16_t Graph::GetX() const { return static_cast<std::int16_t>(x_); }

@@ -73,6 +73,11 @@ class Graph {
   // text_as_characters) each character lands in the font cell under its
   // position and no pixels are drawn.
   void OutText(std::string_view text);
+  // Text written from now on is a label that gives way to other text on a
+  // device whose text is its own characters: it is left out whole where it
+  // would cover other text, and other text written over it later removes
+  // it whole, so that no status line is broken by a label. Pixels ignore it.
+  void SetTextYields(bool yields) { text_yields_ = yields; }
   std::int16_t GetX() const;
   std::int16_t GetY() const;
 
@@ -119,6 +124,9 @@ class Graph {
   void ResetSettings();
   // The framebuffer and text layer of the device's Info() as it is now.
   void AdoptScreen();
+  void WriteCharacters(std::string_view text, int column, int row);
+  // Removes the label that covers a text cell of `row`.
+  void RemoveLabelAt(int column, int row);
   void Drew();
   void Release();
 
@@ -133,6 +141,7 @@ class Graph {
   std::uint8_t colour_ = 15;
   std::uint8_t background_ = 0;
   int thickness_ = NormWidth;
+  bool text_yields_ = false;
   bool dirty_ = false;
   // The screen was entered and has not been shown since.
   bool entered_ = false;

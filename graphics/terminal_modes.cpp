@@ -33,12 +33,16 @@ CharacterGeometry CharacterDeviceGeometry(const TerminalAccess::Size& size, Symb
   geometry.cell_height = symbols == SymbolKind::Braille ? 4 : 2;
   int columns = std::clamp(size.columns, 1, MaxCharacterColumns);
   int rows = std::clamp(size.rows, 1, MaxCharacterRows);
-  // The pictures keep four text lines free above and below the circle; a
-  // smaller screen is drawn at this height and scaled down onto the
-  // terminal, so that the circle keeps a positive size.
-  const int smallest = 8 * (geometry.cell_height + 3) + 8;
+  // The pictures keep four text lines free above and below the circle, and
+  // their ten status lines stand above the two lines of cyclic notation at
+  // the bottom; a smaller screen is drawn at the size that holds both
+  // apart, and scaled down onto the terminal.
+  const int pitch = geometry.cell_height + 3;
+  const int smallest = 8 * pitch + 8;
+  const int status_rows = 9 * pitch / geometry.cell_height + 1;
+  const int below_status = status_rows * geometry.cell_height + 2 * pitch - 2;
   geometry.width = std::max(columns * geometry.cell_width, smallest);
-  geometry.height = std::max(rows * geometry.cell_height, smallest);
+  geometry.height = std::max(rows * geometry.cell_height, std::max(smallest, below_status));
   // A pixel is cell_width / cell_height of a cell, and both kinds split a
   // cell so that the pixel's shape is 2 x (cell width / cell height).
   if (size.pixel_width > 0 && size.pixel_height > 0 && size.columns > 0 && size.rows > 0) {

@@ -193,6 +193,71 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(std::get<0>(param_info.param)) + std::get<1>(param_info.param).name;
     });
 
+// On a small terminal every status line and the cyclic notation stay
+// whole and legible: a tick's label gives way where it would land on one,
+// and lines that stand one row apart on the screen keep a row each on a
+// terminal too small for it.
+struct SmallTerminal {
+  const char* name;
+  int rows, columns;
+  int n, m;
+};
+
+class ExplorerOnASmallTerminal
+    : public ::testing::TestWithParam<std::tuple<const char*, SmallTerminal>> {};
+
+TEST_P(ExplorerOnASmallTerminal, KeepsEveryStatusLineAndTheCyclicNotationWhole) {
+  const SmallTerminal terminal = std::get<1>(GetParam());
+  PtyScreen screen({CIRVEL_BINARY_DIR "/bin/" + std::string(std::get<0>(GetParam()))},
+                   terminal.rows, terminal.columns, {"DISPLAY=", "WAYLAND_DISPLAY="});
+  const int n = terminal.n, m = terminal.m;
+  std::array<std::int16_t, 1001> object_at{}, selected_at{};
+  Eliminate(n, m, 1, object_at.data(), selected_at.data());
+  int fixed = 0;
+  for (int k = 1; k <= n; ++k) fixed += object_at[static_cast<std::size_t>(k)] == k;
+  const std::string m_text = std::to_string(m);
+  const std::vector<std::string> lines = {
+      "Type arrow keys to change m and f", "PgUp/PgDn to change n", "+/- for next",
+      "Home to restart", "or Esc to quit", "n = " + std::to_string(n) + ", m = " + m_text + ",",
+      "f = 1", std::to_string(fixed) + (fixed == 1 ? " fixed point" : " fixed points"),
+      "# " + std::to_string(object_at[static_cast<std::size_t>(n)]) + " last",
+      "Permutation in cyclic notation:"};
+
+  ASSERT_TRUE(AnswerPause(screen, "Input n, the total number of objects")) << screen.ScreenText();
+  screen.Send(std::to_string(n) + "\r" + m_text + "\r1\r");
+  ASSERT_TRUE(screen.WaitForText(lines[5])) << screen.ScreenText();
+  // Whole: no character of text written into the line or right after it;
+  // dots of the picture may follow.
+  const auto whole = [&](const std::string& line) {
+    for (int row = 0; row < screen.Rows(); ++row) {
+      const std::string shown = screen.Row(row);
+      const std::size_t at = shown.find(line);
+      if (at == std::string::npos) continue;
+      const std::size_t after = at + line.size();
+      if (after == shown.size() || shown[after] == ' ' ||
+          static_cast<unsigned char>(shown[after]) >= 0x80)
+        return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(screen.WaitUntil([&] {
+    for (const std::string& line : lines)
+      if (!whole(line)) return false;
+    return true;
+  })) << screen.ScreenText();
+  screen.Send("\x1b");
+  EXPECT_EQ(screen.WaitExit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, ExplorerOnASmallTerminal,
+    ::testing::Combine(::testing::Values("Cirvel4", "Cirvel5"),
+                       ::testing::Values(SmallTerminal{"LabelsOnTheStatusLines", 28, 88, 1000, 800},
+                                         SmallTerminal{"FewerRowsThanLines", 12, 40, 10, 2})),
+    [](const auto& param_info) {
+      return std::string(std::get<0>(param_info.param)) + std::get<1>(param_info.param).name;
+    });
+
 // Ctrl-Z and fg in a shell: the picture comes back on the alternate screen
 // with the cursor hidden and raw mode, drawn in full before any key.
 TEST(ExplorerInAShell, ResumedJobShowsThePictureAgainWithoutAKey) {

@@ -4,9 +4,11 @@
 // over the picture, palettes that show two indexes in one colour.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "cell_blitter.h"
 #include "graphics_chafa_cells.h"
@@ -83,11 +85,13 @@ void ExpectSameFrames(SymbolKind symbols, std::uint32_t seed) {
         test::ChafaCellBlitter reference(symbols);
         const Framebuffer first = RandomFrame(random, size[0], size[1], kind);
         const Framebuffer second = RandomFrame(random, size[0], size[1], kind);
-        // The text layer has a cell per terminal cell, or is scaled onto it.
+        // The text layer has a cell per terminal cell, or is scaled onto it
+        // (its rows only where it has fewer than the terminal: more are
+        // packed, below).
         const TextLayer no_text;
         const TextLayer text = random() % 2 ? RandomText(random, terminal.columns, terminal.rows)
                                             : RandomText(random, terminal.columns * 2 + 1,
-                                                         terminal.rows + 2);
+                                                         std::max(terminal.rows - 1, 1));
         struct Step {
           const Framebuffer& pixels;
           const TextLayer& text;
@@ -146,6 +150,43 @@ TEST(CellBlitter, EveryMaskOfOneCellEqualsTheLibchafaEncoders) {
       }
     }
   }
+}
+
+}  // namespace
+}  // namespace cirvel::graph
+
+namespace cirvel::graph {
+namespace {
+
+// A text layer of more rows than the terminal (a screen scaled down onto a
+// tiny terminal): every line of text keeps a row of its own, in order, and
+// the labels give way to them.
+TEST(CellBlitter, TextOnASmallerTerminalKeepsEveryLineAndDropsLabels) {
+  TextLayer text{8, 16, {}};
+  text.cells.resize(static_cast<std::size_t>(text.columns) * text.rows);
+  const auto write = [&](int row, std::string_view line, bool label = false) {
+    for (std::size_t i = 0; i < line.size(); ++i)
+      text.cells[static_cast<std::size_t>(row) * text.columns + i] = {line[i], 14, label};
+  };
+  // Lines one and two rows apart, as the status lines stand, and a label.
+  const int rows_of_lines[] = {0, 1, 3, 5, 7, 8, 10, 12, 15};
+  for (int i = 0; i < 9; ++i) write(rows_of_lines[i], std::string(1, char('a' + i)));
+  write(13, "740", true);
+  Framebuffer blank;
+  blank.Resize(16, 64);
+  std::string out;
+  CellBlitter blitter(SymbolKind::Braille);
+  blitter.Encode(blank, text, DefaultPalette(), 8, 10, out);
+
+  std::string shown;
+  for (std::size_t at = out.find("\x1b[", 0); at != std::string::npos; at = out.find("\x1b[", at + 1)) {
+    const std::size_t end = out.find_first_of("mH", at);
+    const std::size_t next = out.find('\x1b', end);
+    for (char c : out.substr(end + 1, next - end - 1))
+      if (c >= 'a' && c <= 'z') shown += c;
+      else if (c >= '0' && c <= '9') shown += c;
+  }
+  EXPECT_EQ(shown, "abcdefghi");
 }
 
 }  // namespace

@@ -219,6 +219,33 @@ TEST(GraphInterface, CharacterDevicesKeepTextAsCharactersInTheCellUnderThePositi
   EXPECT_EQ(g.graph.TextAt(5, 2), 0);
 }
 
+// Labels give way to the other text: one that would cover it is left out
+// whole, and text written over one removes it whole.
+TEST(GraphInterface, CharacterDevicesLetLabelsGiveWayToOtherText) {
+  Opened g({.info = {.width = 160, .height = 96, .char_width = 2, .char_height = 4,
+                     .text_as_characters = true}});
+  const auto row = [&](int r) {
+    std::string text;
+    for (int c = 0; c < 80; ++c) text += g.graph.TextAt(c, r) ? g.graph.TextAt(c, r) : '.';
+    return text.substr(0, 16);
+  };
+  g.graph.MoveTo(0, 0);
+  g.graph.OutText("n = 1000");
+  g.graph.SetTextYields(true);
+  g.graph.MoveTo(12, 0);
+  g.graph.OutText("800");  // would cover "1000"
+  EXPECT_EQ(g.graph.GetX(), 18) << "a label left out still moves the position";
+  g.graph.MoveTo(20, 0);
+  g.graph.OutText("740");  // beside it: kept
+  g.graph.MoveTo(4, 4);
+  g.graph.OutText("120");
+  g.graph.SetTextYields(false);
+  EXPECT_EQ(row(0), "n = 1000..740...");
+  g.graph.MoveTo(0, 4);
+  g.graph.OutText("(1, ");  // over the label's first two cells
+  EXPECT_EQ(row(1), "(1, ............");
+}
+
 TEST(GraphInterface, ColoursFoldIntoTheDevicesPalette) {
   Opened g({.info = {.palette = TwoColourPalette()}});
   g.graph.SetColor(3);

@@ -5,7 +5,13 @@
 namespace cirvel::test {
 
 bool AnswerPause(PtyScreen& screen, std::string_view next_text, std::string_view key) {
-  if (!screen.WaitForText(PausePrompt)) return false;
+  // On a narrow terminal the prompt wraps onto the next row.
+  const auto prompt_shown = [&] {
+    std::string text = screen.ScreenText();
+    std::erase(text, '\n');
+    return text.find(PausePrompt) != std::string::npos;
+  };
+  if (!screen.WaitUntil(prompt_shown)) return false;
   // Whatever follows the pause is written only after it took a key.
   const std::size_t since = screen.Output().size();
   auto written = [&] { return screen.Output().find(next_text, since) != std::string::npos; };
