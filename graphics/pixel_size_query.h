@@ -21,8 +21,9 @@ struct MeasuredCell {
 // else the window-size ioctl's pixels over its cells; unknown when none
 // gives a sane size. The answers come first because xterm's ioctl counts
 // its inner border in, which a picture of whole cells must not. Each query
-// goes alone: an answer followed by another one would be taken for typed
-// keys.
+// goes with a device-attributes query behind it, whose answer ends the wait
+// for one that never comes; a terminal that answers neither is not asked
+// the next.
 MeasuredCell CellSizeOf(TerminalAccess& terminal, const TerminalAccess::Size& size);
 
 // The cell's shape, for the character device: the ioctl's pixels when it

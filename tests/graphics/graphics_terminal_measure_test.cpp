@@ -24,6 +24,7 @@ struct ShapeCase {
   std::map<std::string, std::string> answers;
   std::uint16_t xasp;
   int queries;
+  bool silent = false;  // not even the device attributes are answered
   friend void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -34,6 +35,7 @@ TEST_P(CharacterCellShape, GivesThePixelsTheirShapeAndAsksNoMoreThanNeeded) {
   test::FakeTerminal terminal;
   terminal.size = c.size;
   terminal.answers = c.answers;
+  if (c.silent) terminal.attributes.clear();
   std::unique_ptr<Device> device = OpenTerminalCharacterDevice(terminal, 0, SymbolKind::Braille);
   ASSERT_NE(device, nullptr);
   EXPECT_EQ(device->Info().xasp, c.xasp);
@@ -49,7 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
         // VTE: no pixels in the ioctl, no answer to CSI 16 t, but its text
         // area: 1280 x 805 over 128 x 35 cells of 10 x 23.
         ShapeCase{"TextAreaAnswer", {35, 128, 0, 0}, {{"\x1b[14t", "\x1b[4;805;1280t"}}, 8695, 2},
-        ShapeCase{"NothingTold", {24, 80, 0, 0}, {}, 10000, 2}),
+        ShapeCase{"NothingTold", {24, 80, 0, 0}, {}, 10000, 2},
+        // A terminal that answers nothing at all is asked once.
+        ShapeCase{"NothingAnswered", {24, 80, 0, 0}, {}, 10000, 1, true}),
     [](const ::testing::TestParamInfo<ShapeCase>& tested) { return std::string(tested.param.name); });
 
 // A resized terminal: the device measures again the way it did at opening,

@@ -17,8 +17,11 @@ class FakeTerminal : public TerminalAccess {
  public:
   Size size{24, 80, 0, 0};
   std::map<std::string, std::string> environment;
-  // Answers by query: a query gets the answer of the first key it contains.
+  // Answers by query: a request gets the answers of the keys it contains,
+  // in the order the request asks them; the device attributes are answered
+  // by `attributes` unless `answers` has them.
   std::map<std::string, std::string> answers;
+  std::string attributes = "\x1b[?62;22c";
   std::string written;
   int queries = 0;
   bool picture_screen = false;
@@ -37,9 +40,17 @@ class FakeTerminal : public TerminalAccess {
                     const std::function<bool(std::string_view)>& complete, int) override {
     ++queries;
     written.append(request);
-    for (const auto& [key, answer] : answers)
-      if (request.find(key) != std::string_view::npos && complete(answer)) return answer;
-    return {};
+    std::map<std::size_t, std::string> asked;
+    for (const auto& [key, answer] : answers) {
+      const std::size_t at = request.find(key);
+      if (at != std::string_view::npos) asked[at] = answer;
+    }
+    const std::size_t attributes_at = request.find("\x1b[c");
+    if (attributes_at != std::string_view::npos && !asked.count(attributes_at))
+      asked[attributes_at] = attributes;
+    std::string told;
+    for (const auto& [at, answer] : asked) told += answer;
+    return complete(told) ? told : std::string();
   }
   std::string Environment(const char* name) override {
     auto found = environment.find(name);
