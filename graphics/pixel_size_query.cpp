@@ -90,6 +90,12 @@ MeasuredCell CellShapeOf(TerminalAccess& terminal, const TerminalAccess::Size& s
   return FirstKnown(terminal, size, Order);
 }
 
+ImageLimit SixelLimitOf(TerminalAccess& terminal) {
+  int width = 0, height = 0;
+  if (Ask(terminal, "\x1b[?2;4;0S", ParseSixelLimitAnswer, width, height) != Told::Size) return {};
+  return {width, height};
+}
+
 CellSize CellSizeAgain(TerminalAccess& terminal, const TerminalAccess::Size& size,
                        CellSizeSource source) {
   bool silent = false;

@@ -31,6 +31,10 @@ MeasuredCell CellSizeOf(TerminalAccess& terminal, const TerminalAccess::Size& si
 // else the two answers in the same order.
 MeasuredCell CellShapeOf(TerminalAccess& terminal, const TerminalAccess::Size& size);
 
+// The largest sixel image the terminal shows, when it tells (xterm: 1000 x
+// 1000 unless set otherwise); no limit but the device's own otherwise.
+ImageLimit SixelLimitOf(TerminalAccess& terminal);
+
 // The cell's size on the terminal's new `size`, learnt from `source` as
 // before; unknown stays unknown.
 CellSize CellSizeAgain(TerminalAccess& terminal, const TerminalAccess::Size& size,

@@ -67,4 +67,12 @@ bool ParseCellSizeAnswer(std::string_view answer, int& width, int& height) {
   return ParseSizeAnswer(answer, "\x1b[6;", width, height);
 }
 
+bool ParseSixelLimitAnswer(std::string_view answer, int& width, int& height) {
+  std::vector<int> numbers = Parameters(answer, "\x1b[?2;", 'S');
+  if (numbers.size() != 3 || numbers[0] != 0 || numbers[1] <= 0 || numbers[2] <= 0) return false;
+  width = numbers[1];
+  height = numbers[2];
+  return true;
+}
+
 }  // namespace cirvel::graph

@@ -14,5 +14,8 @@ bool AttributesListSixel(std::string_view answer);
 bool ParsePixelSizeAnswer(std::string_view answer, int& width, int& height);
 // Parses a cell size answer ("ESC [ 6 ; height ; width t").
 bool ParseCellSizeAnswer(std::string_view answer, int& width, int& height);
+// Parses the answer to the query of the largest sixel image
+// ("ESC [ ? 2 ; 0 ; width ; height S", status 0 for success).
+bool ParseSixelLimitAnswer(std::string_view answer, int& width, int& height);
 
 }  // namespace cirvel::graph

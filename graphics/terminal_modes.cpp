@@ -13,14 +13,17 @@ bool TerminalPaletteOfMode(std::int16_t mode, PaletteType& palette) {
   }
 }
 
-void PixelDeviceSize(const TerminalAccess::Size& size, CellSize cell, int& width, int& height) {
+void PixelDeviceSize(const TerminalAccess::Size& size, CellSize cell, int& width, int& height,
+                     ImageLimit limit) {
+  limit.width = std::clamp(limit.width, 64, MaxDevicePixels);
+  limit.height = std::clamp(limit.height, 48, MaxDevicePixels);
   if (!cell.Known() || size.columns <= 0 || size.rows <= 1) {
-    width = 640;
-    height = 480;
+    width = std::min(640, limit.width);
+    height = std::min(480, limit.height);
     return;
   }
-  const int columns = std::min(size.columns, MaxDevicePixels / cell.width);
-  const int rows = std::min(size.rows - 1, MaxDevicePixels / cell.height);
+  const int columns = std::min(size.columns, limit.width / cell.width);
+  const int rows = std::min(size.rows - 1, limit.height / cell.height);
   width = columns * cell.width;
   height = rows * cell.height;
   width = std::max(width, 64);

@@ -34,8 +34,13 @@ struct CellSize {
 // The framebuffer size of the pixel device on a terminal of that size in
 // cells: whole cells, all columns and the rows but the last (an image
 // reaching the last row would scroll the screen), for every protocol;
-// 640 x 480 when the cell size is not known.
-void PixelDeviceSize(const TerminalAccess::Size& size, CellSize cell, int& width, int& height);
+// 640 x 480 when the cell size is not known. No larger than `limit`, the
+// largest image the terminal shows (xterm shows none over its limit).
+struct ImageLimit {
+  int width = MaxDevicePixels, height = MaxDevicePixels;
+};
+void PixelDeviceSize(const TerminalAccess::Size& size, CellSize cell, int& width, int& height,
+                     ImageLimit limit = {});
 
 // The character device's pixels per cell, screen size and Xasp on a
 // terminal of that size.

@@ -66,18 +66,19 @@ class PixelEncoder {
 class PixelDevice : public TerminalDevice {
  public:
   PixelDevice(TerminalAccess& terminal, const DeviceInfo& info, PixelProtocol protocol,
-              MeasuredCell cell)
+              MeasuredCell cell, ImageLimit limit)
       : TerminalDevice(terminal, info),
         encoder_(protocol),
         protocol_(protocol),
         cell_(cell.cell),
-        source_(cell.source) {}
+        source_(cell.source),
+        limit_(limit) {}
 
   bool Remeasure() override {
     const TerminalAccess::Size size = terminal_.WindowSize();
     cell_ = CellSizeAgain(terminal_, size, source_);
     int width = 0, height = 0;
-    PixelDeviceSize(size, cell_, width, height);
+    PixelDeviceSize(size, cell_, width, height, limit_);
     if (width == info_.width && height == info_.height) return false;
     info_.width = width;
     info_.height = height;
@@ -100,6 +101,7 @@ class PixelDevice : public TerminalDevice {
   PixelProtocol protocol_;
   CellSize cell_;  // as the terminal told it when the device was last measured
   CellSizeSource source_;
+  ImageLimit limit_;
 };
 
 }  // namespace
@@ -122,8 +124,9 @@ std::unique_ptr<Device> OpenTerminalPixelDevice(TerminalAccess& terminal, std::i
   info.mode = mode;
   const TerminalAccess::Size size = terminal.WindowSize();
   const MeasuredCell cell = CellSizeOf(terminal, size);
-  PixelDeviceSize(size, cell.cell, info.width, info.height);
-  return std::make_unique<PixelDevice>(terminal, info, protocol, cell);
+  const ImageLimit limit = protocol == PixelProtocol::Sixel ? SixelLimitOf(terminal) : ImageLimit{};
+  PixelDeviceSize(size, cell.cell, info.width, info.height, limit);
+  return std::make_unique<PixelDevice>(terminal, info, protocol, cell, limit);
 }
 
 }  // namespace cirvel::graph

@@ -104,6 +104,26 @@ TEST(TerminalRemeasure, PixelDeviceAsksForTheCellAgainAndTakesTheNewCells) {
   EXPECT_FALSE(device->Remeasure());
 }
 
+// xterm shows no sixel image larger than its limit, which it tells: the
+// screen stays within it, in whole cells. Kitty's images have no such limit.
+TEST(TerminalRemeasure, SixelScreenStaysWithinTheLimitTheTerminalTells) {
+  test::FakeTerminal terminal;
+  terminal.size = {90, 200, 0, 0};
+  terminal.answers = {{"\x1b[16t", "\x1b[6;13;6t"}, {"\x1b[?2;4;0S", "\x1b[?2;0;1000;1000S"}};
+  std::unique_ptr<Device> sixel = OpenTerminalPixelDevice(terminal, 0, PixelProtocol::Sixel);
+  ASSERT_NE(sixel, nullptr);
+  EXPECT_EQ(sixel->Info().width, 166 * 6);
+  EXPECT_EQ(sixel->Info().height, 76 * 13);
+  terminal.size = {100, 220, 0, 0};
+  EXPECT_FALSE(sixel->Remeasure()) << "a larger window changes nothing beyond the limit";
+
+  terminal.size = {90, 200, 0, 0};
+  std::unique_ptr<Device> kitty = OpenTerminalPixelDevice(terminal, 0, PixelProtocol::Kitty);
+  ASSERT_NE(kitty, nullptr);
+  EXPECT_EQ(kitty->Info().width, 200 * 6);
+  EXPECT_EQ(kitty->Info().height, 89 * 13);
+}
+
 // The Graph over a terminal device: a lost screen of the same size is only
 // shown again; a resized one gets a framebuffer of its size, and the
 // program's picture is drawn anew on it before it is presented.
