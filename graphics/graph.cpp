@@ -188,8 +188,10 @@ void Graph::WriteCharacters(std::string_view text, int column, int row) {
   const int first = std::max(column, 0);
   const int end = std::min(column + static_cast<int>(text.size()), text_.columns);
   if (text_yields_) {
-    for (int c = first; c < end; ++c)
-      if (cells[c].ch != 0 && !cells[c].yields) return;
+    // A label keeps a blank cell to either side, so that two labels never
+    // run together into one number.
+    for (int c = std::max(first - 1, 0); c < std::min(end + 1, text_.columns); ++c)
+      if (cells[c].ch != 0) return;
   }
   for (int c = first; c < end; ++c) {
     if (!text_yields_ && cells[c].yields) RemoveLabelAt(c, row);

@@ -75,8 +75,9 @@ class Graph {
   void OutText(std::string_view text);
   // Text written from now on is a label that gives way to other text on a
   // device whose text is its own characters: it is left out whole where it
-  // would cover other text, and other text written over it later removes
-  // it whole, so that no status line is broken by a label. Pixels ignore it.
+  // would cover or touch other text (another label too), and other text
+  // written over it later removes it whole, so that no status line is
+  // broken by a label. Pixels ignore it.
   void SetTextYields(bool yields) { text_yields_ = yields; }
   std::int16_t GetX() const;
   std::int16_t GetY() const;

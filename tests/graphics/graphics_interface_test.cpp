@@ -236,7 +236,9 @@ TEST(GraphInterface, CharacterDevicesLetLabelsGiveWayToOtherText) {
   g.graph.OutText("800");  // would cover "1000"
   EXPECT_EQ(g.graph.GetX(), 18) << "a label left out still moves the position";
   g.graph.MoveTo(20, 0);
-  g.graph.OutText("740");  // beside it: kept
+  g.graph.OutText("740");  // apart from it: kept
+  g.graph.MoveTo(26, 0);
+  g.graph.OutText("760");  // touching that label: left out
   g.graph.MoveTo(4, 4);
   g.graph.OutText("120");
   g.graph.SetTextYields(false);
