@@ -17,13 +17,13 @@ void PixelDeviceSize(const TerminalAccess::Size& size, CellSize cell, int& width
                      ImageLimit limit) {
   limit.width = std::clamp(limit.width, 64, MaxDevicePixels);
   limit.height = std::clamp(limit.height, 48, MaxDevicePixels);
-  if (!cell.Known() || size.columns <= 0 || size.rows <= 1) {
+  if (!cell.Known() || size.columns <= 0 || size.rows <= limit.rows_free) {
     width = std::min(640, limit.width);
     height = std::min(480, limit.height);
     return;
   }
   const int columns = std::min(size.columns, limit.width / cell.width);
-  const int rows = std::min(size.rows - 1, limit.height / cell.height);
+  const int rows = std::min(size.rows - limit.rows_free, limit.height / cell.height);
   width = columns * cell.width;
   height = rows * cell.height;
   width = std::max(width, 64);

@@ -33,11 +33,13 @@ struct CellSize {
 
 // The framebuffer size of the pixel device on a terminal of that size in
 // cells: whole cells, all columns and the rows but the last (an image
-// reaching the last row would scroll the screen), for every protocol;
+// reaching the last row would scroll the screen);
 // 640 x 480 when the cell size is not known. No larger than `limit`, the
-// largest image the terminal shows (xterm shows none over its limit).
+// largest image the terminal shows (xterm shows none over its limit), and
+// clear of its last `rows_free` rows.
 struct ImageLimit {
   int width = MaxDevicePixels, height = MaxDevicePixels;
+  int rows_free = 1;
 };
 void PixelDeviceSize(const TerminalAccess::Size& size, CellSize cell, int& width, int& height,
                      ImageLimit limit = {});

@@ -124,7 +124,13 @@ std::unique_ptr<Device> OpenTerminalPixelDevice(TerminalAccess& terminal, std::i
   info.mode = mode;
   const TerminalAccess::Size size = terminal.WindowSize();
   const MeasuredCell cell = CellSizeOf(terminal, size);
-  const ImageLimit limit = protocol == PixelProtocol::Sixel ? SixelLimitOf(terminal) : ImageLimit{};
+  ImageLimit limit;
+  if (protocol == PixelProtocol::Sixel) {
+    limit = SixelLimitOf(terminal);
+    // konsole scrolls the screen by a row after a sixel image that ends on
+    // the row above the last one; xterm does not, and loses only a row.
+    limit.rows_free = 2;
+  }
   PixelDeviceSize(size, cell.cell, info.width, info.height, limit);
   return std::make_unique<PixelDevice>(terminal, info, protocol, cell, limit);
 }

@@ -699,6 +699,7 @@ struct SizeCase {
   TerminalAccess::Size size;
   std::map<std::string, std::string> answers;
   int width, height;
+  int sixel_height;  // sixel keeps two rows free, for konsole
   friend void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -715,7 +716,7 @@ class PixelSizeNegotiation : public ::testing::TestWithParam<SizeCase> {
     EXPECT_NE(device, nullptr);
     if (device == nullptr) return {};
     EXPECT_EQ(device->Info().width, c.width);
-    EXPECT_EQ(device->Info().height, c.height);
+    EXPECT_EQ(device->Info().height, protocol == PixelProtocol::Sixel ? c.sixel_height : c.height);
     device->EnterGraphics();
     terminal.written.clear();
     Framebuffer picture = KnownPicture(device->Info().width, device->Info().height);
@@ -759,16 +760,16 @@ INSTANTIATE_TEST_SUITE_P(
         // xterm -ti vt340, 100 x 40 cells of 6 x 13: its ioctl counts a
         // border of 2 pixels in.
         SizeCase{"CellSizeAnswerOverTheIoctl", {40, 100, 604, 524},
-                 {{"\x1b[16t", "\x1b[6;13;6t"}, {"\x1b[14t", "\x1b[4;520;600t"}}, 600, 507},
+                 {{"\x1b[16t", "\x1b[6;13;6t"}, {"\x1b[14t", "\x1b[4;520;600t"}}, 600, 507, 494},
         SizeCase{"TextAreaAnswerOverTheIoctl", {40, 100, 1208, 1048},
-                 {{"\x1b[14t", "\x1b[4;520;600t"}}, 600, 507},
-        SizeCase{"IoctlInWholeCellsWithoutAnswers", {40, 100, 604, 524}, {}, 600, 507},
+                 {{"\x1b[14t", "\x1b[4;520;600t"}}, 600, 507, 494},
+        SizeCase{"IoctlInWholeCellsWithoutAnswers", {40, 100, 604, 524}, {}, 600, 507, 494},
         SizeCase{"TextAreaAnswerWithoutIoctlPixels", {24, 80, 0, 0},
-                 {{"\x1b[14t", "\x1b[4;480;960t"}}, 960, 460},
+                 {{"\x1b[14t", "\x1b[4;480;960t"}}, 960, 460, 440},
         // Answers no terminal gives fall back to the fixed screen.
         SizeCase{"AbsurdAnswerIsRefused", {24, 80, 0, 0},
-                 {{"\x1b[14t", "\x1b[4;1048576;1048576t"}}, 640, 480},
-        SizeCase{"AbsurdIoctlIsRefused", {24, 80, 65535, 65535}, {}, 640, 480}),
+                 {{"\x1b[14t", "\x1b[4;1048576;1048576t"}}, 640, 480, 480},
+        SizeCase{"AbsurdIoctlIsRefused", {24, 80, 65535, 65535}, {}, 640, 480, 480}),
     [](const ::testing::TestParamInfo<SizeCase>& tested) { return std::string(tested.param.name); });
 
 TEST(TerminalDevices, CharacterDeviceOnAHugeTerminalDrawsWithinTheBound) {

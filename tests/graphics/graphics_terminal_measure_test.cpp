@@ -93,14 +93,14 @@ TEST(TerminalRemeasure, PixelDeviceAsksForTheCellAgainAndTakesTheNewCells) {
   std::unique_ptr<Device> device = OpenTerminalPixelDevice(terminal, 0, PixelProtocol::Sixel);
   ASSERT_NE(device, nullptr);
   EXPECT_EQ(device->Info().width, 800);
-  EXPECT_EQ(device->Info().height, 460);
+  EXPECT_EQ(device->Info().height, 440);
 
   // konsole: larger cells after a font change, and more of them.
   terminal.size = {40, 127, 0, 0};
   terminal.answers = {{"\x1b[16t", "\x1b[6;19;9t"}};
   ASSERT_TRUE(device->Remeasure());
   EXPECT_EQ(device->Info().width, 127 * 9);
-  EXPECT_EQ(device->Info().height, 39 * 19);
+  EXPECT_EQ(device->Info().height, 38 * 19);
   EXPECT_FALSE(device->Remeasure());
 }
 
