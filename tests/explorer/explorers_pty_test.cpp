@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -138,6 +140,8 @@ struct WindowChange {
   const char* name;
   int rows, columns;          // at start
   int new_rows, new_columns;  // after the resize
+  bool at_prompt = false;     // resized at the prompt for n, before any picture
+  friend void PrintTo(const WindowChange& c, std::ostream* os) { *os << c.name; }
 };
 
 class ExplorerResized
@@ -147,9 +151,11 @@ class ExplorerResized
     return PtyScreen({CIRVEL_BINARY_DIR "/bin/" + std::string(std::get<0>(GetParam()))}, rows,
                      columns, {"DISPLAY=", "WAYLAND_DISPLAY="});
   }
-  // Through the set-up dialogue until the picture of (n, 2, 1) is complete.
-  static void ShowPicture(PtyScreen& screen, int n) {
+  // Through the set-up dialogue until the picture of (n, 2, 1) is complete;
+  // `at_prompt` runs at the prompt for n.
+  static void ShowPicture(PtyScreen& screen, int n, const std::function<void()>& at_prompt = {}) {
     ASSERT_TRUE(AnswerPause(screen, "Input n, the total number of objects")) << screen.ScreenText();
+    if (at_prompt) at_prompt();
     screen.Send(std::to_string(n) + "\r2\r1\r");
     ASSERT_TRUE(screen.WaitForText(CyclicNotation(n, 2, 1))) << screen.ScreenText();
   }
@@ -164,9 +170,9 @@ TEST_P(ExplorerResized, EqualsTheScreenOfAProgramStartedAtTheNewSize) {
   PtyScreen fresh = Start(change.new_rows, change.new_columns);
   ShowPicture(fresh, N);
   PtyScreen resized = Start(change.rows, change.columns);
-  ShowPicture(resized, N);
-
-  resized.Resize(change.new_rows, change.new_columns);
+  const auto resize = [&] { resized.Resize(change.new_rows, change.new_columns); };
+  ShowPicture(resized, N, change.at_prompt ? resize : std::function<void()>());
+  if (!change.at_prompt) resize();
   EXPECT_TRUE(resized.WaitUntil([&] { return Cells(resized) == Cells(fresh); }))
       << "after the resize:\n" << resized.ScreenText() << "\nstarted at that size:\n"
       << fresh.ScreenText();
@@ -188,7 +194,8 @@ INSTANTIATE_TEST_SUITE_P(
     Programs, ExplorerResized,
     ::testing::Combine(::testing::Values("Cirvel4", "Cirvel5"),
                        ::testing::Values(WindowChange{"Grown", 30, 100, 50, 160},
-                                         WindowChange{"Shrunk", 50, 160, 30, 100})),
+                                         WindowChange{"Shrunk", 50, 160, 30, 100},
+                                         WindowChange{"GrownAtThePrompt", 30, 100, 50, 160, true})),
     [](const auto& param_info) {
       return std::string(std::get<0>(param_info.param)) + std::get<1>(param_info.param).name;
     });
@@ -201,6 +208,7 @@ struct SmallTerminal {
   const char* name;
   int rows, columns;
   int n, m;
+  friend void PrintTo(const SmallTerminal& c, std::ostream* os) { *os << c.name; }
 };
 
 class ExplorerOnASmallTerminal
