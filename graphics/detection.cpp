@@ -9,6 +9,8 @@
 #include "terminal_modes.h"
 #include "terminal_pixels.h"
 #include "window_device.h"
+#include "window_display.h"
+#include "window_modes.h"
 
 namespace cirvel::graph {
 

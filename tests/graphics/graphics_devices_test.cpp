@@ -22,7 +22,7 @@
 #include "terminal_database.h"
 #include "terminal_modes.h"
 #include "terminal_pixels.h"
-#include "window_device.h"
+#include "window_modes.h"
 
 namespace cirvel::graph {
 namespace {

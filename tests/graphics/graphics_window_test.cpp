@@ -16,6 +16,8 @@
 #include "scripted_console.h"
 #include "setup_graphics.h"
 #include "window_device.h"
+#include "window_display.h"
+#include "window_modes.h"
 
 #if defined(CIRVEL_SANITIZED)
 #include <sanitizer/lsan_interface.h>
@@ -23,6 +25,10 @@
 
 namespace cirvel::graph {
 namespace {
+
+// What the window a device opened by OpenWindowDevice shows.
+const ShownWindow& AsWindow(Device& device) { return dynamic_cast<ShownWindow&>(device); }
+
 
 class WindowDeviceTest : public ::testing::Test {
  protected:
@@ -108,9 +114,9 @@ TEST_F(WindowDeviceTest, OpensDrawsAndPresentsTheFramebuffer) {
   PlotLine(picture, 10, 20, 100, 20, 14, 1);
   window->Present(picture, TextLayer{});
   std::uint32_t rgb = 0;
-  ASSERT_TRUE(WindowPixel(*window, 50, 20, rgb));
+  ASSERT_TRUE(AsWindow(*window).ShownPixel(50, 20, rgb));
   EXPECT_EQ(rgb, 0xFFFF55u);  // yellow
-  ASSERT_TRUE(WindowPixel(*window, 50, 21, rgb));
+  ASSERT_TRUE(AsWindow(*window).ShownPixel(50, 21, rgb));
   EXPECT_EQ(rgb, 0x0000AAu);  // blue
   window->LeaveGraphics();
   window->EnterGraphics();
@@ -126,12 +132,12 @@ TEST_F(WindowDeviceTest, TallPixelsAreShownStretchedToTheirShape) {
   for (int y : {0, 100, 349}) PlotLine(picture, 0, y, 639, y, 14, 1);
   window->Present(picture, TextLayer{});
   int width = 0, height = 0;
-  ASSERT_TRUE(WindowShownSize(*window, width, height));
+  AsWindow(*window).ShownSize(width, height);
   EXPECT_EQ(width % 640, 0);
   EXPECT_EQ(height, width / 640 * 452);  // 350 rows, each 1 / 0.775 of a column wide
   for (int y : {0, 99, 100, 101, 348, 349}) {
     std::uint32_t rgb = 0;
-    ASSERT_TRUE(WindowPixel(*window, 320, y, rgb));
+    ASSERT_TRUE(AsWindow(*window).ShownPixel(320, y, rgb));
     EXPECT_EQ(rgb, picture.At(320, y) == 14 ? 0xFFFF55u : 0x0000AAu) << "row " << y;
   }
 }

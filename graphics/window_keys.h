@@ -1,0 +1,25 @@
+// The keys typed into the desktop window, in the console's codes:
+// characters as typed (SDL's text events already follow the keyboard
+// layout), control keys by their key.
+#pragma once
+
+#include <SDL.h>
+
+#include "console.h"
+#include "graphics_hooks.h"
+
+namespace cirvel::graph {
+
+class WindowKeys : public KeySource {
+ public:
+  void Pump(KeyQueue& queue) override;
+  void Translate(const SDL_Event& event, KeyQueue& queue);
+
+  // The window whose uncovering shows its last frame again; may be null.
+  SDL_Window* window = nullptr;
+
+ private:
+  Uint64 last_pump_ms_ = 0;
+};
+
+}  // namespace cirvel::graph
