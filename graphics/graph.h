@@ -33,6 +33,7 @@
 #include "device.h"
 #include "graphics_hooks.h"
 #include "palette.h"
+#include "presentation_pacing.h"
 #include "raster.h"
 
 namespace cirvel::graph {
@@ -113,13 +114,8 @@ class Graph {
   // is then blank until the program draws again.
   void SetScreenChanged(std::function<void()> redraw) { screen_changed_ = std::move(redraw); }
   // Milliseconds on a monotonic clock; tests may replace it.
-  using Clock = std::function<std::int64_t()>;
-  void SetClock(Clock clock) {
-    clock_ = std::move(clock);
-    next_present_ms_ = 0;
-    waited_ = true;
-    calls_since_check_ = 0;
-  }
+  using Clock = PresentationPacing::Clock;
+  void SetClock(Clock clock) { pacing_.SetClock(std::move(clock)); }
 
  private:
   void ResetSettings();
@@ -146,13 +142,7 @@ class Graph {
   bool dirty_ = false;
   // The screen was entered and has not been shown since.
   bool entered_ = false;
-  // Presentation pacing (Drew).
-  std::int64_t next_present_ms_ = 0;
-  std::int64_t checked_ms_ = 0;
-  bool waited_ = true;
-  long calls_since_check_ = 0;
-  long calls_per_check_ = 1024;  // a first guess; the checks fit it
-  Clock clock_;
+  PresentationPacing pacing_;
   std::function<void()> screen_changed_;
 };
 

@@ -21,4 +21,13 @@ std::uint32_t PcColourRgb(int colour);
 // 0xRRGGBB that a palette index shows.
 std::uint32_t IndexRgb(const PaletteType& palette, int index);
 
+// The colours drawing folds into: a device reporting fewer than two
+// entries still draws in two, the way the set-up dialogue treats it.
+inline int ColourCount(const PaletteType& palette) { return palette.Size < 2 ? 2 : palette.Size; }
+// A colour number folded into the palette's indexes.
+inline std::uint8_t FoldColour(int colour, const PaletteType& palette) {
+  const int count = ColourCount(palette);
+  return static_cast<std::uint8_t>(((colour % count) + count) % count);
+}
+
 }  // namespace cirvel::graph
