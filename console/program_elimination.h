@@ -19,9 +19,6 @@ struct EliminationChoice {
 constexpr EliminationChoice ReportElimination{true, false, false};
 constexpr EliminationChoice SearchElimination{false, false, false};
 constexpr EliminationChoice ExplorerElimination{true, true, true};
-// The explorers' permutation computed again for a picture drawn anew on a
-// resized screen, during a wait: the keys waiting stay for that wait.
-constexpr EliminationChoice RedrawElimination{false, true, true};
 
 template <std::size_t Capacity>
 void Eliminate(const Problem& problem, Permutation<Capacity>& permutation,
@@ -38,8 +35,6 @@ void Eliminate(const Problem& problem, Permutation<Capacity>& permutation,
     } else {
       Eliminate(problem.n, problem.m, problem.f, object_at, selected_at, poll);
     }
-  } else if (choice.by_cost) {
-    EliminateByCost(problem.n, problem.m, problem.f, object_at, selected_at, [] {});
   } else {
     Eliminate(problem.n, problem.m, problem.f, object_at, selected_at);
   }

@@ -30,12 +30,10 @@ void FollowScreen(Explorer& explorer) {
   FitScreen(explorer);
 }
 
-// The picture the user waits at, drawn again for the screen's new size.
-// SelectedAt was consumed by the cyclic notation, so the permutation is
-// computed again.
+// The picture the user waits at, drawn again for the screen's new size
+// from the permutation it was drawn from.
 void RedrawForNewScreen(Explorer& explorer) {
   FollowScreen(explorer);
-  Eliminate(explorer.state.problem, explorer.arrays, RedrawElimination, explorer.dialogue);
   explorer.program.redraw(explorer);
 }
 

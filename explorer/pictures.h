@@ -27,7 +27,8 @@ void RedrawSolution(Explorer& explorer);
 void RedrawOrbits(Explorer& explorer);
 
 // The cyclic notation of i -> SelectedAt[i] on the bottom line, cut where
-// it passes the right edge. Consumes the entries of SelectedAt it visits.
+// it passes the right edge. Reads SelectedAt only: the picture can be
+// drawn again from the same arrays.
 void DrawCycles(Explorer& explorer);
 
 // The values one picture of n objects is drawn with. A radius
