@@ -3,9 +3,11 @@ if(TARGET explorers)
   cirvel_benchmark(bench_explorers ${CMAKE_CURRENT_SOURCE_DIR}/explorers_bench.cpp
     LIBS explorers graphics_devices)
 endif()
-# Cirvel4 end to end on a pseudo-terminal, read through the tests' emulator.
-if(TARGET Cirvel4)
-  cirvel_benchmark(bench_explorers_pty ${CMAKE_CURRENT_SOURCE_DIR}/explorers_pty_bench.cpp)
+# Cirvel4 and Cirvel5 end to end on a pseudo-terminal, read through the
+# tests' emulator, beside the same pictures drawn in process.
+if(TARGET Cirvel4 AND TARGET Cirvel5)
+  cirvel_benchmark(bench_explorers_pty ${CMAKE_CURRENT_SOURCE_DIR}/explorers_pty_bench.cpp
+    LIBS explorers graphics_devices)
   target_compile_definitions(bench_explorers_pty PRIVATE CIRVEL_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  add_dependencies(bench_explorers_pty Cirvel4)
+  add_dependencies(bench_explorers_pty Cirvel4 Cirvel5)
 endif()

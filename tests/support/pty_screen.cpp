@@ -158,13 +158,16 @@ struct PtyScreen::Impl {
 };
 
 PtyScreen::PtyScreen(std::vector<std::string> argv, int rows, int columns,
-                     std::vector<std::string> environment, int processors)
+                     std::vector<std::string> environment, int processors, int pixel_width,
+                     int pixel_height)
     : impl_(new Impl) {
   impl_->rows = rows;
   impl_->columns = columns;
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows);
   size.ws_col = static_cast<unsigned short>(columns);
+  size.ws_xpixel = static_cast<unsigned short>(pixel_width);
+  size.ws_ypixel = static_cast<unsigned short>(pixel_height);
 
   std::vector<char*> args;
   for (std::string& a : argv) args.push_back(a.data());

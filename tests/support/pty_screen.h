@@ -14,9 +14,12 @@ class PtyScreen {
   // Starts argv[0] (a path) on a new pseudo-terminal of the given size, with
   // TERM=xterm-256color and the extra "NAME=value" entries of `environment`.
   // With `processors` > 0 the program may run on no more than that many of
-  // the processors the test may use.
+  // the processors the test may use. A window size in pixels, when given,
+  // is told through the terminal's size: the emulator answers no query for
+  // it.
   PtyScreen(std::vector<std::string> argv, int rows = 25, int columns = 80,
-            std::vector<std::string> environment = {}, int processors = 0);
+            std::vector<std::string> environment = {}, int processors = 0,
+            int pixel_width = 0, int pixel_height = 0);
   ~PtyScreen();  // ends the program if it still runs
   PtyScreen(const PtyScreen&) = delete;
   PtyScreen& operator=(const PtyScreen&) = delete;
