@@ -1,6 +1,7 @@
 #include "sixel.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "ansi.h"
 
@@ -8,31 +9,118 @@ namespace cirvel::graph {
 
 namespace {
 
+constexpr int BandRows = 6;
+// Pads the rows of a last band below the picture: no colour matches it.
+constexpr std::uint8_t NoColour = 255;
+
+std::uint64_t Word(const std::uint8_t* bytes) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+void AppendRun(std::uint8_t sixel, int run, std::string& out) {
+  const char symbol = static_cast<char>(63 + sixel);
+  if (run > 3) {
+    out += '!';
+    ansi::AppendDecimal(out, run);
+    out += symbol;
+  } else {
+    out.append(static_cast<std::size_t>(run), symbol);
+  }
+}
+
 // One colour's sixels of a band, runs of more than three as "!count", the
-// last run of empty sixels left out.
+// last run of empty sixels left out. A line's colour has mostly empty
+// sixels, which are passed over a word at a time.
 void AppendRuns(const std::uint8_t* sixels, int width, std::string& out) {
-  int last = width - 1;
-  while (last >= 0 && sixels[last] == 0) --last;
-  for (int x = 0; x <= last;) {
+  int end = width;
+  while (end >= 8 && Word(sixels + end - 8) == 0) end -= 8;
+  while (end > 0 && sixels[end - 1] == 0) --end;
+  for (int x = 0; x < end;) {
     const std::uint8_t value = sixels[x];
+    const std::uint64_t same = 0x0101010101010101u * value;
     int run = 1;
-    while (x + run <= last && sixels[x + run] == value) ++run;
-    const char symbol = static_cast<char>(63 + value);
-    if (run > 3) {
-      out += '!';
-      ansi::AppendDecimal(out, run);
-      out += symbol;
-    } else {
-      out.append(static_cast<std::size_t>(run), symbol);
-    }
+    while (x + run + 8 <= end && Word(sixels + x + run) == same) run += 8;
+    while (x + run < end && sixels[x + run] == value) ++run;
+    AppendRun(value, run, out);
     x += run;
   }
 }
 
+// Sixteen pixels at a time, in the vector registers of any processor the
+// compiler targets (SSE2, NEON, ...).
+using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
+
+Bytes16 Load16(const std::uint8_t* bytes) {
+  Bytes16 v;
+  std::memcpy(&v, bytes, sizeof v);
+  return v;
+}
+
+// Bit k of each column's sixel is set where row k of the band shows
+// `colour`. `stride` is a multiple of 16, the columns past the picture
+// padded with NoColour. Returns whether any bit is set.
+bool ColourSixels(const std::uint8_t* band, std::size_t stride, std::uint8_t colour,
+                  std::uint8_t* sixels) {
+  const Bytes16 c = Bytes16{} + colour;
+  Bytes16 any{};
+  for (std::size_t x = 0; x < stride; x += 16) {
+    const std::uint8_t* column = band + x;
+    Bytes16 sixel{};
+    for (int k = 0; k < BandRows; ++k)
+      sixel |= reinterpret_cast<Bytes16>(Load16(column + static_cast<std::size_t>(k) * stride) == c) &
+               static_cast<std::uint8_t>(1 << k);
+    std::memcpy(sixels + x, &sixel, sizeof sixel);
+    any |= sixel;
+  }
+  for (int i = 0; i < 16; ++i)
+    if (any[i]) return true;
+  return false;
+}
+
+// The colour of most pixels on the band's first row, which is the colour
+// of most of the band wherever the picture is lines on a background.
+int MostFrequentColour(const std::uint8_t* row, int width, int colours) {
+  int counts[16] = {};
+  for (int x = 0; x < width; ++x) ++counts[row[x]];
+  return static_cast<int>(std::max_element(counts, counts + colours) - counts);
+}
+
 }  // namespace
 
-void SixelEncoder::Encode(const Framebuffer& pixels, const PaletteType& palette, int width, int height,
-            std::string& out) {
+void SixelEncoder::FoldBand(int top, int rows, int width, int colours) {
+  const std::size_t w = static_cast<std::size_t>(width);
+  const std::size_t stride = band_.size() / BandRows;
+  // Two, four and sixteen colours fold by a mask, which vectorises; other
+  // counts by a table.
+  const bool power_of_two = (colours & (colours - 1)) == 0;
+  const std::uint8_t mask = static_cast<std::uint8_t>(colours - 1);
+  std::uint8_t fold[256];
+  if (!power_of_two)
+    for (int i = 0; i < 256; ++i) fold[i] = static_cast<std::uint8_t>(i % colours);
+  for (int k = 0; k < BandRows; ++k) {
+    std::uint8_t* folded = &band_[static_cast<std::size_t>(k) * stride];
+    if (k >= rows) {
+      std::fill(folded, folded + w, NoColour);
+      continue;
+    }
+    const std::uint8_t* row = rows_.Row(top + k);
+    if (power_of_two) {
+      std::size_t x = 0;
+      for (; x + 16 <= w; x += 16) {
+        const Bytes16 v = Load16(row + x) & mask;
+        std::memcpy(folded + x, &v, sizeof v);
+      }
+      for (; x < w; ++x) folded[x] = row[x] & mask;
+    } else {
+      for (std::size_t x = 0; x < w; ++x) folded[x] = fold[row[x]];
+    }
+  }
+}
+
+void SixelEncoder::Encode(const Framebuffer& pixels, const PaletteType& palette, int width,
+                          int height, std::string& out) {
   out += "\x1bP0;1;0q\"1;1;";
   ansi::AppendDecimal(out, width);
   out += ';';
@@ -48,39 +136,35 @@ void SixelEncoder::Encode(const Framebuffer& pixels, const PaletteType& palette,
       ansi::AppendDecimal(out, (static_cast<int>((rgb >> shift) & 255) * 100 + 127) / 255);
     }
   }
-  std::uint8_t fold[256];
-  for (int i = 0; i < 256; ++i) fold[i] = static_cast<std::uint8_t>(i % colours);
-  const std::size_t stride = static_cast<std::size_t>(width);
-  sixels_.assign(stride * 16, 0);
+  const std::size_t stride = (static_cast<std::size_t>(width) + 15) / 16 * 16;
+  band_.assign(stride * BandRows, NoColour);
+  sixels_.resize(stride);
   rows_.Prepare(pixels, width, height);
+  int current = -1;  // the colour the terminal paints with
   // xterm paints every sixel bit it is sent, whatever height the raster
   // attributes declare, and leaves the cursor on the row of the lowest one:
   // the last band carries only the picture's own rows, so any height is
   // shown as it is and reaches no further.
-  for (int top = 0; top < height; top += 6) {
-    unsigned present = 0;
-    for (int k = 0; k < 6 && top + k < height; ++k) {
-      const std::uint8_t* row = rows_.Row(top + k);
-      const std::uint8_t bit = static_cast<std::uint8_t>(1 << k);
-      std::uint8_t* sixels = sixels_.data();
-      for (int x = 0; x < width; ++x) {
-        const unsigned c = fold[row[x]];
-        present |= 1u << c;
-        sixels[c * stride + static_cast<std::size_t>(x)] |= bit;
-      }
-    }
-    bool first = true;
-    for (int c = 0; c < colours; ++c) {
-      if (!(present & (1u << c))) continue;
-      if (!first) out += '$';
-      first = false;
+  for (int top = 0; top < height; top += BandRows) {
+    const int rows = std::min(BandRows, height - top);
+    FoldBand(top, rows, width, colours);
+    const int ground = MostFrequentColour(band_.data(), width, colours);
+    if (ground != current) {
       out += '#';
-      ansi::AppendDecimal(out, c);
-      std::uint8_t* sixels = &sixels_[static_cast<std::size_t>(c) * stride];
-      AppendRuns(sixels, width, out);
-      std::fill(sixels, sixels + stride, std::uint8_t{0});
+      ansi::AppendDecimal(out, ground);
+      current = ground;
     }
-    if (top + 6 < height) out += '-';
+    AppendRun(static_cast<std::uint8_t>((1 << rows) - 1), width, out);
+    for (int c = 0; c < colours; ++c) {
+      if (c == ground) continue;
+      if (!ColourSixels(band_.data(), stride, static_cast<std::uint8_t>(c), sixels_.data()))
+        continue;
+      out += "$#";
+      ansi::AppendDecimal(out, c);
+      current = c;
+      AppendRuns(sixels_.data(), width, out);
+    }
+    if (top + BandRows < height) out += '-';
   }
   out += "\x1b\\";
 }

@@ -11,17 +11,26 @@
 namespace cirvel::graph {
 
 // Sixel image of the framebuffer scaled to width x height: the palette
-// exactly, then per band of six rows one run-length coded pass per colour
-// present. A colour's sixels in a band are gathered in one sweep over the
-// band's pixels, so the cost is O(width * height + width * colours present
-// per band).
+// exactly, then per band of six rows its most frequent colour painted over
+// the whole band, and each other colour present painted over it in one
+// run-length coded pass. Painting over is how sixel colours combine (a
+// pass leaves the pixels of its 0 bits as they are), and it spares the
+// band's background the runs between every line crossing it, about half
+// the bytes of a picture of many lines.
+//
+// Cost: per band, one sweep over its pixels for each colour of the
+// palette, byte-wide comparisons the compiler vectorises, and one sweep
+// over the sixels of each colour present.
 class SixelEncoder {
  public:
   void Encode(const Framebuffer& pixels, const PaletteType& palette, int width, int height,
               std::string& out);
 
  private:
+  void FoldBand(int top, int rows, int width, int colours);
+
   ScaledRows rows_;
+  std::vector<std::uint8_t> band_;    // six rows of colours 0 .. colours - 1
   std::vector<std::uint8_t> sixels_;  // per colour, one sixel per column
 };
 
