@@ -1,12 +1,14 @@
 // One explorer frame for n = 15000 (the elimination, the picture with its
-// ~75000 key polls, and the presentation), on the memory device and on the
-// terminal devices, with the keys coming from a real pseudo-terminal. Every
-// frame ends with Right, so each iteration draws a new f and the devices
-// send a changed picture.
+// ~75000 key polls, and the presentation), on the memory device (640 x 480)
+// and on the terminal devices (160 x 50 cells of 10 x 20 pixels), with the
+// keys coming from a real pseudo-terminal. Every frame ends with Right, so
+// each iteration draws a new f and the devices send a changed picture.
+// Beside them, the pixel devices' encoding alone of the same pictures.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <string>
@@ -61,12 +63,14 @@ graph::DeviceOpener OpenerFor(Target target, test::SinkTerminal& terminal,
 ExplorerState State;
 GraphicsPermutation Arrays;
 
-void BM_ExplorerFrame(benchmark::State& state, Target target, PictureRoutine picture) {
+// Runs `frames` on an explorer set up for n = 15000 and the benchmark's m
+// on the target's device, 160 x 50 cells of 10 x 20 pixels.
+void WithExplorer(benchmark::State& state, Target target, PictureRoutine picture,
+                  const std::function<void(Explorer&, test::SinkTerminal&)>& frames) {
   test::PseudoTerminal pty;
   const int null_output = ::open("/dev/null", O_WRONLY);
   {
     TerminalConsole console(pty.Terminal(), null_output);
-    // 160 x 50 cells of 10 x 20 pixels.
     test::SinkTerminal terminal({50, 160, 1600, 1000});
     graph::MemoryDevices memory;
     graph::Graph graph(console, OpenerFor(target, terminal, memory));
@@ -92,15 +96,45 @@ void BM_ExplorerFrame(benchmark::State& state, Target target, PictureRoutine pic
         graph.Present();
         pty.Type(Right);
       });
-      for (auto _ : state) {
-        benchmark::DoNotOptimize(ExploreOnce(explorer));
-      }
-      state.counters["bytes/frame"] = benchmark::Counter(
-          static_cast<double>(terminal.Written()) / static_cast<double>(state.iterations()));
+      frames(explorer, terminal);
     }
     console.SetBeforeWait({});
   }
   ::close(null_output);
+}
+
+void BM_ExplorerFrame(benchmark::State& state, Target target, PictureRoutine picture) {
+  WithExplorer(state, target, picture, [&](Explorer& explorer, test::SinkTerminal& terminal) {
+    for (auto _ : state) {
+      benchmark::DoNotOptimize(ExploreOnce(explorer));
+    }
+    state.counters["bytes/frame"] = benchmark::Counter(
+        static_cast<double>(terminal.Written()) / static_cast<double>(state.iterations()));
+  });
+}
+
+// The encoding alone of one such picture, drawn once, and its cost per
+// pixel of the frame.
+void BM_EncodeFrame(benchmark::State& state, Target target, PictureRoutine picture) {
+  const graph::PixelProtocol protocol = target == Target::Sixel   ? graph::PixelProtocol::Sixel
+                                        : target == Target::Kitty ? graph::PixelProtocol::Kitty
+                                                                  : graph::PixelProtocol::Iterm2;
+  WithExplorer(state, target, picture, [&](Explorer& explorer, test::SinkTerminal&) {
+    ExploreOnce(explorer);
+    const graph::Framebuffer frame = explorer.graph.Screen();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+      std::string out =
+          graph::EncodePixelFrame(frame, State.screen.Palette, protocol, 160, 50, 10, 20);
+      bytes += out.size();
+      benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["bytes/frame"] =
+        benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(state.iterations()));
+    state.counters["ns/pixel"] = benchmark::Counter(
+        static_cast<double>(frame.width) * frame.height * static_cast<double>(state.iterations()),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  });
 }
 
 void Register() {
@@ -113,6 +147,10 @@ void Register() {
                            {"Braille", Target::Braille}, {"HalfBlocks", Target::HalfBlocks}};
   const std::pair<const char*, PictureRoutine> pictures[] = {{"Solution", DrawSolution},
                                                              {"Orbits", DrawOrbits}};
+  const auto at_every_m = [](benchmark::internal::Benchmark* b) {
+    b->ArgName("m")->Arg(2)->Arg(10)->Arg(100)->Arg(1000)->Arg(7500)->Arg(9120)->Arg(15000)->Arg(
+        32767);
+  };
   for (const auto& [picture_name, picture] : pictures)
     for (const Named& t : targets)
       benchmark::RegisterBenchmark(
@@ -120,15 +158,18 @@ void Register() {
           [target = t.target, routine = picture](benchmark::State& s) {
             BM_ExplorerFrame(s, target, routine);
           })
-          ->ArgName("m")
-          ->Arg(2)
-          ->Arg(100)
-          ->Arg(1000)
-          ->Arg(7500)
-          ->Arg(9120)
-          ->Arg(15000)
-          ->Arg(32767)
+          ->Apply(at_every_m)
           ->Unit(benchmark::kMillisecond);
+  for (const auto& [picture_name, picture] : pictures)
+    for (const Named& t : targets)
+      if (t.target == Target::Sixel || t.target == Target::Kitty || t.target == Target::Iterm2)
+        benchmark::RegisterBenchmark(
+            (std::string("BM_EncodeFrame/") + picture_name + "/" + t.name).c_str(),
+            [target = t.target, routine = picture](benchmark::State& s) {
+              BM_EncodeFrame(s, target, routine);
+            })
+            ->Apply(at_every_m)
+            ->Unit(benchmark::kMillisecond);
 }
 
 const bool Registered = (Register(), true);
