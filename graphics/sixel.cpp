@@ -58,14 +58,32 @@ Bytes16 Load16(const std::uint8_t* bytes) {
   return v;
 }
 
+// The first columns of the band's groups of sixteen that show more than
+// `ground`; the others need no pass of any other colour.
+void BusyColumns(const std::uint8_t* band, std::size_t stride, std::uint8_t ground,
+                 std::vector<std::uint32_t>& busy) {
+  busy.clear();
+  const Bytes16 g = Bytes16{} + ground;
+  for (std::size_t x = 0; x < stride; x += 16) {
+    Bytes16 other{};
+    for (int k = 0; k < BandRows; ++k)
+      other |= reinterpret_cast<Bytes16>(Load16(band + x + static_cast<std::size_t>(k) * stride) != g);
+    std::uint64_t halves[2];
+    std::memcpy(halves, &other, sizeof halves);
+    if ((halves[0] | halves[1]) != 0) busy.push_back(static_cast<std::uint32_t>(x));
+  }
+}
+
 // Bit k of each column's sixel is set where row k of the band shows
-// `colour`. `stride` is a multiple of 16, the columns past the picture
-// padded with NoColour. Returns whether any bit is set.
-bool ColourSixels(const std::uint8_t* band, std::size_t stride, std::uint8_t colour,
+// `colour`, in the busy groups of columns; the other sixels stay 0.
+// `stride` is a multiple of 16, the columns past the picture padded with
+// NoColour. Returns whether any bit is set.
+bool ColourSixels(const std::uint8_t* band, std::size_t stride,
+                  const std::vector<std::uint32_t>& busy, std::uint8_t colour,
                   std::uint8_t* sixels) {
   const Bytes16 c = Bytes16{} + colour;
   Bytes16 any{};
-  for (std::size_t x = 0; x < stride; x += 16) {
+  for (const std::uint32_t x : busy) {
     const std::uint8_t* column = band + x;
     Bytes16 sixel{};
     for (int k = 0; k < BandRows; ++k)
@@ -74,9 +92,9 @@ bool ColourSixels(const std::uint8_t* band, std::size_t stride, std::uint8_t col
     std::memcpy(sixels + x, &sixel, sizeof sixel);
     any |= sixel;
   }
-  for (int i = 0; i < 16; ++i)
-    if (any[i]) return true;
-  return false;
+  std::uint64_t halves[2];
+  std::memcpy(halves, &any, sizeof halves);
+  return (halves[0] | halves[1]) != 0;
 }
 
 // The colour of most pixels on the band's first row, which is the colour
@@ -138,7 +156,7 @@ void SixelEncoder::Encode(const Framebuffer& pixels, const PaletteType& palette,
   }
   const std::size_t stride = (static_cast<std::size_t>(width) + 15) / 16 * 16;
   band_.assign(stride * BandRows, NoColour);
-  sixels_.resize(stride);
+  sixels_.assign(stride, 0);
   rows_.Prepare(pixels, width, height);
   int current = -1;  // the colour the terminal paints with
   // xterm paints every sixel bit it is sent, whatever height the raster
@@ -155,14 +173,19 @@ void SixelEncoder::Encode(const Framebuffer& pixels, const PaletteType& palette,
       current = ground;
     }
     AppendRun(static_cast<std::uint8_t>((1 << rows) - 1), width, out);
-    for (int c = 0; c < colours; ++c) {
-      if (c == ground) continue;
-      if (!ColourSixels(band_.data(), stride, static_cast<std::uint8_t>(c), sixels_.data()))
-        continue;
-      out += "$#";
-      ansi::AppendDecimal(out, c);
-      current = c;
-      AppendRuns(sixels_.data(), width, out);
+    BusyColumns(band_.data(), stride, static_cast<std::uint8_t>(ground), busy_);
+    if (!busy_.empty()) {
+      for (int c = 0; c < colours; ++c) {
+        if (c == ground) continue;
+        if (!ColourSixels(band_.data(), stride, busy_, static_cast<std::uint8_t>(c),
+                          sixels_.data()))
+          continue;
+        out += "$#";
+        ansi::AppendDecimal(out, c);
+        current = c;
+        AppendRuns(sixels_.data(), width, out);
+      }
+      for (const std::uint32_t x : busy_) std::fill_n(sixels_.data() + x, 16, std::uint8_t{0});
     }
     if (top + BandRows < height) out += '-';
   }

@@ -18,9 +18,10 @@ namespace cirvel::graph {
 // band's background the runs between every line crossing it, about half
 // the bytes of a picture of many lines.
 //
-// Cost: per band, one sweep over its pixels for each colour of the
-// palette, byte-wide comparisons the compiler vectorises, and one sweep
-// over the sixels of each colour present.
+// Cost: per band, one sweep over its pixels, sixteen at a time, to find
+// the columns that show more than its most frequent colour, a sweep over
+// those for each other colour of the palette, and one over the sixels of
+// each colour present.
 class SixelEncoder {
  public:
   void Encode(const Framebuffer& pixels, const PaletteType& palette, int width, int height,
@@ -31,7 +32,8 @@ class SixelEncoder {
 
   ScaledRows rows_;
   std::vector<std::uint8_t> band_;    // six rows of colours 0 .. colours - 1
-  std::vector<std::uint8_t> sixels_;  // per colour, one sixel per column
+  std::vector<std::uint8_t> sixels_;  // one colour's, one sixel per column
+  std::vector<std::uint32_t> busy_;   // the band's groups of columns with other colours
 };
 
 }  // namespace cirvel::graph
