@@ -3,7 +3,7 @@
 // and on the terminal devices (160 x 50 cells of 10 x 20 pixels), with the
 // keys coming from a real pseudo-terminal. Every frame ends with Right, so
 // each iteration draws a new f and the devices send a changed picture.
-// Beside them, the pixel devices' encoding alone of the same pictures.
+// Beside them, the pixel devices' presentation alone of the same pictures.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -113,24 +113,24 @@ void BM_ExplorerFrame(benchmark::State& state, Target target, PictureRoutine pic
   });
 }
 
-// The encoding alone of one such picture, drawn once, and its cost per
-// pixel of the frame.
+// The presentation alone of one such picture, drawn once, on a pixel
+// device of its own that keeps its buffers from frame to frame as the
+// program's does; and its cost per pixel of the frame.
 void BM_EncodeFrame(benchmark::State& state, Target target, PictureRoutine picture) {
   const graph::PixelProtocol protocol = target == Target::Sixel   ? graph::PixelProtocol::Sixel
                                         : target == Target::Kitty ? graph::PixelProtocol::Kitty
                                                                   : graph::PixelProtocol::Iterm2;
-  WithExplorer(state, target, picture, [&](Explorer& explorer, test::SinkTerminal&) {
+  WithExplorer(state, target, picture, [&](Explorer& explorer, test::SinkTerminal& terminal) {
     ExploreOnce(explorer);
     const graph::Framebuffer frame = explorer.graph.Screen();
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-      std::string out =
-          graph::EncodePixelFrame(frame, State.screen.Palette, protocol, 160, 50, 10, 20);
-      bytes += out.size();
-      benchmark::DoNotOptimize(out.data());
-    }
+    test::SinkTerminal sink(terminal.WindowSize());
+    std::unique_ptr<graph::Device> device = graph::OpenTerminalPixelDevice(sink, 0, protocol);
+    device->EnterGraphics();
+    const std::size_t entered = sink.Written();
+    for (auto _ : state) device->Present(frame, graph::TextLayer{});
     state.counters["bytes/frame"] =
-        benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(state.iterations()));
+        benchmark::Counter(static_cast<double>(sink.Written() - entered) /
+                           static_cast<double>(state.iterations()));
     state.counters["ns/pixel"] = benchmark::Counter(
         static_cast<double>(frame.width) * frame.height * static_cast<double>(state.iterations()),
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

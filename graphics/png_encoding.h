@@ -7,31 +7,35 @@
 #include <vector>
 
 #include "device.h"
+#include "run_deflate.h"
 #include "scaled_rows.h"
 
 namespace cirvel::graph {
 
-// An indexed-colour PNG file in memory, four bits a pixel, written with the
-// fastest compression: the pictures are long runs of the background with
-// thin lines, which run-length deflate packs to a few tens of kilobytes.
-// The buffers are kept from frame to frame.
+// An indexed-colour PNG file in memory, four bits a pixel, unfiltered, its
+// image data compressed by runs: the pictures are long runs of the
+// background with thin lines, which run-length deflate packs to a few tens
+// of kilobytes, and a compressor that looks only for runs does it several
+// times faster than zlib's. The buffers are kept from frame to frame.
 class PngEncoder {
  public:
   // The framebuffer scaled to width x height in the top left corner of a
   // padded_width x padded_height image whose remaining pixels are index 0.
-  // Empty when libpng fails.
   const std::vector<std::uint8_t>& Encode(const Framebuffer& pixels, const PaletteType& palette,
                                           int width, int height, int padded_width,
                                           int padded_height);
 
  private:
   void ChoosePaletteEntries(const PaletteType& palette);
+  void PackRow(const std::uint8_t* row, int width, std::uint8_t* packed) const;
 
   ScaledRows rows_;
   std::uint32_t entries_[16] = {};  // 0xRRGGBB
   int entry_count_ = 0;
   std::uint8_t entry_of_[256] = {};
-  std::vector<std::uint8_t> packed_;
+  bool entries_are_indexes_ = false;  // entry_of_[i] = i for i < 16
+  std::vector<std::uint8_t> image_;  // the rows, each after its filter byte
+  RunDeflater deflater_;
   std::vector<std::uint8_t> file_;
 };
 

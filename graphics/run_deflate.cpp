@@ -1,0 +1,345 @@
+#include "run_deflate.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+
+namespace cirvel::graph {
+
+namespace {
+
+constexpr int MinRun = 3, MaxRun = 258;
+constexpr int EndOfBlock = 256;
+constexpr int LiteralLengthCodes = 286, CodeLengthCodes = 19;
+constexpr int MaxCodeBits = 15, MaxCodeLengthBits = 7;
+// Symbols per block: each block's codes follow the picture's colours on
+// its rows, and a header costs some tens of bytes.
+constexpr std::size_t BlockSymbols = 1 << 15;
+
+// The length codes 257 .. 285: their first length and extra bits.
+constexpr std::array<int, 29> LengthBase = {3,  4,  5,  6,  7,  8,  9,  10,  11,  13,
+                                            15, 17, 19, 23, 27, 31, 35, 43,  51,  59,
+                                            67, 83, 99, 115, 131, 163, 195, 227, 258};
+constexpr std::array<int, 29> LengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                             2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+// The order in which the code lengths' own code lengths are sent.
+constexpr std::array<int, CodeLengthCodes> CodeLengthOrder = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
+                                                              11, 4,  12, 3, 13, 2, 14, 1, 15};
+
+struct LengthCode {
+  std::uint16_t code;
+  std::uint8_t extra_bits;
+  std::uint8_t extra;
+};
+
+// Length 3 .. 258 to its code and extra bits.
+const std::array<LengthCode, MaxRun + 1>& LengthCodes() {
+  static const std::array<LengthCode, MaxRun + 1> table = [] {
+    std::array<LengthCode, MaxRun + 1> t{};
+    for (int length = MinRun; length <= MaxRun; ++length) {
+      int i = 28;
+      while (LengthBase[static_cast<std::size_t>(i)] > length) --i;
+      t[static_cast<std::size_t>(length)] = {
+          static_cast<std::uint16_t>(257 + i),
+          static_cast<std::uint8_t>(LengthExtra[static_cast<std::size_t>(i)]),
+          static_cast<std::uint8_t>(length - LengthBase[static_cast<std::size_t>(i)])};
+    }
+    return t;
+  }();
+  return table;
+}
+
+// Huffman code lengths for `count` symbols of the given frequencies, none
+// longer than `limit`; unused symbols get 0. At least two symbols get a
+// code, as every inflater accepts. Over the limit, the frequencies are
+// halved (a used symbol stays used) until the code fits: the rare symbols
+// that make a code deep cost little either way.
+void CodeLengths(const std::uint32_t* frequencies, int count, int limit, std::uint8_t* lengths) {
+  std::vector<std::uint32_t> weight(frequencies, frequencies + count);
+  int used = 0;
+  for (int s = 0; s < count; ++s) used += weight[static_cast<std::size_t>(s)] != 0;
+  for (int s = 0; s < count && used < 2; ++s)
+    if (weight[static_cast<std::size_t>(s)] == 0) weight[static_cast<std::size_t>(s)] = 1, ++used;
+  std::vector<int> leaves;
+  std::vector<std::uint64_t> node_weight;
+  std::vector<int> parent;
+  for (;;) {
+    leaves.clear();
+    for (int s = 0; s < count; ++s)
+      if (weight[static_cast<std::size_t>(s)] != 0) leaves.push_back(s);
+    std::stable_sort(leaves.begin(), leaves.end(), [&](int a, int b) {
+      return weight[static_cast<std::size_t>(a)] < weight[static_cast<std::size_t>(b)];
+    });
+    // Two queues: the leaves by weight, and the inner nodes, which are made
+    // in order of weight. Nodes 0 .. n - 1 are the leaves.
+    const int n = static_cast<int>(leaves.size());
+    node_weight.assign(static_cast<std::size_t>(2 * n - 1), 0);
+    parent.assign(static_cast<std::size_t>(2 * n - 1), -1);
+    for (int i = 0; i < n; ++i)
+      node_weight[static_cast<std::size_t>(i)] =
+          weight[static_cast<std::size_t>(leaves[static_cast<std::size_t>(i)])];
+    int next_leaf = 0, next_inner = n;
+    for (int made = n; made < 2 * n - 1; ++made) {
+      int pair[2];
+      for (int& pick : pair) {
+        const bool leaf = next_leaf < n &&
+                          (next_inner >= made || node_weight[static_cast<std::size_t>(next_leaf)] <=
+                                                     node_weight[static_cast<std::size_t>(next_inner)]);
+        pick = leaf ? next_leaf++ : next_inner++;
+      }
+      node_weight[static_cast<std::size_t>(made)] =
+          node_weight[static_cast<std::size_t>(pair[0])] + node_weight[static_cast<std::size_t>(pair[1])];
+      parent[static_cast<std::size_t>(pair[0])] = parent[static_cast<std::size_t>(pair[1])] = made;
+    }
+    // Depths from the root (the last node made) down.
+    std::vector<int> depth(static_cast<std::size_t>(2 * n - 1), 0);
+    int deepest = 0;
+    for (int i = 2 * n - 3; i >= 0; --i) {
+      depth[static_cast<std::size_t>(i)] = depth[static_cast<std::size_t>(parent[static_cast<std::size_t>(i)])] + 1;
+      if (i < n) deepest = std::max(deepest, depth[static_cast<std::size_t>(i)]);
+    }
+    if (deepest <= limit) {
+      std::fill(lengths, lengths + count, std::uint8_t{0});
+      for (int i = 0; i < n; ++i)
+        lengths[leaves[static_cast<std::size_t>(i)]] = static_cast<std::uint8_t>(depth[static_cast<std::size_t>(i)]);
+      return;
+    }
+    for (std::uint32_t& w : weight)
+      if (w != 0) w = std::max<std::uint32_t>(1, w / 2);
+  }
+}
+
+// The canonical codes of the lengths (RFC 1951, 3.2.2), bit-reversed, since
+// deflate sends a code's first bit first into the low end of each byte.
+void CanonicalCodes(const std::uint8_t* lengths, int count, std::uint16_t* codes) {
+  int per_length[MaxCodeBits + 1] = {};
+  for (int s = 0; s < count; ++s) ++per_length[lengths[s]];
+  per_length[0] = 0;
+  int next[MaxCodeBits + 1] = {};
+  for (int bits = 1, code = 0; bits <= MaxCodeBits; ++bits) {
+    code = (code + per_length[bits - 1]) << 1;
+    next[bits] = code;
+  }
+  for (int s = 0; s < count; ++s) {
+    const int bits = lengths[s];
+    if (bits == 0) continue;
+    unsigned code = static_cast<unsigned>(next[bits]++), reversed = 0;
+    for (int b = 0; b < bits; ++b, code >>= 1) reversed = reversed << 1 | (code & 1);
+    codes[s] = static_cast<std::uint16_t>(reversed);
+  }
+}
+
+// Bits into bytes, the first bit into the lowest place, into a buffer
+// made large enough beforehand.
+class BitWriter {
+ public:
+  explicit BitWriter(std::uint8_t* out) : out_(out) {}
+  void Put(std::uint32_t bits, int count) {
+    held_ |= static_cast<std::uint64_t>(bits) << held_count_;
+    held_count_ += count;
+    if (held_count_ >= 32) {
+      out_[0] = static_cast<std::uint8_t>(held_);
+      out_[1] = static_cast<std::uint8_t>(held_ >> 8);
+      out_[2] = static_cast<std::uint8_t>(held_ >> 16);
+      out_[3] = static_cast<std::uint8_t>(held_ >> 24);
+      out_ += 4;
+      held_ >>= 32;
+      held_count_ -= 32;
+    }
+  }
+  // Out to the last whole byte, padded with zero bits; returns the end.
+  std::uint8_t* Finish() {
+    for (; held_count_ > 0; held_count_ -= 8, held_ >>= 8) *out_++ = static_cast<std::uint8_t>(held_);
+    held_count_ = 0;
+    return out_;
+  }
+
+ private:
+  std::uint8_t* out_;
+  std::uint64_t held_ = 0;
+  int held_count_ = 0;
+};
+
+// The code lengths of both codes as deflate sends them: runs of a repeated
+// length as 16 (3 .. 6 more), of zeros as 17 (3 .. 10) and 18 (11 .. 138),
+// each with its extra bits' value.
+struct CodeLengthSymbol {
+  std::uint8_t symbol, extra;
+};
+
+void RunLengthCode(const std::uint8_t* lengths, int count, std::vector<CodeLengthSymbol>& out) {
+  out.clear();
+  for (int i = 0; i < count;) {
+    const std::uint8_t length = lengths[i];
+    int run = 1;
+    while (i + run < count && lengths[i + run] == length) ++run;
+    i += run;
+    if (length == 0) {
+      while (run >= 11) {
+        const int part = std::min(run, 138);
+        out.push_back({18, static_cast<std::uint8_t>(part - 11)});
+        run -= part;
+      }
+      if (run >= 3) {
+        out.push_back({17, static_cast<std::uint8_t>(run - 3)});
+        run = 0;
+      }
+    } else {
+      out.push_back({length, 0});
+      --run;
+      while (run >= 3) {
+        const int part = std::min(run, 6);
+        out.push_back({16, static_cast<std::uint8_t>(part - 3)});
+        run -= part;
+      }
+    }
+    for (; run > 0; --run) out.push_back({length, 0});
+  }
+}
+
+std::uint64_t Word(const std::uint8_t* bytes) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+// How many of data[at ..) up to `limit` bytes equal `value`.
+std::size_t RunOf(const std::uint8_t* data, std::size_t at, std::size_t limit, std::uint8_t value) {
+  const std::uint64_t same = 0x0101010101010101u * value;
+  std::size_t run = 0;
+  while (run + 8 <= limit && Word(data + at + run) == same) run += 8;
+  while (run < limit && data[at + run] == value) ++run;
+  return run;
+}
+
+void WriteBlock(const std::uint16_t* symbols, std::size_t count, bool last, BitWriter& bits) {
+  const auto& length_codes = LengthCodes();
+  std::uint32_t frequencies[LiteralLengthCodes] = {};
+  for (std::size_t i = 0; i < count; ++i) {
+    const unsigned s = symbols[i];
+    ++frequencies[s < 256 ? s : length_codes[s - 256 + MinRun].code];
+  }
+  frequencies[EndOfBlock] = 1;
+  std::uint8_t lengths[LiteralLengthCodes + 2] = {};
+  CodeLengths(frequencies, LiteralLengthCodes, MaxCodeBits, lengths);
+  int literal_codes = LiteralLengthCodes;
+  while (literal_codes > 257 && lengths[literal_codes - 1] == 0) --literal_codes;
+  // Only distance 1 is used; two codes of one bit each make a complete
+  // code, which every inflater takes.
+  constexpr int DistanceCodes = 2;
+  std::uint8_t all_lengths[LiteralLengthCodes + DistanceCodes];
+  std::memcpy(all_lengths, lengths, static_cast<std::size_t>(literal_codes));
+  all_lengths[literal_codes] = 1;
+  all_lengths[literal_codes + 1] = 1;
+
+  std::vector<CodeLengthSymbol> sent;
+  RunLengthCode(all_lengths, literal_codes + DistanceCodes, sent);
+  std::uint32_t length_frequencies[CodeLengthCodes] = {};
+  for (const CodeLengthSymbol& s : sent) ++length_frequencies[s.symbol];
+  std::uint8_t length_lengths[CodeLengthCodes];
+  CodeLengths(length_frequencies, CodeLengthCodes, MaxCodeLengthBits, length_lengths);
+  std::uint16_t length_codes_of[CodeLengthCodes] = {};
+  CanonicalCodes(length_lengths, CodeLengthCodes, length_codes_of);
+  int order_count = CodeLengthCodes;
+  while (order_count > 4 &&
+         length_lengths[CodeLengthOrder[static_cast<std::size_t>(order_count - 1)]] == 0)
+    --order_count;
+
+  bits.Put(last ? 1 : 0, 1);
+  bits.Put(2, 2);  // dynamic Huffman codes
+  bits.Put(static_cast<std::uint32_t>(literal_codes - 257), 5);
+  bits.Put(DistanceCodes - 1, 5);
+  bits.Put(static_cast<std::uint32_t>(order_count - 4), 4);
+  for (int i = 0; i < order_count; ++i)
+    bits.Put(length_lengths[CodeLengthOrder[static_cast<std::size_t>(i)]], 3);
+  for (const CodeLengthSymbol& s : sent) {
+    bits.Put(length_codes_of[s.symbol], length_lengths[s.symbol]);
+    if (s.symbol == 16) bits.Put(s.extra, 2);
+    if (s.symbol == 17) bits.Put(s.extra, 3);
+    if (s.symbol == 18) bits.Put(s.extra, 7);
+  }
+
+  std::uint16_t codes[LiteralLengthCodes] = {};
+  CanonicalCodes(lengths, LiteralLengthCodes, codes);
+  for (std::size_t i = 0; i < count; ++i) {
+    const unsigned s = symbols[i];
+    if (s < 256) {
+      bits.Put(codes[s], lengths[s]);
+      continue;
+    }
+    const LengthCode& run = length_codes[s - 256 + MinRun];
+    // The length's code and extra bits, then distance code 0 (one byte
+    // back), which is the one-bit code 0: a zero bit above the extra bits.
+    bits.Put(codes[run.code], lengths[run.code]);
+    bits.Put(run.extra, run.extra_bits + 1);
+  }
+  bits.Put(codes[EndOfBlock], lengths[EndOfBlock]);
+}
+
+}  // namespace
+
+void RunDeflater::Compress(const std::uint8_t* data, std::size_t size,
+                           std::vector<std::uint8_t>& out) {
+  symbols_.resize(size + 1);
+  std::uint16_t* symbol = symbols_.data();
+  std::size_t at = 0;
+  if (size > 0) *symbol++ = data[at++];
+  while (at < size) {
+    if constexpr (std::endian::native == std::endian::little) {
+      // Where lines crowd, runs are rare and a byte-by-byte test would
+      // mispredict at every other byte: six positions are tested at once,
+      // a byte of x being zero where the byte equals the one before it,
+      // and of y where the next two do too. z marks y's zero bytes exactly.
+      constexpr std::uint64_t Low7 = 0x7F7F7F7F7F7F7F7Fu, SixPositions = 0x0000808080808080u;
+      bool run_found = false;
+      while (at + 9 <= size) {
+        const std::uint64_t x = Word(data + at) ^ Word(data + at - 1);
+        const std::uint64_t y = x | x >> 8 | x >> 16;
+        const std::uint64_t z = ~(((y & Low7) + Low7) | y | Low7) & SixPositions;
+        const int literals = z == 0 ? 6 : std::countr_zero(z) / 8;
+        for (int i = 0; i < literals; ++i) symbol[i] = data[at + static_cast<std::size_t>(i)];
+        symbol += literals;
+        at += static_cast<std::size_t>(literals);
+        if (z != 0) {
+          run_found = true;
+          break;
+        }
+      }
+      if (!run_found && at >= size) break;
+    }
+    const std::uint8_t before = data[at - 1];
+    // Most bytes of a line's pixels differ from the one before them.
+    if (data[at] != before || at + MinRun > size || data[at + 1] != before ||
+        data[at + 2] != before) {
+      *symbol++ = data[at++];
+      continue;
+    }
+    const std::size_t run =
+        MinRun + RunOf(data, at + MinRun, std::min<std::size_t>(MaxRun, size - at) - MinRun, before);
+    *symbol++ = static_cast<std::uint16_t>(256 + run - MinRun);
+    at += run;
+  }
+  const std::size_t symbols = static_cast<std::size_t>(symbol - symbols_.data());
+  // At most 21 bits a symbol (a 15-bit code, 5 extra bits and the
+  // distance's bit), and a header of at most some hundred bytes a block.
+  const std::size_t start = out.size();
+  out.resize(start + 2 + 3 * symbols + (symbols / BlockSymbols + 1) * 512 + 4);
+  out[start] = 0x78;  // a 32 KiB window,
+  out[start + 1] = 0x01;  // the default level, and the check that makes these a multiple of 31
+  BitWriter bits(out.data() + start + 2);
+  std::size_t first = 0;
+  do {
+    const std::size_t count = std::min(BlockSymbols, symbols - first);
+    WriteBlock(symbols_.data() + first, count, first + count == symbols, bits);
+    first += count;
+  } while (first < symbols);
+  std::uint8_t* end = bits.Finish();
+  const uLong check = adler32(adler32(0L, Z_NULL, 0), data, static_cast<uInt>(size));
+  for (int shift : {24, 16, 8, 0}) *end++ = static_cast<std::uint8_t>(check >> shift);
+  out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
+}  // namespace cirvel::graph
