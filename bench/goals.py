@@ -8,7 +8,9 @@ Run the benchmark programs with --benchmark_repetitions=N
 
 prints, for every benchmark, the minimum and the median over its
 repetitions, and the ratio of each goal's benchmark to its baseline (min
-over min, median over median) beside the goal's limit.
+over min, median over median) beside the goal's limit; for the explorers'
+frames on a pseudo-terminal, each case's median time against a frame's
+time, with its bytes a frame.
 """
 import json
 import re
@@ -52,6 +54,71 @@ def goal(times, name, baseline, limit, note=""):
           f" (goal <= {limit}x{note}) {mark}")
 
 
+def counters(paths, counter):
+    """A user counter of every run that has it: {run name: [values]}."""
+    values = defaultdict(list)
+    for path in paths:
+        with open(path) as f:
+            for b in json.load(f)["benchmarks"]:
+                if b.get("run_type") == "aggregate" or "error_occurred" in b:
+                    continue
+                if counter in b:
+                    values[b["run_name"]].append(b[counter])
+    return values
+
+
+# A frame is the key typed on the pseudo-terminal until the whole picture
+# has arrived, for each program, device and m. The limit is a frame's time
+# at 60 frames a second, whatever the picture's pixel count.
+FRAME_LIMIT_MS = 16.0
+
+
+def frame_goals(paths, times):
+    frames = {}
+    for name in times:
+        m = re.match(r"BM_KeyAnsweredOnTerminal/(\w+)/(\w+)/m:(\d+)/", name)
+        if m:
+            frames[(m.group(1), m.group(2), int(m.group(3)))] = name
+    if not frames:
+        return
+    bytes_per_frame = counters(paths, "bytes/frame")
+    scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+
+    def median_ms(name):
+        values, unit = times[name]
+        return statistics.median(values) * scale[unit]
+
+    slowest = max(frames.values(), key=median_ms)
+    missed = [n for n in frames.values() if median_ms(n) > FRAME_LIMIT_MS]
+    print(f"  key to frame on a pseudo-terminal, {len(frames)} cases: slowest {slowest}"
+          f" median {median_ms(slowest):.2f} ms"
+          f" (goal <= {FRAME_LIMIT_MS} ms) {'MISSED ' + ', '.join(missed) if missed else 'ok'}")
+    ms = sorted({m for _, _, m in frames})
+    print(f"    {'median ms / kB a frame':<22}" + "".join(f"{'m=' + str(m):>14}" for m in ms))
+    for program, device in sorted({(p, d) for p, d, _ in frames}):
+        row = f"    {program + ' ' + device:<22}"
+        for m in ms:
+            name = frames.get((program, device, m))
+            if name is None:
+                row += f"{'':>14}"
+                continue
+            kb = statistics.median(bytes_per_frame[name]) / 1000 if bytes_per_frame[name] else 0
+            row += f"{median_ms(name):>7.2f} {kb:>6.1f}"
+        print(row)
+
+
+def per_pixel_goal(paths, name, floor, limit):
+    """Seconds per item (items_per_second) of `name` over those of `floor`."""
+    rates = counters(paths, "items_per_second")
+    if not rates.get(name) or not rates.get(floor):
+        return
+    lo = max(rates[floor]) / max(rates[name])
+    mid = statistics.median(rates[floor]) / statistics.median(rates[name])
+    mark = "ok" if max(lo, mid) <= limit else "MISSED"
+    print(f"  {name} per pixel / {floor} per store: min {lo:.2f}x, median {mid:.2f}x"
+          f" (goal <= {limit}x) {mark}")
+
+
 def main(paths):
     times = load(paths)
     width = max(len(n) for n in times)
@@ -60,20 +127,8 @@ def main(paths):
         print(f"{name:<{width}}  {show(min(values), unit):>12}  "
               f"{show(statistics.median(values), unit):>12}")
     print("\ngoals")
-    frames = defaultdict(dict)
-    for name in times:
-        m = re.match(r"(BM_ExplorerFrame/\w+/\w+)/m:(\d+)", name)
-        if m:
-            frames[m.group(1)][int(m.group(2))] = name
-    for family, by_m in sorted(frames.items()):
-        if 2 not in by_m:
-            continue
-        slowest = max((m for m in by_m if m != 2),
-                      key=lambda m: statistics.median(times[by_m[m]][0]), default=None)
-        if slowest is not None:
-            goal(times, by_m[slowest], by_m[2], 2.0, ", slowest m")
-    goal(times, "BM_KeyAnsweredOnTerminal/m:7500/iterations:20/manual_time",
-         "BM_KeyAnsweredOnTerminal/m:2/iterations:20/manual_time", 2.0)
+    frame_goals(paths, times)
+    per_pixel_goal(paths, "BM_PlotChordsAcrossTheCircle", "BM_StoreOneBytePerRow", 1.1)
     # The floor of the widest unit this processor has, which the equation
     # runs on.
     for width in (512, 256, 128, 64):
