@@ -1,9 +1,83 @@
 #include "kitty.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "ansi.h"
 #include "base64.h"
+#include "terminal_answers.h"
 
 namespace cirvel::graph {
+
+namespace {
+
+// A name no other process uses: this process's id and a count.
+std::string SharedMemoryName() {
+  static unsigned made = 0;
+  return "/cirvel-" + std::to_string(::getpid()) + "-" + std::to_string(made++);
+}
+
+// A new object holding `size` bytes, readable by this user alone; false,
+// with no object left, when it cannot be made.
+bool PutInSharedMemory(const std::string& name, const std::uint8_t* bytes, std::size_t size) {
+  const int fd = ::shm_open(name.c_str(), O_CREAT | O_EXCL | O_RDWR, 0600);
+  if (fd < 0) return false;
+  bool written = ::ftruncate(fd, static_cast<off_t>(size)) == 0;
+  for (std::size_t done = 0; written && done < size;) {
+    const ssize_t n = ::write(fd, bytes + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      written = false;
+    } else {
+      done += static_cast<std::size_t>(n);
+    }
+  }
+  ::close(fd);
+  if (!written) ::shm_unlink(name.c_str());
+  return written;
+}
+
+void AppendName(std::string& out, const std::string& name) {
+  const auto* begin = reinterpret_cast<const std::uint8_t*>(name.data());
+  AppendBase64(out, begin, begin + name.size());
+}
+
+}  // namespace
+
+KittyMedium KittyMediumOf(TerminalAccess& terminal) {
+  const std::string name = SharedMemoryName();
+  const std::uint8_t black[3] = {0, 0, 0};
+  if (!PutInSharedMemory(name, black, sizeof black)) return KittyMedium::Direct;
+  // One pixel of 24-bit colour, only checked (a=q), never shown.
+  std::string request = "\x1b_Gi=31,s=1,v=1,a=q,t=s,f=24;";
+  AppendName(request, name);
+  request += "\x1b\\\x1b[c";
+  const std::string answer = terminal.Query(
+      request, [](std::string_view bytes) { return EndsSequence(bytes, "\x1b[?", 'c'); }, 200);
+  // A terminal that read the object removed it; this removes one that did not.
+  ::shm_unlink(name.c_str());
+  return answer.find("\x1b_Gi=31;OK\x1b\\") != std::string::npos ? KittyMedium::SharedMemory
+                                                                   : KittyMedium::Direct;
+}
+
+bool AppendKittySharedImage(const std::vector<std::uint8_t>& file, int across, int down,
+                            std::string& out) {
+  const std::string name = SharedMemoryName();
+  if (!PutInSharedMemory(name, file.data(), file.size())) return false;
+  out += "\x1b_Ga=T,f=100,t=s,S=";
+  ansi::AppendDecimal(out, static_cast<long>(file.size()));
+  out += ",c=";
+  ansi::AppendDecimal(out, across);
+  out += ",r=";
+  ansi::AppendDecimal(out, down);
+  out += ",q=2;";
+  AppendName(out, name);
+  out += "\x1b\\";
+  return true;
+}
 
 void AppendKittyImage(const std::vector<std::uint8_t>& file, int across, int down,
                       std::string& out) {

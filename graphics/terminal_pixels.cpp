@@ -18,7 +18,8 @@ namespace {
 // Keeps its buffers while the terminal's size stays the same.
 class PixelEncoder {
  public:
-  explicit PixelEncoder(PixelProtocol protocol) : protocol_(protocol) {}
+  explicit PixelEncoder(PixelProtocol protocol, KittyMedium medium = KittyMedium::Direct)
+      : protocol_(protocol), medium_(medium) {}
 
   void Encode(const Framebuffer& pixels, const PaletteType& palette, int columns, int rows,
               int cell_width, int cell_height, std::string& out) {
@@ -51,7 +52,8 @@ class PixelEncoder {
         png_.Encode(pixels, palette, width, height, across * cell_width, down * cell_height);
     if (file.empty()) return;
     if (protocol_ == PixelProtocol::Kitty) {
-      AppendKittyImage(file, across, down, out);
+      if (medium_ != KittyMedium::SharedMemory || !AppendKittySharedImage(file, across, down, out))
+        AppendKittyImage(file, across, down, out);
     } else {
       AppendIterm2Image(file, across, down, out);
     }
@@ -59,6 +61,7 @@ class PixelEncoder {
 
  private:
   PixelProtocol protocol_;
+  KittyMedium medium_;
   SixelEncoder sixels_;
   PngEncoder png_;
 };
@@ -66,9 +69,9 @@ class PixelEncoder {
 class PixelDevice : public TerminalDevice {
  public:
   PixelDevice(TerminalAccess& terminal, const DeviceInfo& info, PixelProtocol protocol,
-              MeasuredCell cell, ImageLimit limit)
+              KittyMedium medium, MeasuredCell cell, ImageLimit limit)
       : TerminalDevice(terminal, info),
-        encoder_(protocol),
+        encoder_(protocol, medium),
         protocol_(protocol),
         cell_(cell.cell),
         source_(cell.source),
@@ -132,7 +135,9 @@ std::unique_ptr<Device> OpenTerminalPixelDevice(TerminalAccess& terminal, std::i
     limit.rows_free = 2;
   }
   PixelDeviceSize(size, cell.cell, info.width, info.height, limit);
-  return std::make_unique<PixelDevice>(terminal, info, protocol, cell, limit);
+  const KittyMedium medium =
+      protocol == PixelProtocol::Kitty ? KittyMediumOf(terminal) : KittyMedium::Direct;
+  return std::make_unique<PixelDevice>(terminal, info, protocol, medium, cell, limit);
 }
 
 }  // namespace cirvel::graph

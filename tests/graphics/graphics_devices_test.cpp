@@ -1,11 +1,15 @@
 // Choosing a device, and what the terminal devices and PNG files hold.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <png.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <ostream>
 #include <string>
@@ -690,6 +694,96 @@ TEST(TerminalDevices, KittyImagesAreDeletedBeforeTheNextAndOnLeaving) {
   terminal.written.clear();
   device->LeaveGraphics();
   EXPECT_NE(terminal.written.find("\x1b_Ga=d"), std::string::npos);
+}
+
+// The contents of the shared-memory object named by base64 `name`, which
+// is then removed as kitty removes what it read; empty when there is none.
+std::string TakeSharedMemory(std::string_view name) {
+  const std::string path = DecodeBase64(name);
+  const int fd = ::shm_open(path.c_str(), O_RDONLY, 0);
+  if (fd < 0) return {};
+  std::string bytes;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<std::size_t>(n));
+  ::close(fd);
+  ::shm_unlink(path.c_str());
+  return bytes;
+}
+
+// The text between the first ';' after `at` and the string terminator.
+std::string_view Payload(const std::string& sequence, std::size_t at) {
+  const std::size_t keys_end = sequence.find(';', at), end = sequence.find("\x1b\\", at);
+  if (keys_end == std::string::npos || end == std::string::npos || keys_end > end) return {};
+  return std::string_view(sequence).substr(keys_end + 1, end - keys_end - 1);
+}
+
+// kitty on this machine reads the object it is asked to check, or on
+// another machine, over ssh, finds none; both answer the device attributes.
+class KittyTerminal : public test::FakeTerminal {
+ public:
+  explicit KittyTerminal(bool local) : local_(local) {}
+  std::string checked;  // what the query's object held, as read
+
+  std::string Query(std::string_view request, const std::function<bool(std::string_view)>& complete,
+                    int timeout_ms) override {
+    const std::size_t query = request.find("\x1b_Gi=31,s=1,v=1,a=q,t=s,f=24;");
+    if (query == std::string_view::npos)
+      return FakeTerminal::Query(request, complete, timeout_ms);
+    written.append(request);
+    const std::string sent(request);
+    query_name = std::string(Payload(sent, query));
+    if (!local_) return "\x1b_Gi=31;ENOENT:No such file or directory\x1b\\\x1b[?62;22c";
+    checked = TakeSharedMemory(query_name);
+    return "\x1b_Gi=31;OK\x1b\\\x1b[?62;22c";
+  }
+  std::string query_name;
+
+ private:
+  bool local_;
+};
+
+TEST(TerminalDevices, KittyOnThisMachineReadsEachImageFromSharedMemory) {
+  KittyTerminal terminal(true);
+  terminal.size = {24, 80, 800, 480};
+  std::unique_ptr<Device> device = OpenTerminalPixelDevice(terminal, 0, PixelProtocol::Kitty);
+  ASSERT_NE(device, nullptr);
+  EXPECT_EQ(terminal.checked, std::string(3, '\0'));
+  device->EnterGraphics();
+  for (int frame = 0; frame < 2; ++frame) {
+    Framebuffer picture = frame == 0 ? KnownPicture(device->Info().width, device->Info().height)
+                                     : ColourRuns(device->Info().width, device->Info().height);
+    terminal.written.clear();
+    device->Present(picture, TextLayer{});
+    const std::size_t image = terminal.written.find("\x1b_Ga=T,f=100,t=s,S=");
+    ASSERT_NE(image, std::string::npos) << terminal.written.substr(0, 80);
+    // One short sequence: the image's bytes do not pass through the terminal.
+    EXPECT_LT(terminal.written.size(), 200u);
+    const std::string_view name = Payload(terminal.written, image);
+    const std::string png = TakeSharedMemory(name);
+    const std::size_t size_at = image + std::strlen("\x1b_Ga=T,f=100,t=s,S=");
+    EXPECT_EQ(std::to_string(png.size()),
+              terminal.written.substr(size_at, terminal.written.find(',', size_at) - size_at));
+    ExpectPaddedPicture(png, picture, DefaultPalette(), device->Info().width, device->Info().height);
+    EXPECT_TRUE(TakeSharedMemory(name).empty()) << "the object outlived its reading";
+  }
+}
+
+TEST(TerminalDevices, KittyElsewhereGetsTheImageInsideTheSequencesAndNoObjectStays) {
+  KittyTerminal terminal(false);
+  terminal.size = {24, 80, 800, 480};
+  std::unique_ptr<Device> device = OpenTerminalPixelDevice(terminal, 0, PixelProtocol::Kitty);
+  ASSERT_NE(device, nullptr);
+  ASSERT_FALSE(terminal.query_name.empty());
+  EXPECT_TRUE(TakeSharedMemory(terminal.query_name).empty()) << "the query's object was left";
+  device->EnterGraphics();
+  Framebuffer picture = KnownPicture(device->Info().width, device->Info().height);
+  terminal.written.clear();
+  device->Present(picture, TextLayer{});
+  EXPECT_EQ(terminal.written.find("t=s"), std::string::npos);
+  const std::size_t image = terminal.written.find("\x1b_Ga=T,f=100,c=");
+  ASSERT_NE(image, std::string::npos);
+  ExpectPaddedPicture(KittyPayload(terminal.written.substr(image)), picture, DefaultPalette(),
+                      device->Info().width, device->Info().height);
 }
 
 // The pixel device's screen is the terminal's cells as the terminal itself
