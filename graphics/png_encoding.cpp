@@ -100,7 +100,7 @@ const std::vector<std::uint8_t>& PngEncoder::Encode(const Framebuffer& pixels,
       for (int shift : {16, 8, 0}) out.push_back(static_cast<std::uint8_t>(entries_[e] >> shift));
   });
   AppendChunk(file_, "IDAT", [&](std::vector<std::uint8_t>& out) {
-    deflater_.Compress(image_.data(), image_.size(), out);
+    deflater_.Compress(image_.data(), image_.size(), line, out);
   });
   AppendChunk(file_, "IEND", [](std::vector<std::uint8_t>&) {});
   return file_;

@@ -12,6 +12,10 @@ namespace cirvel::graph {
 namespace {
 
 constexpr int MinRun = 3, MaxRun = 258;
+// A copy of the row above costs about 16 bits more than a run, the
+// distance's extra bits and a rarer length code: a dozen bytes or more
+// pay for it where the picture's lines cross.
+constexpr std::size_t MinCopy = 12;
 constexpr int EndOfBlock = 256;
 constexpr int LiteralLengthCodes = 286, CodeLengthCodes = 19;
 constexpr int MaxCodeBits = 15, MaxCodeLengthBits = 7;
@@ -25,6 +29,12 @@ constexpr std::array<int, 29> LengthBase = {3,  4,  5,  6,  7,  8,  9,  10,  11,
                                             67, 83, 99, 115, 131, 163, 195, 227, 258};
 constexpr std::array<int, 29> LengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                              2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+// The distance codes 0 .. 29: their first distance and extra bits.
+constexpr std::array<int, 30> DistanceBase = {1,    2,    3,    4,    5,    7,     9,     13,
+                                              17,   25,   33,   49,   65,   97,    129,   193,
+                                              257,  385,  513,  769,  1025, 1537,  2049,  3073,
+                                              4097, 6145, 8193, 12289, 16385, 24577};
+constexpr int MaxDistance = 32768;
 // The order in which the code lengths' own code lengths are sent.
 constexpr std::array<int, CodeLengthCodes> CodeLengthOrder = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
                                                               11, 4,  12, 3, 13, 2, 14, 1, 15};
@@ -215,28 +225,54 @@ std::size_t RunOf(const std::uint8_t* data, std::size_t at, std::size_t limit, s
   return run;
 }
 
-void WriteBlock(const std::uint16_t* symbols, std::size_t count, bool last, BitWriter& bits) {
+// A match's distance: 1 for a run, or the row's length for a copy of the
+// row above, as its code, extra bits and their value.
+struct Distance {
+  int code = 0, extra_bits = 0, extra = 0;
+};
+
+Distance DistanceOf(std::size_t distance) {
+  Distance d;
+  while (d.code + 1 < static_cast<int>(DistanceBase.size()) &&
+         DistanceBase[static_cast<std::size_t>(d.code + 1)] <= static_cast<int>(distance))
+    ++d.code;
+  d.extra_bits = d.code < 4 ? 0 : d.code / 2 - 1;
+  d.extra = static_cast<int>(distance) - DistanceBase[static_cast<std::size_t>(d.code)];
+  return d;
+}
+
+// How many of a[0 ..) and b[0 ..), up to `limit`, are equal from the start.
+std::size_t MatchOf(const std::uint8_t* a, const std::uint8_t* b, std::size_t limit) {
+  std::size_t match = 0;
+  while (match + 8 <= limit && Word(a + match) == Word(b + match)) match += 8;
+  while (match < limit && a[match] == b[match]) ++match;
+  return match;
+}
+
+void WriteBlock(const std::uint16_t* symbols, std::size_t count, const Distance& above,
+                bool last, BitWriter& bits) {
   const auto& length_codes = LengthCodes();
   std::uint32_t frequencies[LiteralLengthCodes] = {};
   for (std::size_t i = 0; i < count; ++i) {
     const unsigned s = symbols[i];
-    ++frequencies[s < 256 ? s : length_codes[s - 256 + MinRun].code];
+    ++frequencies[s < 256 ? s : length_codes[(s - 256) % 256 + MinRun].code];
   }
   frequencies[EndOfBlock] = 1;
   std::uint8_t lengths[LiteralLengthCodes + 2] = {};
   CodeLengths(frequencies, LiteralLengthCodes, MaxCodeBits, lengths);
   int literal_codes = LiteralLengthCodes;
   while (literal_codes > 257 && lengths[literal_codes - 1] == 0) --literal_codes;
-  // Only distance 1 is used; two codes of one bit each make a complete
-  // code, which every inflater takes.
-  constexpr int DistanceCodes = 2;
-  std::uint8_t all_lengths[LiteralLengthCodes + DistanceCodes];
+  // Only distance 1 and the row's length are used: a one-bit code each, 0
+  // and 1. When the row's length is 1 too, a second code of one bit keeps
+  // the code complete, which every inflater takes.
+  const int distance_codes = std::max(2, above.code + 1);
+  std::uint8_t all_lengths[LiteralLengthCodes + 30] = {};
   std::memcpy(all_lengths, lengths, static_cast<std::size_t>(literal_codes));
   all_lengths[literal_codes] = 1;
-  all_lengths[literal_codes + 1] = 1;
+  all_lengths[literal_codes + std::max(1, above.code)] = 1;
 
   std::vector<CodeLengthSymbol> sent;
-  RunLengthCode(all_lengths, literal_codes + DistanceCodes, sent);
+  RunLengthCode(all_lengths, literal_codes + distance_codes, sent);
   std::uint32_t length_frequencies[CodeLengthCodes] = {};
   for (const CodeLengthSymbol& s : sent) ++length_frequencies[s.symbol];
   std::uint8_t length_lengths[CodeLengthCodes];
@@ -251,7 +287,7 @@ void WriteBlock(const std::uint16_t* symbols, std::size_t count, bool last, BitW
   bits.Put(last ? 1 : 0, 1);
   bits.Put(2, 2);  // dynamic Huffman codes
   bits.Put(static_cast<std::uint32_t>(literal_codes - 257), 5);
-  bits.Put(DistanceCodes - 1, 5);
+  bits.Put(static_cast<std::uint32_t>(distance_codes - 1), 5);
   bits.Put(static_cast<std::uint32_t>(order_count - 4), 4);
   for (int i = 0; i < order_count; ++i)
     bits.Put(length_lengths[CodeLengthOrder[static_cast<std::size_t>(i)]], 3);
@@ -270,33 +306,47 @@ void WriteBlock(const std::uint16_t* symbols, std::size_t count, bool last, BitW
       bits.Put(codes[s], lengths[s]);
       continue;
     }
-    const LengthCode& run = length_codes[s - 256 + MinRun];
-    // The length's code and extra bits, then distance code 0 (one byte
-    // back), which is the one-bit code 0: a zero bit above the extra bits.
+    const LengthCode& run = length_codes[(s - 256) % 256 + MinRun];
     bits.Put(codes[run.code], lengths[run.code]);
-    bits.Put(run.extra, run.extra_bits + 1);
+    if (s < 512) {
+      // Then distance 1, the one-bit code 0: a zero bit above the extra bits.
+      bits.Put(run.extra, run.extra_bits + 1);
+    } else {
+      // Then the row's length, the one-bit code 1, and its extra bits.
+      bits.Put(run.extra | 1u << run.extra_bits |
+                   static_cast<std::uint32_t>(above.extra) << (run.extra_bits + 1),
+               run.extra_bits + 1 + above.extra_bits);
+    }
   }
   bits.Put(codes[EndOfBlock], lengths[EndOfBlock]);
 }
 
 }  // namespace
 
-void RunDeflater::Compress(const std::uint8_t* data, std::size_t size,
+void RunDeflater::Compress(const std::uint8_t* data, std::size_t size, std::size_t row,
                            std::vector<std::uint8_t>& out) {
+  if (row <= 1 || row > MaxDistance) row = 0;
   symbols_.resize(size + 1);
   std::uint16_t* symbol = symbols_.data();
   std::size_t at = 0;
   if (size > 0) *symbol++ = data[at++];
   while (at < size) {
     if constexpr (std::endian::native == std::endian::little) {
-      // Where lines crowd, runs are rare and a byte-by-byte test would
-      // mispredict at every other byte: six positions are tested at once,
-      // a byte of x being zero where the byte equals the one before it,
-      // and of y where the next two do too. z marks y's zero bytes exactly.
+      // Where lines crowd, matches are rare and a byte-by-byte test would
+      // mispredict at every other byte: six positions are tested at once
+      // for runs, a byte of x being zero where the byte equals the one
+      // before it, of y where the next two do too, and z marking y's zero
+      // bytes exactly. A copy of the row above is worth its longer code
+      // only when long, so it is looked for where eight bytes match.
       constexpr std::uint64_t Low7 = 0x7F7F7F7F7F7F7F7Fu, SixPositions = 0x0000808080808080u;
-      bool run_found = false;
+      bool match_found = false;
       while (at + 9 <= size) {
-        const std::uint64_t x = Word(data + at) ^ Word(data + at - 1);
+        const std::uint64_t word = Word(data + at);
+        if (row != 0 && at >= row && word == Word(data + at - row)) {
+          match_found = true;
+          break;
+        }
+        const std::uint64_t x = word ^ Word(data + at - 1);
         const std::uint64_t y = x | x >> 8 | x >> 16;
         const std::uint64_t z = ~(((y & Low7) + Low7) | y | Low7) & SixPositions;
         const int literals = z == 0 ? 6 : std::countr_zero(z) / 8;
@@ -304,36 +354,44 @@ void RunDeflater::Compress(const std::uint8_t* data, std::size_t size,
         symbol += literals;
         at += static_cast<std::size_t>(literals);
         if (z != 0) {
-          run_found = true;
+          match_found = true;
           break;
         }
       }
-      if (!run_found && at >= size) break;
+      if (!match_found && at >= size) break;
     }
+    const std::size_t limit = std::min<std::size_t>(MaxRun, size - at);
     const std::uint8_t before = data[at - 1];
-    // Most bytes of a line's pixels differ from the one before them.
-    if (data[at] != before || at + MinRun > size || data[at + 1] != before ||
-        data[at + 2] != before) {
+    const std::size_t run = limit >= MinRun && data[at] == before && data[at + 1] == before &&
+                                    data[at + 2] == before
+                                ? MinRun + RunOf(data, at + MinRun, limit - MinRun, before)
+                                : 0;
+    const std::size_t copy = row != 0 && at >= row && limit >= MinRun
+                                 ? MatchOf(data + at, data + at - row, limit)
+                                 : 0;
+    if (run >= MinRun && run >= copy) {
+      *symbol++ = static_cast<std::uint16_t>(256 + run - MinRun);
+      at += run;
+    } else if (copy >= MinCopy) {
+      *symbol++ = static_cast<std::uint16_t>(512 + copy - MinRun);
+      at += copy;
+    } else {
       *symbol++ = data[at++];
-      continue;
     }
-    const std::size_t run =
-        MinRun + RunOf(data, at + MinRun, std::min<std::size_t>(MaxRun, size - at) - MinRun, before);
-    *symbol++ = static_cast<std::uint16_t>(256 + run - MinRun);
-    at += run;
   }
   const std::size_t symbols = static_cast<std::size_t>(symbol - symbols_.data());
-  // At most 21 bits a symbol (a 15-bit code, 5 extra bits and the
-  // distance's bit), and a header of at most some hundred bytes a block.
+  // At most 34 bits a symbol (a 15-bit code, 5 extra bits, the distance's
+  // bit and 13 extra bits), and a header of at most some hundred bytes a
+  // block.
   const std::size_t start = out.size();
-  out.resize(start + 2 + 3 * symbols + (symbols / BlockSymbols + 1) * 512 + 4);
+  out.resize(start + 2 + 5 * symbols + (symbols / BlockSymbols + 1) * 512 + 4);
   out[start] = 0x78;  // a 32 KiB window,
   out[start + 1] = 0x01;  // the default level, and the check that makes these a multiple of 31
   BitWriter bits(out.data() + start + 2);
   std::size_t first = 0;
   do {
     const std::size_t count = std::min(BlockSymbols, symbols - first);
-    WriteBlock(symbols_.data() + first, count, first + count == symbols, bits);
+    WriteBlock(symbols_.data() + first, count, DistanceOf(row), first + count == symbols, bits);
     first += count;
   } while (first < symbols);
   std::uint8_t* end = bits.Finish();

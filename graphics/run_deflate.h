@@ -1,6 +1,6 @@
 // A zlib stream of runs: deflate (RFC 1951) for pictures of long runs of
-// one byte, faster than a general compressor because it looks for nothing
-// else.
+// one byte and rows much like the row above, faster than a general
+// compressor because it looks for nothing else.
 #pragma once
 
 #include <cstddef>
@@ -9,21 +9,25 @@
 
 namespace cirvel::graph {
 
-// Compresses the way zlib's run-length strategy does: every run of three
-// or more bytes equal to the byte before them is a match one byte back, of
-// at most 258 bytes, every other byte a literal. Each block of symbols is
-// Huffman coded with codes built for it. The result is a zlib stream
-// (RFC 1950) any inflater reads.
+// Compresses the data as rows of `row` bytes: at each byte, the longer of
+// a run of three to 258 bytes equal to the one before (a match one byte
+// back) and a copy of twelve to 258 bytes of the row above (a match one row
+// back), the run on a tie; otherwise the byte as a literal. Each block of
+// symbols is Huffman coded with codes built for it. The result is a zlib
+// stream (RFC 1950) any inflater reads. A row of 0 or 1 byte, or of more
+// than deflate's 32 KiB window, looks for runs alone.
 //
-// Cost: O(size) for the runs, found a word at a time, and O(symbols) for
-// the codes; the buffers are kept from call to call.
+// Cost: O(size) for the matches, found a word at a time, and O(symbols)
+// for the codes; the buffers are kept from call to call.
 class RunDeflater {
  public:
   // Appends the zlib stream of data[0 .. size) to `out`.
-  void Compress(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out);
+  void Compress(const std::uint8_t* data, std::size_t size, std::size_t row,
+                std::vector<std::uint8_t>& out);
 
  private:
-  // Literal bytes as themselves, runs as 256 + (length - 3).
+  // Literal bytes as themselves, runs as 256 + (length - 3), copies of the
+  // row above as 512 + (length - 3).
   std::vector<std::uint16_t> symbols_;
 };
 

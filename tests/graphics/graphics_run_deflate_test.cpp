@@ -20,10 +20,10 @@ std::vector<std::uint8_t> Inflated(const std::vector<std::uint8_t>& stream, std:
   return data;
 }
 
-std::vector<std::uint8_t> RoundTrip(const std::vector<std::uint8_t>& data) {
+std::vector<std::uint8_t> RoundTrip(const std::vector<std::uint8_t>& data, std::size_t row) {
   RunDeflater deflater;
   std::vector<std::uint8_t> stream;
-  deflater.Compress(data.data(), data.size(), stream);
+  deflater.Compress(data.data(), data.size(), row, stream);
   return Inflated(stream, data.size());
 }
 
@@ -35,14 +35,32 @@ std::uint32_t Next(std::uint32_t& state) {
 struct DataCase {
   const char* name;
   std::vector<std::uint8_t> (*make)();
+  std::size_t row = 0;  // the length of a row, for copies of the row above
 };
+
+// `rows` rows of `length` random bytes, each but the first a copy of the
+// one above with a few bytes changed: copies one row back, broken often.
+std::vector<std::uint8_t> RowsLikeTheRowAbove(std::size_t length, int rows) {
+  std::uint32_t state = 5;
+  std::vector<std::uint8_t> data(length);
+  for (auto& byte : data) byte = static_cast<std::uint8_t>(Next(state));
+  for (int r = 1; r < rows; ++r) {
+    const std::size_t above = data.size() - length;
+    for (std::size_t x = 0; x < length; ++x) {
+      std::uint8_t byte = data[above + x];
+      if (Next(state) % 23 == 0) byte = static_cast<std::uint8_t>(Next(state));
+      data.push_back(byte);
+    }
+  }
+  return data;
+}
 void PrintTo(const DataCase& data_case, std::ostream* os) { *os << data_case.name; }
 
 class RunDeflate : public ::testing::TestWithParam<DataCase> {};
 
 TEST_P(RunDeflate, ZlibInflatesItBackExactly) {
   const std::vector<std::uint8_t> data = GetParam().make();
-  EXPECT_EQ(RoundTrip(data), data);
+  EXPECT_EQ(RoundTrip(data, GetParam().row), data);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -91,6 +109,17 @@ INSTANTIATE_TEST_SUITE_P(
                    }
                    return data;
                  }},
+        // A row of one byte would copy the byte before: runs alone.
+        DataCase{"RowOfOneByte", [] { return RowsLikeTheRowAbove(1, 3000); }, 1},
+        // The rows' distances at the edges of the distance codes: 2 is code
+        // 1, 5 the first with an extra bit, 801 a PNG row of 1600 pixels
+        // (code 19, 8 extra bits), 32768 the window, the last code.
+        DataCase{"RowOfTwoBytes", [] { return RowsLikeTheRowAbove(2, 3000); }, 2},
+        DataCase{"RowOfFiveBytes", [] { return RowsLikeTheRowAbove(5, 2000); }, 5},
+        DataCase{"RowOfAPicture", [] { return RowsLikeTheRowAbove(801, 200); }, 801},
+        DataCase{"RowOfTheWholeWindow", [] { return RowsLikeTheRowAbove(32768, 6); }, 32768},
+        // Past the window rows are not copied.
+        DataCase{"RowPastTheWindow", [] { return RowsLikeTheRowAbove(40000, 3); }, 40000},
         // Two-pixel packed rows of a picture: background with thin lines,
         // runs broken by a byte or two, crossing the rows' ends.
         DataCase{"LinesOnBackground",
@@ -104,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
                                                            : std::uint8_t{0x11});
                    }
                    return data;
-                 }}),
+                 },
+                 801}),
     [](const ::testing::TestParamInfo<DataCase>& param_info) { return std::string(param_info.param.name); });
 
 // The encoder keeps its buffers: a second stream is as good as the first.
@@ -112,9 +142,9 @@ TEST(RunDeflateReuse, ASecondStreamAfterALargerOneInflatesToo) {
   RunDeflater deflater;
   std::vector<std::uint8_t> large(50000, 7), small = {1, 2, 2, 2, 2, 3};
   std::vector<std::uint8_t> stream;
-  deflater.Compress(large.data(), large.size(), stream);
+  deflater.Compress(large.data(), large.size(), 100, stream);
   stream.clear();
-  deflater.Compress(small.data(), small.size(), stream);
+  deflater.Compress(small.data(), small.size(), 2, stream);
   EXPECT_EQ(Inflated(stream, small.size()), small);
 }
 
