@@ -3,9 +3,11 @@
 // and on the terminal devices (160 x 50 cells of 10 x 20 pixels), with the
 // keys coming from a real pseudo-terminal. Every frame ends with Right, so
 // each iteration draws a new f and the devices send a changed picture.
-// Beside them, the pixel devices' presentation alone of the same pictures.
+// Beside them, the pixel devices' presentation alone of the same pictures,
+// kitty's also through shared memory.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <functional>
@@ -113,10 +115,63 @@ void BM_ExplorerFrame(benchmark::State& state, Target target, PictureRoutine pic
   });
 }
 
+// kitty on this machine, as far as a pixel device can tell: it reads the
+// shared-memory object it is asked to check, and removes each image's
+// object as kitty does once it has read it. Counts the bytes written.
+class LocalKitty final : public TerminalAccess {
+ public:
+  explicit LocalKitty(Size size) : size_(size) {}
+  std::size_t Written() const { return written_; }
+
+  Size WindowSize() override { return size_; }
+  void WriteRaw(std::string_view bytes) override {
+    written_ += bytes.size();
+    for (std::size_t at = bytes.find("t=s,"); at != std::string_view::npos;
+         at = bytes.find("t=s,", at + 1))
+      Remove(bytes, at);
+  }
+  std::string Query(std::string_view request, const std::function<bool(std::string_view)>&,
+                    int) override {
+    const std::size_t at = request.find("a=q,t=s,");
+    if (at == std::string_view::npos) return {};
+    Remove(request, at);
+    return "\x1b_Gi=31;OK\x1b\\\x1b[?62;22c";
+  }
+  void EnterPictureScreen() override {}
+  void LeavePictureScreen() override {}
+  std::string Environment(const char*) override { return {}; }
+
+ private:
+  // The object named by the base64 text after the first ';' past `at`.
+  static void Remove(std::string_view bytes, std::size_t at) {
+    const std::size_t start = bytes.find(';', at) + 1, end = bytes.find('\x1b', start);
+    std::string name;
+    int bits = 0, value = 0;
+    for (char c : bytes.substr(start, end - start)) {
+      static constexpr std::string_view Alphabet =
+          "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+      const std::size_t digit = Alphabet.find(c);
+      if (digit == std::string_view::npos) continue;
+      value = value << 6 | static_cast<int>(digit);
+      bits += 6;
+      if (bits >= 8) {
+        bits -= 8;
+        name.push_back(static_cast<char>((value >> bits) & 255));
+      }
+    }
+    ::shm_unlink(name.c_str());
+  }
+
+  Size size_;
+  std::size_t written_ = 0;
+};
+
 // The presentation alone of one such picture, drawn once, on a pixel
 // device of its own that keeps its buffers from frame to frame as the
-// program's does; and its cost per pixel of the frame.
-void BM_EncodeFrame(benchmark::State& state, Target target, PictureRoutine picture) {
+// program's does; and its cost per pixel of the frame. `shared` puts the
+// device on kitty on this machine, which takes the images in shared memory.
+void BM_EncodeFrame(benchmark::State& state, Target target, PictureRoutine picture,
+                    bool shared) {
   const graph::PixelProtocol protocol = target == Target::Sixel   ? graph::PixelProtocol::Sixel
                                         : target == Target::Kitty ? graph::PixelProtocol::Kitty
                                                                   : graph::PixelProtocol::Iterm2;
@@ -124,13 +179,15 @@ void BM_EncodeFrame(benchmark::State& state, Target target, PictureRoutine pictu
     ExploreOnce(explorer);
     const graph::Framebuffer frame = explorer.graph.Screen();
     test::SinkTerminal sink(terminal.WindowSize());
-    std::unique_ptr<graph::Device> device = graph::OpenTerminalPixelDevice(sink, 0, protocol);
+    LocalKitty kitty(terminal.WindowSize());
+    TerminalAccess& shown_on = shared ? static_cast<TerminalAccess&>(kitty) : sink;
+    std::unique_ptr<graph::Device> device = graph::OpenTerminalPixelDevice(shown_on, 0, protocol);
     device->EnterGraphics();
-    const std::size_t entered = sink.Written();
+    const auto written = [&] { return shared ? kitty.Written() : sink.Written(); };
+    const std::size_t entered = written();
     for (auto _ : state) device->Present(frame, graph::TextLayer{});
-    state.counters["bytes/frame"] =
-        benchmark::Counter(static_cast<double>(sink.Written() - entered) /
-                           static_cast<double>(state.iterations()));
+    state.counters["bytes/frame"] = benchmark::Counter(
+        static_cast<double>(written() - entered) / static_cast<double>(state.iterations()));
     state.counters["ns/pixel"] = benchmark::Counter(
         static_cast<double>(frame.width) * frame.height * static_cast<double>(state.iterations()),
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -162,14 +219,20 @@ void Register() {
           ->Unit(benchmark::kMillisecond);
   for (const auto& [picture_name, picture] : pictures)
     for (const Named& t : targets)
-      if (t.target == Target::Sixel || t.target == Target::Kitty || t.target == Target::Iterm2)
+      for (bool shared : {false, true}) {
+        const bool pixels =
+            t.target == Target::Sixel || t.target == Target::Kitty || t.target == Target::Iterm2;
+        if (!pixels || (shared && t.target != Target::Kitty)) continue;
         benchmark::RegisterBenchmark(
-            (std::string("BM_EncodeFrame/") + picture_name + "/" + t.name).c_str(),
-            [target = t.target, routine = picture](benchmark::State& s) {
-              BM_EncodeFrame(s, target, routine);
+            (std::string("BM_EncodeFrame/") + picture_name + "/" + t.name +
+             (shared ? "SharedMemory" : ""))
+                .c_str(),
+            [target = t.target, routine = picture, shared](benchmark::State& s) {
+              BM_EncodeFrame(s, target, routine, shared);
             })
             ->Apply(at_every_m)
             ->Unit(benchmark::kMillisecond);
+      }
 }
 
 const bool Registered = (Register(), true);

@@ -63,10 +63,23 @@ KittyMedium KittyMediumOf(TerminalAccess& terminal) {
                                                                    : KittyMedium::Direct;
 }
 
-bool AppendKittySharedImage(const std::vector<std::uint8_t>& file, int across, int down,
-                            std::string& out) {
+// A terminal that has not read an image this many frames later never will
+// in time to show it: the frames after it replace it.
+constexpr std::size_t FramesKept = 8;
+
+KittySharedImages::~KittySharedImages() {
+  for (const std::string& name : sent_) ::shm_unlink(name.c_str());
+}
+
+bool KittySharedImages::Append(const std::vector<std::uint8_t>& file, int across, int down,
+                               std::string& out) {
   const std::string name = SharedMemoryName();
   if (!PutInSharedMemory(name, file.data(), file.size())) return false;
+  sent_.push_back(name);
+  if (sent_.size() > FramesKept) {
+    ::shm_unlink(sent_.front().c_str());
+    sent_.pop_front();
+  }
   out += "\x1b_Ga=T,f=100,t=s,S=";
   ansi::AppendDecimal(out, static_cast<long>(file.size()));
   out += ",c=";

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,11 +31,24 @@ KittyMedium KittyMediumOf(TerminalAccess& terminal);
 void AppendKittyImage(const std::vector<std::uint8_t>& png_file, int across, int down,
                       std::string& out);
 
-// The same image in a new shared-memory object, named in one sequence; the
-// terminal removes the object once it has read it. False, with nothing
-// appended, when no object can be made.
-bool AppendKittySharedImage(const std::vector<std::uint8_t>& png_file, int across, int down,
-                            std::string& out);
+// Images in shared memory: each in a new object, named in one sequence,
+// which the terminal removes once it has read it. An object the terminal
+// never read, because it went away first, is removed here: when it is one
+// of more than a few frames ago, or when this goes.
+class KittySharedImages {
+ public:
+  KittySharedImages() = default;
+  KittySharedImages(const KittySharedImages&) = delete;
+  KittySharedImages& operator=(const KittySharedImages&) = delete;
+  ~KittySharedImages();
+
+  // The image's sequence; false, with nothing appended, when no object can
+  // be made.
+  bool Append(const std::vector<std::uint8_t>& png_file, int across, int down, std::string& out);
+
+ private:
+  std::deque<std::string> sent_;  // the names of the last frames' objects
+};
 
 // kitty keeps every image sent until it is deleted.
 constexpr std::string_view KittyDeleteImages = "\x1b_Ga=d,d=A\x1b\\";

@@ -52,7 +52,7 @@ class PixelEncoder {
         png_.Encode(pixels, palette, width, height, across * cell_width, down * cell_height);
     if (file.empty()) return;
     if (protocol_ == PixelProtocol::Kitty) {
-      if (medium_ != KittyMedium::SharedMemory || !AppendKittySharedImage(file, across, down, out))
+      if (medium_ != KittyMedium::SharedMemory || !shared_.Append(file, across, down, out))
         AppendKittyImage(file, across, down, out);
     } else {
       AppendIterm2Image(file, across, down, out);
@@ -62,6 +62,7 @@ class PixelEncoder {
  private:
   PixelProtocol protocol_;
   KittyMedium medium_;
+  KittySharedImages shared_;
   SixelEncoder sixels_;
   PngEncoder png_;
 };

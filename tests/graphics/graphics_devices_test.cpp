@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -766,6 +767,33 @@ TEST(TerminalDevices, KittyOnThisMachineReadsEachImageFromSharedMemory) {
     ExpectPaddedPicture(png, picture, DefaultPalette(), device->Info().width, device->Info().height);
     EXPECT_TRUE(TakeSharedMemory(name).empty()) << "the object outlived its reading";
   }
+}
+
+// A terminal that goes away before it reads its images leaves them to the
+// device: the oldest go as new frames come, the rest with the device.
+TEST(TerminalDevices, KittyImagesNeverReadAreRemovedByTheDevice) {
+  KittyTerminal terminal(true);
+  terminal.size = {24, 80, 800, 480};
+  std::unique_ptr<Device> device = OpenTerminalPixelDevice(terminal, 0, PixelProtocol::Kitty);
+  ASSERT_NE(device, nullptr);
+  device->EnterGraphics();
+  Framebuffer picture = KnownPicture(device->Info().width, device->Info().height);
+  std::vector<std::string> names;
+  for (int frame = 0; frame < 12; ++frame) {
+    terminal.written.clear();
+    device->Present(picture, TextLayer{});
+    const std::size_t image = terminal.written.find("\x1b_Ga=T,f=100,t=s,");
+    ASSERT_NE(image, std::string::npos);
+    names.emplace_back(Payload(terminal.written, image));
+  }
+  std::set<std::string> distinct(names.begin(), names.end());
+  EXPECT_EQ(distinct.size(), names.size()) << "an object's name was used twice";
+  for (int old = 0; old < 4; ++old)
+    EXPECT_TRUE(TakeSharedMemory(names[static_cast<std::size_t>(old)]).empty()) << "frame " << old;
+  EXPECT_FALSE(TakeSharedMemory(names[4]).empty()) << "a recent frame's object went early";
+  device.reset();
+  for (std::size_t recent = 5; recent < names.size(); ++recent)
+    EXPECT_TRUE(TakeSharedMemory(names[recent]).empty()) << "frame " << recent;
 }
 
 TEST(TerminalDevices, KittyElsewhereGetsTheImageInsideTheSequencesAndNoObjectStays) {
