@@ -136,6 +136,28 @@ std::vector<std::string> Cells(const PtyScreen& screen) {
   return rows;
 }
 
+// The rows where two screens differ, both ways, for a failure's message.
+std::string Differences(const PtyScreen& a, const PtyScreen& b) {
+  std::string text;
+  const std::vector<std::string> cells_a = Cells(a), cells_b = Cells(b);
+  if (cells_a.size() != cells_b.size()) return "the screens have different sizes\n";
+  for (std::size_t row = 0; row < cells_a.size(); ++row) {
+    if (cells_a[row] == cells_b[row]) continue;
+    text += "row " + std::to_string(row) + ":\n  " + a.Row(static_cast<int>(row)) + "\n  " +
+            b.Row(static_cast<int>(row)) + "\n";
+  }
+  return text;
+}
+
+// Feeds both programs' output to their screens until the screens are
+// equal cell for cell: a frame may still be arriving on either.
+bool WaitUntilEqual(PtyScreen& a, PtyScreen& b) {
+  const auto equal = [&] { return Cells(a) == Cells(b); };
+  for (int turn = 0; turn < 200; ++turn)
+    if (a.WaitUntil(equal, 50) || b.WaitUntil(equal, 50)) return true;
+  return false;
+}
+
 struct WindowChange {
   const char* name;
   int rows, columns;          // at start
@@ -173,17 +195,16 @@ TEST_P(ExplorerResized, EqualsTheScreenOfAProgramStartedAtTheNewSize) {
   const auto resize = [&] { resized.Resize(change.new_rows, change.new_columns); };
   ShowPicture(resized, N, change.at_prompt ? resize : std::function<void()>());
   if (!change.at_prompt) resize();
-  EXPECT_TRUE(resized.WaitUntil([&] { return Cells(resized) == Cells(fresh); }))
-      << "after the resize:\n" << resized.ScreenText() << "\nstarted at that size:\n"
-      << fresh.ScreenText();
+  EXPECT_TRUE(WaitUntilEqual(resized, fresh))
+      << "after the resize, against a program started at that size:\n"
+      << Differences(resized, fresh);
 
   for (PtyScreen* screen : {&fresh, &resized}) {
     screen->Send(Up);
     ASSERT_TRUE(screen->WaitForText(CyclicNotation(N, 3, 1))) << screen->ScreenText();
   }
-  EXPECT_TRUE(resized.WaitUntil([&] { return Cells(resized) == Cells(fresh); }))
-      << "after a key:\n" << resized.ScreenText() << "\nstarted at that size:\n"
-      << fresh.ScreenText();
+  EXPECT_TRUE(WaitUntilEqual(resized, fresh))
+      << "after a key, against a program started at that size:\n" << Differences(resized, fresh);
   for (PtyScreen* screen : {&fresh, &resized}) {
     screen->Send("\x1b");
     EXPECT_EQ(screen->WaitExit(), 0);
