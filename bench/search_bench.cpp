@@ -40,12 +40,12 @@ Bench bench;
 // elimination each.
 void BM_EachTripleFromStart(benchmark::State& state) {
   const auto n = static_cast<std::int16_t>(state.range(0));
-  const long triples = state.range(1);
+  const std::int64_t triples = state.range(1);
   cirvel::EachTripleEngine engine{bench.permutation};
   for (auto _ : state) {
     cirvel::Problem triple{n, 2, 1};
     cirvel::SearchState search;
-    for (long t = 0; t < triples; ++t) {
+    for (std::int64_t t = 0; t < triples; ++t) {
       cirvel::SearchTriple(engine, triple, search, bench.dialogue);
       cirvel::StepToNextTriple(triple);
     }
