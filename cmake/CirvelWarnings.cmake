@@ -10,20 +10,3 @@ function(cirvel_warnings)
       $<$<CXX_COMPILER_ID:MSVC>:/W4>)
   endforeach()
 endfunction()
-
-# cirvel_warnings_below(directory): the warning flags on every compiled
-# target defined in directory and the directories added below it, so that a
-# new folder's targets get them without asking.
-function(cirvel_warnings_below directory)
-  get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
-  foreach(target IN LISTS targets)
-    get_target_property(type ${target} TYPE)
-    if(type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
-      cirvel_warnings(${target})
-    endif()
-  endforeach()
-  get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
-  foreach(subdirectory IN LISTS subdirectories)
-    cirvel_warnings_below(${subdirectory})
-  endforeach()
-endfunction()

@@ -130,7 +130,8 @@ TerminalRun RunOnTerminal(const std::vector<Step>& steps, bool coalescing) {
   int markers = 0;
   auto take_output = [&] {
     std::string marker = "\x1b]2;" + std::to_string(++markers) + "\x07";
-    ::write(terminal, marker.data(), marker.size());
+    EXPECT_EQ(::write(terminal, marker.data(), marker.size()),
+              static_cast<ssize_t>(marker.size()));
     std::string arrived;
     while (arrived.size() < marker.size() ||
            arrived.compare(arrived.size() - marker.size(), marker.size(), marker) != 0) {
