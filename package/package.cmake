@@ -13,14 +13,33 @@ endif()
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME cirvel)
 set(CPACK_PACKAGE_VENDOR "The Cirvel authors")
-set(CIRVEL_PACKAGE_MAINTAINER "The Cirvel authors" CACHE STRING
-  "Maintainer field of the Debian package, \"Name <address>\" for a package that is published")
-set(CPACK_PACKAGE_CONTACT "${CIRVEL_PACKAGE_MAINTAINER}")
+# The .invalid domain never receives mail: a package to publish names its
+# real maintainer.
+set(CIRVEL_DEBIAN_MAINTAINER "Cirvel local build <local-build@cirvel.invalid>" CACHE STRING
+  "Maintainer of the Debian package and of its changelog entries, as \"Name <address>\"")
+if(NOT CIRVEL_DEBIAN_MAINTAINER MATCHES "^[^<>@]*[^<>@ ] <[^<>@ ]+@[^<>@ ]+\\.[^<>@ ]+>$")
+  message(FATAL_ERROR "CIRVEL_DEBIAN_MAINTAINER is \"${CIRVEL_DEBIAN_MAINTAINER}\"; "
+    "Debian's tools ask for a name and an address: \"Name <address>\"")
+endif()
+set(CPACK_PACKAGE_CONTACT "${CIRVEL_DEBIAN_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "terminal programs that study the Josephus permutation")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/package)
+
+# The architecture the programs are built for, which in a cross build is
+# not this machine's: Debian's name for the compiler's multiarch triplet.
+find_program(CIRVEL_DPKG_ARCHITECTURE dpkg-architecture)
+if(CIRVEL_DPKG_ARCHITECTURE AND CMAKE_LIBRARY_ARCHITECTURE)
+  execute_process(
+    COMMAND ${CIRVEL_DPKG_ARCHITECTURE} --host-type ${CMAKE_LIBRARY_ARCHITECTURE} --query DEB_HOST_ARCH
+    OUTPUT_VARIABLE architecture OUTPUT_STRIP_TRAILING_WHITESPACE
+    ERROR_QUIET RESULT_VARIABLE failed)
+  if(NOT failed AND architecture)
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${architecture})
+  endif()
+endif()
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
@@ -38,8 +57,35 @@ draw the chain of selections or the orbits, in a desktop window or inside
 the terminal (sixel, kitty or iTerm2 images, or coloured characters), and
 step through n, m and f with the keyboard.]=])
 
-# Debian's layout inside the package: the licence as the copyright file and
-# the manual pages compressed.
+# The Debian changelog, and the copyright file in Debian's machine-readable
+# form: LICENSE's notice, and its text as the Expat licence.
+set(debian ${PROJECT_BINARY_DIR}/debian)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog.Debian.in ${debian}/changelog.Debian @ONLY)
+file(STRINGS ${debian}/changelog.Debian top LIMIT_COUNT 1)
+set(version "${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE}")
+if(NOT top MATCHES "^cirvel \\(${version}\\) ")
+  message(FATAL_ERROR "package/changelog.Debian.in begins with \"${top}\": "
+    "the package is ${version}, so its entry comes first")
+endif()
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+if(NOT licence MATCHES "\nCopyright \\(c\\) ([^\n]+)\n(.+)$")
+  message(FATAL_ERROR "LICENSE has no line \"Copyright (c) YEAR HOLDER\" for the package")
+endif()
+set(CIRVEL_COPYRIGHT "${CMAKE_MATCH_1}")
+string(STRIP "${CMAKE_MATCH_2}" text)
+# A paragraph of the file: each line indented by one space, blank lines as " .".
+string(REPLACE "\n\n" "\n.\n" text "${text}")
+string(REPLACE "\n" "\n " text "${text}")
+set(CIRVEL_LICENCE_TEXT " ${text}")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/copyright.in ${debian}/copyright @ONLY)
+
+# Debian's layout inside the package: those two files in the package's
+# documentation, lintian's overrides, the manual pages compressed, and the
+# programs stripped of what the compilers note in them.
+set(CPACK_CIRVEL_DEBIAN_FILES ${debian})
+set(CPACK_CIRVEL_LINTIAN_OVERRIDES ${CMAKE_CURRENT_LIST_DIR}/lintian-overrides)
+set(CPACK_CIRVEL_STRIP ${CMAKE_STRIP})
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/stage.cmake)
 
 include(CPack)
