@@ -159,25 +159,57 @@ class PictureOnScreen {
   PtyScreen screen{{CONSOLE_PROBE}};
 };
 
-TEST(TerminalConsoleSignals, EverySignalThatEndsTheProgramGivesTheTerminalBackFirst) {
-  const int signals[] = {SIGINT,  SIGQUIT, SIGTERM, SIGHUP,  SIGUSR1, SIGUSR2, SIGALRM,
-                         SIGXCPU, SIGXFSZ, SIGABRT, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,
-                         SIGVTALRM, SIGPROF, SIGSYS, SIGPWR, SIGRTMIN, SIGRTMAX};
-  for (int signal_number : signals) {
-    SCOPED_TRACE(strsignal(signal_number));
-    PictureOnScreen picture;
-    ASSERT_TRUE(picture.Ready()) << picture.screen.ScreenText();
-    picture.screen.Signal(signal_number);
-    const bool reported = PictureOnScreen::SanitizerReports(signal_number);
-    const int code = picture.screen.WaitExit();
-    if (reported) {
-      EXPECT_GT(code, 0);
-    } else {
-      EXPECT_EQ(code, 128 + signal_number);
-    }
-    picture.ExpectGivenBack(reported);
+// Whether this process can be sent the signal at all: qemu-user keeps the
+// last real-time signal for itself, so the programs it runs never get it.
+bool CanBeSent(int signal_number) {
+  sigset_t only, previous, pending;
+  sigemptyset(&only);
+  sigaddset(&only, signal_number);
+  pthread_sigmask(SIG_BLOCK, &only, &previous);
+  const bool arrived = ::raise(signal_number) == 0 && sigpending(&pending) == 0 &&
+                       sigismember(&pending, signal_number) == 1;
+  if (arrived) {
+    int taken;
+    sigwait(&only, &taken);
   }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  return arrived;
 }
+
+std::string SignalName(const testing::TestParamInfo<int>& info) {
+  if (info.param == SIGRTMIN) return "RTMIN";
+  if (info.param == SIGRTMAX) return "RTMAX";
+  return sigabbrev_np(info.param);
+}
+
+class TerminalConsoleEndingSignal : public testing::TestWithParam<int> {};
+
+TEST_P(TerminalConsoleEndingSignal, GivesTheTerminalBackFirst) {
+  const int signal_number = GetParam();
+  SCOPED_TRACE(strsignal(signal_number));
+  if (!CanBeSent(signal_number)) {
+    GTEST_SKIP() << strsignal(signal_number)
+                 << " never reaches a process here, as under qemu-user, which keeps SIGRTMAX";
+  }
+  PictureOnScreen picture;
+  ASSERT_TRUE(picture.Ready()) << picture.screen.ScreenText();
+  picture.screen.Signal(signal_number);
+  const bool reported = PictureOnScreen::SanitizerReports(signal_number);
+  const int code = picture.screen.WaitExit();
+  if (reported) {
+    EXPECT_GT(code, 0);
+  } else {
+    EXPECT_EQ(code, 128 + signal_number);
+  }
+  picture.ExpectGivenBack(reported);
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySignalThatEndsTheProgram, TerminalConsoleEndingSignal,
+                         testing::Values(SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGUSR1, SIGUSR2,
+                                         SIGALRM, SIGXCPU, SIGXFSZ, SIGABRT, SIGSEGV, SIGBUS,
+                                         SIGFPE, SIGILL, SIGVTALRM, SIGPROF, SIGSYS, SIGPWR,
+                                         SIGRTMIN, SIGRTMAX),
+                         SignalName);
 
 TEST(TerminalConsoleSignals, AFaultGivesTheTerminalBackAndEndsByItsSignal) {
   PictureOnScreen picture;
