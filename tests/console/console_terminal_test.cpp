@@ -159,9 +159,11 @@ class PictureOnScreen {
   PtyScreen screen{{CONSOLE_PROBE}};
 };
 
-// Whether this process can be sent the signal at all: qemu-user keeps the
-// last real-time signal for itself, so the programs it runs never get it.
-bool CanBeSent(int signal_number) {
+// Whether a real-time signal reaches this process at all: qemu-user keeps
+// the last one for itself, so the programs it runs never get it. Blocked
+// and raised, a signal that arrives waits pending. (Not a test for the
+// others: qemu-user ends a program that raises SIGSEGV or SIGBUS blocked.)
+bool RealTimeSignalArrives(int signal_number) {
   sigset_t only, previous, pending;
   sigemptyset(&only);
   sigaddset(&only, signal_number);
@@ -187,7 +189,7 @@ class TerminalConsoleEndingSignal : public testing::TestWithParam<int> {};
 TEST_P(TerminalConsoleEndingSignal, GivesTheTerminalBackFirst) {
   const int signal_number = GetParam();
   SCOPED_TRACE(strsignal(signal_number));
-  if (!CanBeSent(signal_number)) {
+  if (signal_number >= SIGRTMIN && !RealTimeSignalArrives(signal_number)) {
     GTEST_SKIP() << strsignal(signal_number)
                  << " never reaches a process here, as under qemu-user, which keeps SIGRTMAX";
   }
