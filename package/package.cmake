@@ -97,4 +97,9 @@ if(BUILD_TESTING AND CIRVEL_BUILD_TESTING AND NOT CIRVEL_SANITIZE)
     COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/check_package.sh
       ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR} ${CMAKE_CPACK_COMMAND})
   set_tests_properties(debian_package PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+  # Built against a system root of unpacked packages, the programs depend on
+  # libraries that dpkg has no record of, so no dependencies can be read.
+  if(CMAKE_SYSROOT)
+    set_tests_properties(debian_package PROPERTIES DISABLED TRUE)
+  endif()
 endif()
