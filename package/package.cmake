@@ -1,7 +1,7 @@
 # The Debian package, built by CPack's DEB generator (./cirvel package, or
-# cpack in a build folder): the five programs, their manual pages and the
-# licence, with the run-time dependencies read off the programs' shared
-# libraries by dpkg-shlibdeps.
+# cpack in a build folder): the five programs, their manual pages, the
+# copyright file and the Debian changelog, with the run-time dependencies
+# read off the programs' shared libraries by dpkg-shlibdeps.
 
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/cirvel)
 
@@ -31,15 +31,17 @@ set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/package)
 # The architecture the programs are built for, which in a cross build is
 # not this machine's: Debian's name for the compiler's multiarch triplet.
 find_program(CIRVEL_DPKG_ARCHITECTURE dpkg-architecture)
-if(CIRVEL_DPKG_ARCHITECTURE AND CMAKE_LIBRARY_ARCHITECTURE)
-  execute_process(
-    COMMAND ${CIRVEL_DPKG_ARCHITECTURE} --host-type ${CMAKE_LIBRARY_ARCHITECTURE} --query DEB_HOST_ARCH
-    OUTPUT_VARIABLE architecture OUTPUT_STRIP_TRAILING_WHITESPACE
-    ERROR_QUIET RESULT_VARIABLE failed)
-  if(NOT failed AND architecture)
-    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${architecture})
+block(PROPAGATE CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+  if(CIRVEL_DPKG_ARCHITECTURE AND CMAKE_LIBRARY_ARCHITECTURE)
+    execute_process(
+      COMMAND ${CIRVEL_DPKG_ARCHITECTURE} --host-type ${CMAKE_LIBRARY_ARCHITECTURE} --query DEB_HOST_ARCH
+      OUTPUT_VARIABLE architecture OUTPUT_STRIP_TRAILING_WHITESPACE
+      ERROR_QUIET RESULT_VARIABLE failed)
+    if(NOT failed AND architecture)
+      set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${architecture})
+    endif()
   endif()
-endif()
+endblock()
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
@@ -59,31 +61,36 @@ step through n, m and f with the keyboard.]=])
 
 # The Debian changelog, and the copyright file in Debian's machine-readable
 # form: LICENSE's notice, and its text as the Expat licence.
-set(debian ${PROJECT_BINARY_DIR}/debian)
-configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog.Debian.in ${debian}/changelog.Debian @ONLY)
-file(STRINGS ${debian}/changelog.Debian top LIMIT_COUNT 1)
-set(version "${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE}")
-if(NOT top MATCHES "^cirvel \\(${version}\\) ")
-  message(FATAL_ERROR "package/changelog.Debian.in begins with \"${top}\": "
-    "the package is ${version}, so its entry comes first")
-endif()
-file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
-if(NOT licence MATCHES "\nCopyright \\(c\\) ([^\n]+)\n(.+)$")
-  message(FATAL_ERROR "LICENSE has no line \"Copyright (c) YEAR HOLDER\" for the package")
-endif()
-set(CIRVEL_COPYRIGHT "${CMAKE_MATCH_1}")
-string(STRIP "${CMAKE_MATCH_2}" text)
-# A paragraph of the file: each line indented by one space, blank lines as " .".
-string(REPLACE "\n\n" "\n.\n" text "${text}")
-string(REPLACE "\n" "\n " text "${text}")
-set(CIRVEL_LICENCE_TEXT " ${text}")
-configure_file(${CMAKE_CURRENT_LIST_DIR}/copyright.in ${debian}/copyright @ONLY)
+set(CIRVEL_DEBIAN_FILES ${PROJECT_BINARY_DIR}/debian)
+block()
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog.Debian.in
+    ${CIRVEL_DEBIAN_FILES}/changelog.Debian @ONLY)
+  file(STRINGS ${CIRVEL_DEBIAN_FILES}/changelog.Debian top LIMIT_COUNT 1)
+  set(version "${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE}")
+  if(NOT top MATCHES "^cirvel \\(${version}\\) ")
+    message(FATAL_ERROR "package/changelog.Debian.in begins with \"${top}\": "
+      "the package is ${version}, so its entry comes first")
+  endif()
+
+  file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+  if(NOT licence MATCHES "\nCopyright \\(c\\) ([^\n]+)\n(.+)$")
+    message(FATAL_ERROR "LICENSE has no line \"Copyright (c) YEAR HOLDER\" for the package")
+  endif()
+  set(CIRVEL_COPYRIGHT "${CMAKE_MATCH_1}")
+  string(STRIP "${CMAKE_MATCH_2}" text)
+  # A paragraph of the file: each line indented by one space, blank lines
+  # as " .".
+  string(REPLACE "\n\n" "\n.\n" text "${text}")
+  string(REPLACE "\n" "\n " text "${text}")
+  set(CIRVEL_LICENCE_TEXT " ${text}")
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/copyright.in ${CIRVEL_DEBIAN_FILES}/copyright @ONLY)
+endblock()
 
 # Debian's layout inside the package: those two files in the package's
 # documentation, lintian's overrides, the manual pages compressed, and the
 # programs stripped of what the compilers note in them.
-set(CPACK_CIRVEL_DEBIAN_FILES ${debian})
+set(CPACK_CIRVEL_DEBIAN_FILES ${CIRVEL_DEBIAN_FILES})
 set(CPACK_CIRVEL_LINTIAN_OVERRIDES ${CMAKE_CURRENT_LIST_DIR}/lintian-overrides)
 set(CPACK_CIRVEL_STRIP ${CMAKE_STRIP})
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/stage.cmake)
