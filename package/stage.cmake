@@ -2,10 +2,10 @@
 # For the DEB generator, Debian's layout: the licence gives way to the
 # machine-readable copyright file beside the Debian changelog, lintian is
 # told what does not apply to a package built here, the changelog and the
-# manual pages are gzipped as Debian policy asks (-9, no
-# name or time stamp, so that the package is reproducible), and the
-# programs lose the sections that only note the compilers (.comment, .note),
-# as Debian's own packages do.
+# manual pages are gzipped as Debian policy asks (-9, no name or time stamp,
+# so that the package is reproducible), and the programs lose the sections
+# that only note the compilers (.comment, .note), as Debian's own packages
+# do.
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
   return()
 endif()
