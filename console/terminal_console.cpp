@@ -15,6 +15,7 @@
 #include <string>
 
 #include "ansi.h"
+#include "process_console.h"
 
 namespace cirvel {
 
@@ -581,6 +582,11 @@ TerminalConsole& OpenConsole() {
     return opened;
   }();
   return console;
+}
+
+ProcessConsole OpenProcessConsole() {
+  TerminalConsole& console = OpenConsole();
+  return {console, console};
 }
 
 }  // namespace cirvel

@@ -3,15 +3,15 @@
 #include "detection.h"
 #include "explore.h"
 #include "graphics_utility.h"
-#include "terminal_console.h"
+#include "process_console.h"
 
 namespace cirvel {
 
 void RunExplorerProgram(const ExplorerProgram& program, ExplorerState& state,
                         GraphicsPermutation& arrays) {
-  TerminalConsole& console = OpenConsole();
-  static graph::Graph graph(console, graph::RealDevices(console));
-  static Dialogue dialogue(console, [&console] { graph::QuitGraphics(graph, console); });
+  const ProcessConsole console = OpenProcessConsole();
+  static graph::Graph graph(console.graphics, graph::RealDevices(console.graphics));
+  static Dialogue dialogue(console.text, [console] { graph::QuitGraphics(graph, console.text); });
   static Explorer explorer{dialogue, graph, state, arrays, program};
   Explore(explorer);
 }

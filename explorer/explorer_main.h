@@ -1,4 +1,4 @@
-// What Cirvel4 and Cirvel5 run: the console on the terminal, the Graph on
+// What Cirvel4 and Cirvel5 run: the console of the platform, the Graph on
 // the real devices, the dialogue whose Esc leaves the graphics and ends the
 // process, and the explorer's loop.
 #pragma once

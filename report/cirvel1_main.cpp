@@ -1,6 +1,6 @@
 // Cirvel1: the report program on the linked circle.
+#include "process_console.h"
 #include "report_program.h"
-#include "terminal_console.h"
 
 namespace {
 
@@ -10,7 +10,7 @@ cirvel::TextPermutation Arrays;
 }  // namespace
 
 int main() {
-  cirvel::Console& console = cirvel::OpenConsole();
+  cirvel::Console& console = cirvel::OpenProcessConsole().text;
   static cirvel::Dialogue dialogue(console, [&console] { console.HaltProgram(0); });
   cirvel::RunReportProgram(cirvel::Cirvel1Program, dialogue, Settings, Arrays);
 }

@@ -1,6 +1,6 @@
 // Cirvel2: the report program by Knuth's equation, with a trace line per selection.
+#include "process_console.h"
 #include "report_program.h"
-#include "terminal_console.h"
 
 namespace {
 
@@ -10,7 +10,7 @@ cirvel::TextPermutation Arrays;
 }  // namespace
 
 int main() {
-  cirvel::Console& console = cirvel::OpenConsole();
+  cirvel::Console& console = cirvel::OpenProcessConsole().text;
   static cirvel::Dialogue dialogue(console, [&console] { console.HaltProgram(0); });
   cirvel::RunReportProgram(cirvel::Cirvel2Program, dialogue, Settings, Arrays);
 }

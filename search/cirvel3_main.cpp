@@ -1,8 +1,8 @@
 // Cirvel3: searches the triples (n, m, f) for permutations with many fixed
 // elements and prints every triple that reaches the best count so far.
+#include "process_console.h"
 #include "search_parallel.h"
 #include "search_program.h"
-#include "terminal_console.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ SearchProgram Cirvel3;
 }  // namespace
 
 int main() {
-  cirvel::Console& console = cirvel::OpenConsole();
+  cirvel::Console& console = cirvel::OpenProcessConsole().text;
   static cirvel::Dialogue dialogue(console, [&console] { console.HaltProgram(0); });
   dialogue.ShowStartUp(cirvel::Texts::SearchTitle, cirvel::Texts::SearchMethod);
   cirvel::ParallelEngine engine{cirvel::AvailableThreads()};
