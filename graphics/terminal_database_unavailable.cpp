@@ -1,0 +1,14 @@
+// A build without libchafa's terminal database: the environment names no
+// pixel protocol, so a terminal shows pictures when its device attributes
+// list sixel graphics, or when its pixels are asked for by number.
+#include "terminal_database.h"
+
+namespace cirvel::graph {
+
+void StartChafa() {}
+
+PixelProtocol ProtocolFromEnvironment(TerminalAccess&) { return PixelProtocol::None; }
+
+bool IsLinuxConsole(TerminalAccess& terminal) { return terminal.Environment("TERM") == "linux"; }
+
+}  // namespace cirvel::graph
