@@ -10,6 +10,12 @@ function(cirvel_hardening)
   if(CIRVEL_SANITIZE OR CIRVEL_TSAN)
     return()
   endif()
+  # WebAssembly keeps its return addresses and code out of the memory a
+  # program can write, so there is nothing for these to guard, and
+  # emscripten's C library has neither a stack protector nor fortified calls.
+  if(EMSCRIPTEN)
+    return()
+  endif()
   set(hardened "$<AND:$<CXX_COMPILER_ID:GNU,Clang>,$<CONFIG:Release,RelWithDebInfo,MinSizeRel>>")
   foreach(target IN LISTS ARGN)
     get_target_property(type ${target} TYPE)

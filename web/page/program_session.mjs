@@ -1,0 +1,158 @@
+// One run of a program on the page's terminal: what the program writes goes
+// to xterm.js, what the terminal sends (typed keys, pasted text, answers to
+// queries) waits in pieces until the program takes it, and the program's
+// waits and turns (page_bridge.js) are woken up here in tasks of their own,
+// never inside the terminal's event that caused them.
+
+// xterm.js parses written bytes later, in its own tasks. A program that
+// writes faster than that (pictures drawn while a key is held down) gets
+// its next turn only once the terminal has caught up again.
+const UnparsedHighWater = 8 << 20;
+const UnparsedLowWater = 1 << 20;
+
+export class ProgramSession {
+  constructor(terminal) {
+    this.terminal = terminal;
+    this.resizes = 0;
+    // Read by the tests and the benchmark: the program waits for a key with
+    // nothing left to take, how often it began such a wait, and its exit.
+    this.waitingForKeys = false;
+    this.keyWaits = 0;
+    this.exitCode = null;
+    this.failure = null;
+    // performance.now() when the terminal had taken in the program's first
+    // output, its banner.
+    this.firstOutputParsedMs = null;
+    this.onEnd = () => {};
+    this.pieces = [];
+    this.unparsed = 0;
+    this.wake = null;
+    this.wakeTimer = null;
+    this.turn = null;
+    this.tasks = [];
+    this.channel = new MessageChannel();
+    this.channel.port1.onmessage = () => this.runTask();
+    const encoder = new TextEncoder();
+    this.listeners = [
+      terminal.onData((text) => this.input(encoder.encode(text))),
+      terminal.onBinary((text) => this.input(Uint8Array.from(text, (c) => c.charCodeAt(0) & 255))),
+      terminal.onResize(() => {
+        this.resizes += 1;
+        this.wakeUp();
+      }),
+    ];
+  }
+
+  get ended() {
+    return this.exitCode !== null || this.failure !== null;
+  }
+
+  // ---- the calls of page_bridge.js ----
+
+  write(bytes) {
+    this.unparsed += bytes.length;
+    this.terminal.write(bytes, () => {
+      this.unparsed -= bytes.length;
+      if (this.firstOutputParsedMs === null) this.firstOutputParsedMs = performance.now();
+      if (this.turn && this.unparsed <= UnparsedLowWater) this.giveTurnBack();
+    });
+  }
+
+  inputLength() {
+    return this.pieces.length > 0 ? this.pieces[0].length : -1;
+  }
+
+  takeInput(capacity) {
+    const first = this.pieces[0];
+    if (capacity >= first.length) {
+      this.pieces.shift();
+      return first;
+    }
+    this.pieces[0] = first.subarray(capacity);
+    return first.subarray(0, capacity);
+  }
+
+  waitForInput(timeoutMs, forKeys, wake) {
+    this.wake = wake;
+    if (forKeys) this.keyWaits += 1;
+    if (this.pieces.length > 0) {
+      this.wakeUp();
+      return;
+    }
+    this.waitingForKeys = forKeys;
+    if (timeoutMs >= 0) this.wakeTimer = setTimeout(() => this.wakeUp(), timeoutMs);
+  }
+
+  yieldTurn(wake) {
+    this.turn = wake;
+    if (this.unparsed <= UnparsedHighWater) this.giveTurnBack();
+  }
+
+  size() {
+    return { rows: this.terminal.rows, columns: this.terminal.cols };
+  }
+
+  end(code) {
+    this.exitCode = code;
+    this.finish();
+  }
+
+  // ---- the page's side ----
+
+  // The program stopped on a failure of its own (emscripten's abort).
+  fail(what) {
+    if (this.ended) return;
+    this.failure = String(what);
+    this.finish();
+  }
+
+  finish() {
+    this.waitingForKeys = false;
+    clearTimeout(this.wakeTimer);
+    this.wake = this.turn = null;
+    for (const listener of this.listeners) listener.dispose();
+    this.listeners = [];
+    this.onEnd(this);
+  }
+
+  input(bytes) {
+    if (this.ended || bytes.length === 0) return;
+    this.pieces.push(bytes);
+    this.wakeUp();
+  }
+
+  wakeUp() {
+    if (!this.wake) return;
+    const wake = this.wake;
+    this.wake = null;
+    this.waitingForKeys = false;
+    clearTimeout(this.wakeTimer);
+    this.post(wake);
+  }
+
+  giveTurnBack() {
+    const turn = this.turn;
+    this.turn = null;
+    this.post(turn);
+  }
+
+  // A message, unlike a timer, is not held back to four milliseconds when
+  // the turns follow each other closely.
+  post(task) {
+    this.tasks.push(task);
+    this.channel.port2.postMessage(null);
+  }
+
+  runTask() {
+    const task = this.tasks.shift();
+    if (!task || this.ended) return;
+    try {
+      task();
+    } catch (error) {
+      // exit() leaves the program's stack as an exception; the exit itself
+      // was reported through ended_.
+      if (error && error.name === 'ExitStatus') return;
+      this.fail(error && error.message ? error.message : error);
+    }
+  }
+}

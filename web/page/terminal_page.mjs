@@ -1,0 +1,94 @@
+// The page of one program (terminal.html?program=CirvelN): a terminal that
+// fills the window and follows its size, the program run in it, and when
+// the program ends, a bar that says so and starts it again.
+import { FitAddon } from './xterm/addon-fit.mjs';
+import { ImageAddon } from './xterm/addon-image.mjs';
+import { Terminal } from './xterm/xterm.mjs';
+import { ProgramSession } from './program_session.mjs';
+
+const Programs = ['Cirvel1', 'Cirvel2', 'Cirvel3', 'Cirvel4', 'Cirvel5'];
+
+// The colours of a PC's text screen, which the programs' colour numbers
+// were made for: yellow on blue is bright yellow on dark blue.
+const PcColours = {
+  background: '#000000', foreground: '#aaaaaa', cursor: '#aaaaaa',
+  black: '#000000', red: '#aa0000', green: '#00aa00', yellow: '#aa5500',
+  blue: '#0000aa', magenta: '#aa00aa', cyan: '#00aaaa', white: '#aaaaaa',
+  brightBlack: '#555555', brightRed: '#ff5555', brightGreen: '#55ff55', brightYellow: '#ffff55',
+  brightBlue: '#5555ff', brightMagenta: '#ff55ff', brightCyan: '#55ffff', brightWhite: '#ffffff',
+};
+
+// Cirvel2's trace has a line for every selection, 16000 at the most, and
+// its report follows: all of it stays to be scrolled back to.
+const ScrollbackLines = 40000;
+
+const name = new URLSearchParams(location.search).get('program');
+const page = {
+  name,
+  terminal: null,
+  session: null,
+  start,
+};
+window.cirvelPage = page;
+
+const endBar = document.getElementById('end');
+const endText = document.getElementById('end-text');
+const againButton = document.getElementById('again');
+
+function openTerminal() {
+  const terminal = new Terminal({ scrollback: ScrollbackLines, theme: PcColours, fontSize: 15 });
+  const fit = new FitAddon();
+  terminal.loadAddon(fit);
+  terminal.loadAddon(new ImageAddon());
+  terminal.open(document.getElementById('terminal'));
+  fit.fit();
+  let fitting = false;
+  new ResizeObserver(() => {
+    if (fitting) return;
+    fitting = true;
+    requestAnimationFrame(() => {
+      fitting = false;
+      fit.fit();
+    });
+  }).observe(document.getElementById('terminal'));
+  return terminal;
+}
+
+function showEnd(session) {
+  if (session.failure !== null) {
+    endText.textContent = `${name} stopped on a failure: ${session.failure}`;
+  } else {
+    endText.textContent = session.exitCode === 0 ? `${name} has ended.` : `${name} has ended with exit code ${session.exitCode}.`;
+  }
+  againButton.textContent = `Start ${name} again`;
+  endBar.hidden = false;
+  againButton.focus();
+}
+
+async function start() {
+  endBar.hidden = true;
+  const terminal = page.terminal;
+  terminal.reset();
+  terminal.focus();
+  const session = new ProgramSession(terminal);
+  session.onEnd = showEnd;
+  page.session = session;
+  const { default: createProgram } = await import(`./${name}.js`);
+  await createProgram({
+    cirvelSession: session,
+    onAbort: (what) => session.fail(what),
+    print: (text) => console.log(text),
+    printErr: (text) => console.error(text),
+  });
+}
+
+if (Programs.includes(name)) {
+  document.title = `${name} — Cirvel`;
+  page.terminal = openTerminal();
+  againButton.addEventListener('click', () => start());
+  start();
+} else {
+  endText.textContent = `There is no program ${name === null ? '' : `"${name}" `}here.`;
+  againButton.hidden = true;
+  endBar.hidden = false;
+}

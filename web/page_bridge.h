@@ -1,0 +1,35 @@
+// What the console asks of the page it runs in: the calls into the page's
+// JavaScript (page_bridge.js passes them on to the page's terminal session,
+// page/program_session.mjs). The two waits give the page its turn: the
+// program's stack is set aside (Asyncify) until the page wakes it.
+#pragma once
+
+extern "C" {
+
+// Hands bytes to the page's terminal.
+void cirvel_page_write(const char* bytes, int length);
+
+// The page's typed keys and terminal answers arrive in pieces, each as the
+// terminal delivered it: a key, a pasted text, one answer. The length of
+// the first piece not yet taken, or -1 when none is waiting.
+int cirvel_page_input_length();
+// Takes up to `capacity` bytes from the front of the first piece; returns
+// how many it took.
+int cirvel_page_take_input(char* bytes, int capacity);
+
+// Waits until input arrives, the terminal changes its size, or timeout_ms
+// passes (-1: no limit). `for_keys` tells the page that the program waits
+// for the user rather than for an answer of the terminal.
+void cirvel_page_wait_for_input(int timeout_ms, int for_keys);
+// Lets the page run, show what was written and take keys, and comes back
+// at once after; later when the page's terminal still has much to show.
+void cirvel_page_yield();
+
+// The page's terminal in character cells, and how often it changed its size.
+void cirvel_page_size(int* rows, int* columns);
+int cirvel_page_resizes();
+
+// The program ends with this exit code; the page says so.
+void cirvel_page_ended(int code);
+
+}  // extern "C"

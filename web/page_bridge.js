@@ -1,0 +1,48 @@
+// The calls of page_bridge.h, passed on to the page's terminal session
+// (page/program_session.mjs), which the page hands to the program as
+// Module.cirvelSession. The waits set the program's stack aside through
+// Asyncify until the session wakes it up again.
+mergeInto(LibraryManager.library, {
+  cirvel_page_write: function (bytes, length) {
+    // A copy: the program's memory changes before the terminal reads it.
+    Module['cirvelSession'].write(HEAPU8.slice(bytes, bytes + length));
+  },
+
+  cirvel_page_input_length: function () {
+    return Module['cirvelSession'].inputLength();
+  },
+
+  cirvel_page_take_input: function (bytes, capacity) {
+    var taken = Module['cirvelSession'].takeInput(capacity);
+    HEAPU8.set(taken, bytes);
+    return taken.length;
+  },
+
+  cirvel_page_wait_for_input__deps: ['$Asyncify'],
+  cirvel_page_wait_for_input: function (timeoutMs, forKeys) {
+    return Asyncify.handleSleep(function (wakeUp) {
+      Module['cirvelSession'].waitForInput(timeoutMs, forKeys !== 0, function () { wakeUp(); });
+    });
+  },
+
+  cirvel_page_yield__deps: ['$Asyncify'],
+  cirvel_page_yield: function () {
+    return Asyncify.handleSleep(function (wakeUp) {
+      Module['cirvelSession'].yieldTurn(function () { wakeUp(); });
+    });
+  },
+
+  cirvel_page_size: function (rows, columns) {
+    var size = Module['cirvelSession'].size();
+    HEAP32[rows >> 2] = size.rows;
+    HEAP32[columns >> 2] = size.columns;
+  },
+
+  cirvel_page_resizes: function () {
+    return Module['cirvelSession'].resizes;
+  },
+
+  cirvel_page_ended: function (code) {
+    Module['cirvelSession'].end(code);
+  },
+});

@@ -1,0 +1,347 @@
+#include "web_console.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "ansi.h"
+#include "page_bridge.h"
+#include "process_console.h"
+
+namespace cirvel {
+
+namespace {
+
+// How often a computation that polls for Esc lets the page show its output
+// and take keys: often enough that typing and the text never seem to
+// stall, seldom enough that the turns cost a few per cent.
+constexpr double TurnIntervalMs = 25;
+// How often KeyWaiting looks at the page's input at all.
+constexpr double LookIntervalMs = 1;
+// The most calls KeyWaiting lets pass without reading the clock.
+constexpr int MostCallsBetweenClockReads = 32;
+// How long a wait sleeps between looks at a second key source.
+constexpr int SecondSourceWaitMs = 5;
+
+// The picture's screen: the cursor saved, the alternate screen, the cursor
+// hidden and no line wrap; and the way back. The same as on a terminal.
+constexpr std::string_view PictureScreenOn = "\x1b" "7\x1b[?1049h\x1b[?25l\x1b[?7l";
+constexpr std::string_view PictureScreenOff = "\x1b[?7h\x1b[?25h\x1b[?1049l\x1b" "8";
+
+// The page's terminal, like xterm, answers queries with escape sequences
+// that are no key; a key may be an Esc alone.
+bool IsAnswerPiece(std::string_view piece) {
+  if (piece.size() < 2 || piece[0] != '\x1b') return false;
+  if (piece[1] != '[' && piece[1] != 'P' && piece[1] != ']') return false;
+  return KeySequenceLength(piece) != piece.size();
+}
+
+}  // namespace
+
+WebConsole::WebConsole() {
+  MeasureWindow();
+  resizes_seen_ = cirvel_page_resizes();
+  last_turn_ms_ = last_look_ms_ = emscripten_get_now();
+}
+
+// ---- output -----------------------------------------------------------------
+
+void WebConsole::Flush() {
+  if (output_.Size() == 0) return;
+  cirvel_page_write(output_.Data(), static_cast<int>(output_.Size()));
+  output_.Clear();
+}
+
+void WebConsole::Append(std::string_view bytes, Piece piece) {
+  if (!output_.HasRoomFor(bytes.size())) {
+    Flush();
+    if (!output_.HasRoomFor(bytes.size())) {
+      cirvel_page_write(bytes.data(), static_cast<int>(bytes.size()));
+      return;
+    }
+  }
+  switch (piece) {
+    case Piece::Bytes:
+      output_.Append(bytes);
+      break;
+    case Piece::Text:
+      output_.AppendText(bytes, columns_);
+      break;
+    case Piece::CarriageReturn:
+      output_.AppendCarriageReturn();
+      break;
+    case Piece::RowStart:
+      output_.AppendAndStartRow(bytes);
+      break;
+    case Piece::PenChange:
+      output_.AppendPenChange(bytes);
+      break;
+  }
+}
+
+void WebConsole::WriteColours() {
+  char sgr[ansi::SgrCapacity];
+  Append(std::string_view(
+             sgr, ansi::FormatSgr(ansi::BackgroundSgr(background_), ansi::ForegroundSgr(foreground_), sgr)),
+         Piece::PenChange);
+}
+
+void WebConsole::SetBackground(int colour) {
+  background_ = colour & 15;
+  WriteColours();
+}
+
+void WebConsole::SetForeground(int colour) {
+  foreground_ = colour & 15;
+  WriteColours();
+}
+
+void WebConsole::ClearScreen() {
+  // Erasing paints with the current background, so the whole screen turns it.
+  Append("\x1b[H\x1b[2J", Piece::RowStart);
+  column_ = row_ = 1;
+}
+
+void WebConsole::WriteText(std::string_view text) {
+  Append(text, Piece::Text);
+  // A full row wraps only when the next character comes, so column_ may
+  // stand one past the last column.
+  for (char c : text) {
+    if (c == '\r') {
+      column_ = 1;
+    } else if (c == '\n') {
+      column_ = 1;
+      row_ = std::min(row_ + 1, rows_);
+    } else if ((static_cast<unsigned char>(c) & 0xc0) != 0x80) {  // not inside a UTF-8 character
+      if (column_ > columns_) {
+        column_ = 1;
+        row_ = std::min(row_ + 1, rows_);
+      }
+      ++column_;
+    }
+  }
+}
+
+void WebConsole::EndLine() {
+  Append("\r\n", Piece::RowStart);
+  column_ = 1;
+  row_ = std::min(row_ + 1, rows_);
+}
+
+void WebConsole::MoveCursor(int column, int row) {
+  if (column == 1 && row == row_) {
+    // A resize rewraps the rows and makes the counted row stale; a carriage
+    // return finds the start of the cursor's own row whatever happened.
+    Append("\r", Piece::CarriageReturn);
+  } else {
+    char move[32];
+    int length = std::snprintf(move, sizeof move, "\x1b[%d;%dH", row, column);
+    Append(std::string_view(move, static_cast<std::size_t>(length)));
+  }
+  column_ = column;
+  row_ = row;
+}
+
+void WebConsole::EraseLastChar() {
+  // xterm.js's backspace leaves the pending wrap of the last column one
+  // column short, and never goes back over a row's start: the column is
+  // addressed instead.
+  char erase[48];
+  int length;
+  if (column_ > 1) {
+    --column_;
+    length = std::snprintf(erase, sizeof erase, "\x1b[%dG \x1b[%dG", column_, column_);
+  } else {
+    column_ = columns_;
+    if (row_ > 1) --row_;
+    length = std::snprintf(erase, sizeof erase, "\x1b[A\x1b[%dG \x1b[%dG", column_, column_);
+  }
+  Append(std::string_view(erase, static_cast<std::size_t>(length)));
+}
+
+void WebConsole::HaltProgram(int code) {
+  Flush();
+  if (in_picture_screen_) LeavePictureScreen();
+  cirvel_page_ended(code);
+  emscripten_force_exit(code);
+}
+
+// ---- input ------------------------------------------------------------------
+
+void WebConsole::Decode(std::string_view bytes, bool piece_ends) {
+  decoder_.Feed(bytes, keys_);
+  // The page's terminal hands over each key's bytes in one piece, so an Esc
+  // that ends a piece is the Esc key, with no wait to tell.
+  if (piece_ends && decoder_.Pending()) decoder_.FlushPendingAfterTimeout(keys_);
+}
+
+void WebConsole::TakeKeys() {
+  for (;;) {
+    const int length = cirvel_page_input_length();
+    if (length < 0) return;
+    // Every byte becomes at most two key characters: take no more than fits.
+    const int room = static_cast<int>((KeyQueue::Capacity - keys_.Size()) / 2);
+    if (room == 0) return;
+    char bytes[1024];
+    const int wanted = std::min({length, room, static_cast<int>(sizeof bytes)});
+    const int taken = cirvel_page_take_input(bytes, wanted);
+    Decode(std::string_view(bytes, static_cast<std::size_t>(taken)), taken == length);
+    if (taken < length) return;
+  }
+}
+
+bool WebConsole::TakePiece(std::string& piece) {
+  const int length = cirvel_page_input_length();
+  if (length < 0) return false;
+  piece.resize(static_cast<std::size_t>(length));
+  const int taken = cirvel_page_take_input(piece.data(), length);
+  piece.resize(static_cast<std::size_t>(taken));
+  return true;
+}
+
+void WebConsole::PumpSecondSource() {
+  if (second_source_ != nullptr) second_source_->Pump(keys_);
+}
+
+void WebConsole::MeasureWindow() {
+  int rows = 0, columns = 0;
+  cirvel_page_size(&rows, &columns);
+  if (rows > 0 && columns > 0) {
+    rows_ = rows;
+    columns_ = columns;
+  }
+}
+
+void WebConsole::FollowPage(bool waiting) {
+  const int resizes = cirvel_page_resizes();
+  if (resizes != resizes_seen_) {
+    resizes_seen_ = resizes;
+    MeasureWindow();
+    screen_news_ = true;
+  }
+  // Between two waits a picture is being drawn for the screen as it was
+  // measured: it is finished first and then drawn again for the new one.
+  if (!screen_news_ || !waiting || !screen_lost_ || in_screen_lost_) return;
+  screen_news_ = false;
+  in_screen_lost_ = true;
+  screen_lost_();
+  Flush();
+  in_screen_lost_ = false;
+}
+
+void WebConsole::GivePageItsTurn() {
+  Flush();
+  cirvel_page_yield();
+  last_turn_ms_ = emscripten_get_now();
+  TakeKeys();
+}
+
+void WebConsole::WaitForKeys() {
+  while (keys_.Empty()) {
+    FollowPage(true);
+    PumpSecondSource();
+    TakeKeys();
+    if (!keys_.Empty()) return;
+    Flush();
+    cirvel_page_wait_for_input(second_source_ != nullptr ? SecondSourceWaitMs : -1, 1);
+    last_turn_ms_ = emscripten_get_now();
+    TakeKeys();
+  }
+}
+
+bool WebConsole::KeyWaiting() {
+  if (!keys_.Empty()) return true;
+  // A drawing loop calls this tens of millions of times a second, nearly
+  // always too early to look: after each early reading of the clock, twice
+  // as many calls as the time before, at most 32, pass without one.
+  if (calls_before_clock_ > 0) {
+    --calls_before_clock_;
+    return false;
+  }
+  const double now = emscripten_get_now();
+  if (now - last_look_ms_ < LookIntervalMs) {
+    calls_skipped_ = std::min(std::max(2 * calls_skipped_, 1), MostCallsBetweenClockReads);
+    calls_before_clock_ = calls_skipped_;
+    return false;
+  }
+  calls_skipped_ = 0;
+  last_look_ms_ = now;
+  if (now - last_turn_ms_ >= TurnIntervalMs) GivePageItsTurn();
+  FollowPage(false);
+  PumpSecondSource();
+  TakeKeys();
+  return !keys_.Empty();
+}
+
+std::uint8_t WebConsole::NextKey() {
+  Flush();
+  if (keys_.Empty()) {
+    TakeKeys();
+    PumpSecondSource();
+    // News from the page first: a picture drawn again for a resized
+    // terminal is presented once, not once stretched and once right.
+    if (keys_.Empty()) FollowPage(true);
+    if (keys_.Empty() && before_wait_) {
+      before_wait_();
+      Flush();
+    }
+    WaitForKeys();
+  }
+  return keys_.Pop();
+}
+
+// ---- the terminal behind the console -------------------------------------------
+
+TerminalAccess::Size WebConsole::WindowSize() {
+  Size size;
+  cirvel_page_size(&size.rows, &size.columns);
+  // The page tells no pixels: the cell's size is asked of its terminal.
+  return size;
+}
+
+void WebConsole::WriteRaw(std::string_view bytes) {
+  Flush();
+  cirvel_page_write(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+void WebConsole::EnterPictureScreen() {
+  WriteRaw(PictureScreenOn);
+  in_picture_screen_ = true;
+}
+
+void WebConsole::LeavePictureScreen() {
+  WriteRaw(PictureScreenOff);
+  in_picture_screen_ = false;
+}
+
+std::string WebConsole::Query(std::string_view request,
+                              const std::function<bool(std::string_view)>& complete,
+                              int timeout_ms) {
+  WriteRaw(request);
+  const double deadline = emscripten_get_now() + timeout_ms;
+  std::string answer, piece;
+  for (;;) {
+    // Keys typed meanwhile stay keys; only the answer's pieces are gathered.
+    while (TakePiece(piece)) {
+      if (!IsAnswerPiece(piece)) {
+        Decode(piece, true);
+        continue;
+      }
+      answer += piece;
+      if (complete(answer)) return answer;
+    }
+    const double left = deadline - emscripten_get_now();
+    if (left <= 0) return {};
+    cirvel_page_wait_for_input(static_cast<int>(left) + 1, 0);
+  }
+}
+
+// ---- the console of the process ---------------------------------------------------
+
+ProcessConsole OpenProcessConsole() {
+  static WebConsole console;
+  return {console, console};
+}
+
+}  // namespace cirvel

@@ -1,0 +1,105 @@
+// The console in a web page: the text goes to the page's terminal
+// (xterm.js) as it would go to a terminal, the keys come from it through
+// the key decoder, and the picture devices reach it as they reach a
+// terminal. A browser runs a page on one thread between events, so the
+// program gives the page its turn: in every wait for keys or for an answer,
+// and every few milliseconds while it computes and polls for Esc.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "console.h"
+#include "graphics_hooks.h"
+#include "key_decoder.h"
+#include "output_buffer.h"
+
+namespace cirvel {
+
+class WebConsole final : public Console, public GraphicsHooks, public TerminalAccess {
+ public:
+  WebConsole();
+  WebConsole(const WebConsole&) = delete;
+  WebConsole& operator=(const WebConsole&) = delete;
+
+  void SetBackground(int colour) override;
+  void SetForeground(int colour) override;
+  void ClearScreen() override;
+  bool KeyWaiting() override;
+  std::uint8_t NextKey() override;
+  void MoveCursor(int column, int row) override;
+  int CursorRow() override { return row_; }
+  void WriteText(std::string_view text) override;
+  void EndLine() override;
+  void Flush() override;
+  [[noreturn]] void HaltProgram(int code) override;
+
+  // GraphicsHooks
+  void SetSecondKeySource(KeySource* source) override { second_source_ = source; }
+  void SetBeforeWait(std::function<void()> step) override { before_wait_ = std::move(step); }
+  void SetScreenLost(std::function<void()> redraw) override { screen_lost_ = std::move(redraw); }
+  TerminalAccess* Terminal() override { return this; }
+
+  // TerminalAccess
+  Size WindowSize() override;
+  void WriteRaw(std::string_view bytes) override;
+  std::string Query(std::string_view request,
+                    const std::function<bool(std::string_view)>& complete,
+                    int timeout_ms) override;
+  void EnterPictureScreen() override;
+  void LeavePictureScreen() override;
+  // A page has no environment.
+  std::string Environment(const char*) override { return {}; }
+
+ protected:
+  bool ScanCodePending() override { return keys_.NextIsScanCode(); }
+  void EraseLastChar() override;
+
+ private:
+  // What the appended bytes are to the row under the cursor (OutputBuffer).
+  enum class Piece { Bytes, Text, CarriageReturn, RowStart, PenChange };
+  void Append(std::string_view bytes, Piece piece = Piece::Bytes);
+  void WriteColours();
+
+  // Decodes the pieces of input the page holds, as far as the key queue
+  // has room.
+  void TakeKeys();
+  // The next whole piece of input, or false when none is waiting.
+  bool TakePiece(std::string& piece);
+  void Decode(std::string_view bytes, bool piece_ends);
+  void PumpSecondSource();
+  void WaitForKeys();
+  // Shows what was written and lets the page handle its events.
+  void GivePageItsTurn();
+  // Takes the page terminal's new size, and from a wait for keys (`waiting`)
+  // has the picture shown again for it.
+  void FollowPage(bool waiting);
+  void MeasureWindow();
+
+  KeyQueue keys_;
+  KeyDecoder decoder_;
+  OutputBuffer output_{true};
+
+  // KeyWaiting's calls left before it reads the clock again, and how many
+  // it let pass the last time.
+  int calls_before_clock_ = 0;
+  int calls_skipped_ = 0;
+  double last_look_ms_ = 0;
+  double last_turn_ms_ = 0;
+
+  int background_ = 0, foreground_ = 7;
+  int column_ = 1, row_ = 1;
+  int rows_ = 25, columns_ = 80;
+  bool in_picture_screen_ = false;
+
+  KeySource* second_source_ = nullptr;
+  std::function<void()> before_wait_;
+  std::function<void()> screen_lost_;
+  int resizes_seen_ = 0;
+  bool screen_news_ = false;
+  bool in_screen_lost_ = false;
+};
+
+}  // namespace cirvel
