@@ -4,13 +4,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "explore.h"
-#include "memory_device.h"
+#include "memory_picture.h"
 #include "pictures.h"
 #include "png_encoding.h"
-#include "program_elimination.h"
-#include "scripted_console.h"
-#include "setup_graphics.h"
 
 namespace {
 
@@ -19,28 +15,13 @@ cirvel::GraphicsPermutation Arrays;
 
 bool Snapshot(const std::string& directory, const cirvel::ExplorerProgram& program,
               const char* name, int n, int m, int f) {
-  // The keys arrive only when a wait asks for one, so that the pause does not
-  // drop them as typed ahead and no picture is cut short.
-  cirvel::test::ScriptedConsole console;
-  cirvel::graph::MemoryDevices memory;
-  cirvel::graph::Graph graph(console, memory.Opener());
-  cirvel::Dialogue dialogue(console, [&] { console.HaltProgram(0); });
-  cirvel::Explorer explorer{dialogue, graph, State, Arrays, program};
-
-  console.Script(" " + std::to_string(n) + "\r" + std::to_string(m) + "\r" + std::to_string(f) +
-                 "\r");
-  cirvel::SetUpGraphics(explorer);
-  const cirvel::GraphicsScreen& screen = State.screen;
-  State.mapping = cirvel::FitCircle(screen.MaxX, screen.MaxY, screen.AspectRatio,
-                                    screen.CircleMargin);
-  cirvel::Eliminate(State.problem, Arrays, cirvel::ExplorerElimination, dialogue);
-  // The key that ends the picture once it is drawn.
-  console.Script("x");
-  program.picture(explorer);
+  const cirvel::graph::MemorySettings settings;
+  const cirvel::graph::Framebuffer frame =
+      cirvel::DrawOnMemoryDevice(program, settings, n, m, f, State, Arrays);
 
   const std::string path = directory + "/" + name + "-" + std::to_string(n) + "-" +
                            std::to_string(m) + "-" + std::to_string(f) + ".png";
-  if (!cirvel::graph::SavePng(graph.Screen(), memory.Settings().info.palette, path)) {
+  if (!cirvel::graph::SavePng(frame, settings.info.palette, path)) {
     std::fprintf(stderr, "cirvel_snapshots: cannot write %s\n", path.c_str());
     return false;
   }

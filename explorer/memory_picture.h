@@ -1,0 +1,18 @@
+// The explorers' picture of one triple drawn on the memory device, the way
+// the programs draw it after their set-up dialogue: for the README's
+// snapshots and for the web page's tests, which hold the picture the page
+// shows against it.
+#pragma once
+
+#include "explorer_state.h"
+#include "memory_device.h"
+
+namespace cirvel {
+
+// The framebuffer once `program` has drawn (n, m, f) on a memory device
+// opened with `settings`. `state` and `arrays` are the program's storage.
+graph::Framebuffer DrawOnMemoryDevice(const ExplorerProgram& program,
+                                      const graph::MemorySettings& settings, int n, int m, int f,
+                                      ExplorerState& state, GraphicsPermutation& arrays);
+
+}  // namespace cirvel
