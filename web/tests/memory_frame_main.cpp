@@ -1,0 +1,63 @@
+// cirvel_memory_frame Cirvel4|Cirvel5 WIDTH HEIGHT N M F
+//
+// The picture the explorer draws for one triple on the memory device, with
+// the size, numbers and palette of the terminal's pixel device in mode 0,
+// as the page's terminal opens it: "WIDTH HEIGHT\n", then the palette index
+// of every pixel, row by row, a byte each. The web page's tests hold the
+// picture the page received against it.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "device_kinds.h"
+#include "memory_picture.h"
+#include "pictures.h"
+#include "terminal_modes.h"
+
+namespace {
+
+cirvel::ExplorerState State;
+cirvel::GraphicsPermutation Arrays;
+
+constexpr cirvel::ExplorerProgram Cirvel4{cirvel::Texts::Cirvel4Title, cirvel::DrawSolution,
+                                          cirvel::RedrawSolution};
+constexpr cirvel::ExplorerProgram Cirvel5{cirvel::Texts::Cirvel5Title, cirvel::DrawOrbits,
+                                          cirvel::RedrawOrbits};
+
+bool ReadNumber(const char* text, int low, int high, int& value) {
+  char* end = nullptr;
+  const long read = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || read < low || read > high) return false;
+  value = static_cast<int>(read);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int width = 0, height = 0, n = 0, m = 0, f = 0;
+  const std::string_view name = argc > 1 ? argv[1] : "";
+  if (argc != 7 || (name != "Cirvel4" && name != "Cirvel5") ||
+      !ReadNumber(argv[2], 1, cirvel::graph::MaxDevicePixels, width) ||
+      !ReadNumber(argv[3], 1, cirvel::graph::MaxDevicePixels, height) ||
+      !ReadNumber(argv[4], 1, cirvel::GraphicsPermutation::N, n) ||
+      !ReadNumber(argv[5], 1, cirvel::MaxM, m) || !ReadNumber(argv[6], 1, n, f)) {
+    std::fprintf(stderr, "usage: cirvel_memory_frame Cirvel4|Cirvel5 WIDTH HEIGHT N M F\n");
+    return 2;
+  }
+  const cirvel::ExplorerProgram& program = name == "Cirvel4" ? Cirvel4 : Cirvel5;
+
+  cirvel::graph::MemorySettings settings;
+  settings.info.device = cirvel::graph::TerminalPixelDevice;
+  settings.info.mode = 0;
+  settings.info.width = width;
+  settings.info.height = height;
+  cirvel::graph::TerminalPaletteOfMode(0, settings.info.palette);
+
+  const cirvel::graph::Framebuffer frame =
+      cirvel::DrawOnMemoryDevice(program, settings, n, m, f, State, Arrays);
+  std::printf("%d %d\n", frame.width, frame.height);
+  std::fwrite(frame.pixels.data(), 1, frame.pixels.size(), stdout);
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}

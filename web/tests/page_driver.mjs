@@ -1,0 +1,147 @@
+// Drives the site in Debian's Chromium, headless, through puppeteer-core:
+// the browser and the site's server are started here and stopped by
+// close(). Shared by the tests and the benchmark.
+import { mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+import puppeteer from 'puppeteer-core';
+
+import { serveFolder } from '../static_server.mjs';
+
+// Where Chromium is: CIRVEL_CHROMIUM, else Debian's.
+const ChromiumPath = process.env.CIRVEL_CHROMIUM || '/usr/bin/chromium';
+// A page that stops answering has failed; no single step of the tests
+// waits longer than this.
+export const StepTimeoutMs = 120000;
+
+export async function openBrowser(site) {
+  const server = await serveFolder(site);
+  const profile = await mkdtemp(join(tmpdir(), 'cirvel-chromium-'));
+  const args = [
+    '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    `--user-data-dir=${profile}`,
+  ];
+  // Chromium's sandbox refuses to run as root; nobody else needs this.
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  let browser;
+  try {
+    browser = await puppeteer.launch({ executablePath: ChromiumPath, args, headless: true, protocolTimeout: StepTimeoutMs });
+  } catch (error) {
+    await server.close();
+    await rm(profile, { recursive: true, force: true });
+    throw error;
+  }
+  return {
+    server,
+    browser,
+    async close() {
+      await browser.close();
+      await server.close();
+      await rm(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+// Opens the program's page at that window size and waits for its program
+// to be running. `requests` collects every address the page asked for.
+export async function openProgram(browser, server, name, { width = 1024, height = 768 } = {}) {
+  const page = await browser.newPage();
+  page.setDefaultTimeout(StepTimeoutMs);
+  await page.setViewport({ width, height });
+  const requests = [];
+  page.on('request', (request) => requests.push(request.url()));
+  const failures = [];
+  page.on('pageerror', (error) => failures.push(String(error)));
+  await page.goto(`${server.url}terminal.html?program=${name}`);
+  await page.waitForFunction(() => window.cirvelPage?.session !== null && window.cirvelPage?.session !== undefined);
+  return { page, requests, failures };
+}
+
+// Waits until the program waits for a key and has taken all it was sent.
+export async function untilWaiting(page) {
+  await page.waitForFunction(() => {
+    const session = window.cirvelPage.session;
+    return session.ended || (session.waitingForKeys && session.inputLength() < 0);
+  }, { polling: 'raf' });
+}
+
+// Sends bytes as the page's terminal sends what is typed, once the program
+// waits for them. Until the program takes them it waits for no further key,
+// so the next call waits for the program to be done with these.
+export async function typeWhenWaiting(page, bytes) {
+  await untilWaiting(page);
+  await page.evaluate((text) => window.cirvelPage.terminal.input(text, true), bytes);
+}
+
+// Waits until the program has ended.
+export async function untilEnded(page) {
+  await page.waitForFunction(() => window.cirvelPage.session.ended, { polling: 'raf' });
+}
+
+// The terminal's text: its rows from the first, wrapped rows joined into
+// their line, blanks at line ends dropped, and the empty rows under the
+// last text left out. Read once the terminal has shown all it was sent.
+export async function terminalText(page) {
+  return page.evaluate(() => new Promise((done) => {
+    const terminal = window.cirvelPage.terminal;
+    terminal.write('', () => {
+      const buffer = terminal.buffer.active;
+      const lines = [];
+      for (let y = 0; y < buffer.length; ++y) {
+        const row = buffer.getLine(y);
+        const text = row.translateToString(false);
+        if (row.isWrapped && lines.length > 0) lines[lines.length - 1] += text;
+        else lines.push(text);
+      }
+      while (lines.length > 0 && lines[lines.length - 1].trimEnd() === '') lines.pop();
+      done(lines.map((line) => line.trimEnd()));
+    });
+  }));
+}
+
+// Presses a key on the page's keyboard (a puppeteer key name) once the
+// program waits for one, and returns when it waits for the next or ended.
+export async function pressWhenWaiting(page, key) {
+  await untilWaiting(page);
+  const waits = await page.evaluate(() => window.cirvelPage.session.keyWaits);
+  await page.keyboard.press(key);
+  await page.waitForFunction((before) => {
+    const session = window.cirvelPage.session;
+    return session.ended || (session.keyWaits > before && session.waitingForKeys && session.inputLength() < 0);
+  }, { polling: 'raf' }, waits);
+}
+
+// From now on keeps what the program writes to the page's terminal, until
+// takeWritten hands it over.
+export async function recordWrites(page) {
+  await page.evaluate(() => {
+    const session = window.cirvelPage.session;
+    const write = session.write.bind(session);
+    window.cirvelWritten = [];
+    session.write = (bytes) => {
+      window.cirvelWritten.push(bytes.slice());
+      write(bytes);
+    };
+  });
+}
+
+export async function takeWritten(page) {
+  const base64 = await page.evaluate(() => {
+    const parts = window.cirvelWritten;
+    window.cirvelWritten = [];
+    let length = 0;
+    for (const part of parts) length += part.length;
+    const all = new Uint8Array(length);
+    let at = 0;
+    for (const part of parts) {
+      all.set(part, at);
+      at += part.length;
+    }
+    let text = '';
+    for (let i = 0; i < all.length; i += 0x8000) text += String.fromCharCode(...all.subarray(i, i + 0x8000));
+    return btoa(text);
+  });
+  return Buffer.from(base64, 'base64');
+}
