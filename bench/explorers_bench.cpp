@@ -10,6 +10,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -65,15 +67,29 @@ graph::DeviceOpener OpenerFor(Target target, test::SinkTerminal& terminal,
 ExplorerState State;
 GraphicsPermutation Arrays;
 
+// 160 x 50 cells of 10 x 20 pixels, unless CIRVEL_BENCH_TERMINAL gives
+// "ROWS COLUMNS CELL_WIDTH CELL_HEIGHT": a frame for the screen of a
+// terminal elsewhere, such as the web page's, to compare with.
+TerminalAccess::Size BenchTerminalSize() {
+  int rows = 50, columns = 160, cell_width = 10, cell_height = 20;
+  if (const char* given = std::getenv("CIRVEL_BENCH_TERMINAL")) {
+    if (std::sscanf(given, "%d %d %d %d", &rows, &columns, &cell_width, &cell_height) != 4) {
+      std::fprintf(stderr, "CIRVEL_BENCH_TERMINAL is \"ROWS COLUMNS CELL_WIDTH CELL_HEIGHT\", not \"%s\"\n", given);
+      std::exit(2);
+    }
+  }
+  return {rows, columns, columns * cell_width, rows * cell_height};
+}
+
 // Runs `frames` on an explorer set up for n = 15000 and the benchmark's m
-// on the target's device, 160 x 50 cells of 10 x 20 pixels.
+// on the target's device (BenchTerminalSize).
 void WithExplorer(benchmark::State& state, Target target, PictureRoutine picture,
                   const std::function<void(Explorer&, test::SinkTerminal&)>& frames) {
   test::PseudoTerminal pty;
   const int null_output = ::open("/dev/null", O_WRONLY);
   {
     TerminalConsole console(pty.Terminal(), null_output);
-    test::SinkTerminal terminal({50, 160, 1600, 1000});
+    test::SinkTerminal terminal(BenchTerminalSize());
     graph::MemoryDevices memory;
     graph::Graph graph(console, OpenerFor(target, terminal, memory));
     Dialogue dialogue(console, [] {});

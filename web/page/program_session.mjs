@@ -51,11 +51,14 @@ export class ProgramSession {
 
   write(bytes) {
     this.unparsed += bytes.length;
-    this.terminal.write(bytes, () => {
+    // xterm.js parses the first output after a key at once, inside the
+    // write: handed over once the program's turn is over, the output is
+    // parsed after the program's work instead of in the middle of it.
+    queueMicrotask(() => this.terminal.write(bytes, () => {
       this.unparsed -= bytes.length;
       if (this.firstOutputParsedMs === null) this.firstOutputParsedMs = performance.now();
       if (this.turn && this.unparsed <= UnparsedLowWater) this.giveTurnBack();
-    });
+    }));
   }
 
   inputLength() {
