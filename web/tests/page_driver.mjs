@@ -1,6 +1,7 @@
 // Drives the site in Debian's Chromium, headless, through puppeteer-core:
 // the browser and the site's server are started here and stopped by
 // close(). Shared by the tests and the benchmark.
+import assert from 'node:assert/strict';
 import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -50,13 +51,30 @@ export async function openProgram(browser, server, name, { width = 1024, height 
   const page = await browser.newPage();
   page.setDefaultTimeout(StepTimeoutMs);
   await page.setViewport({ width, height });
-  const requests = [];
-  page.on('request', (request) => requests.push(request.url()));
+  const requests = watchRequests(page);
   const failures = [];
   page.on('pageerror', (error) => failures.push(String(error)));
   await page.goto(`${server.url}terminal.html?program=${name}`);
   await page.waitForFunction(() => window.cirvelPage?.session !== null && window.cirvelPage?.session !== undefined);
   return { page, requests, failures };
+}
+
+// Every address the page asks for, and those that got no file.
+export function watchRequests(page) {
+  const requests = { asked: [], unanswered: [] };
+  page.on('request', (request) => requests.asked.push(request.url()));
+  page.on('requestfailed', (request) => requests.unanswered.push(request.url()));
+  page.on('response', (response) => {
+    if (response.status() !== 200) requests.unanswered.push(`${response.url()} (${response.status()})`);
+  });
+  return requests;
+}
+
+// The page asked for its own files only, and had all of them.
+export function assertOwnFilesOnly(requests, server) {
+  assert.deepEqual(requests.asked.filter((url) => !url.startsWith(server.url)), [],
+    'the page asked for addresses beyond its own files');
+  assert.deepEqual(requests.unanswered, [], 'the page asked for files the site does not have');
 }
 
 // Waits until the program waits for a key and has taken all it was sent.

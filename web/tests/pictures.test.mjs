@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  openBrowser, openProgram, pressWhenWaiting, recordWrites, takeWritten, terminalText, typeWhenWaiting, untilEnded,
+  assertOwnFilesOnly, openBrowser, openProgram, pressWhenWaiting, recordWrites, takeWritten, terminalText, typeWhenWaiting, untilEnded,
   untilWaiting,
 } from './page_driver.mjs';
 import { memoryFrame, Site } from './native_programs.mjs';
@@ -104,7 +104,7 @@ for (const program of ['Cirvel4', 'Cirvel5']) {
         await assertPictureOf(page, program, [7, 3, 2]);
 
         assert.deepEqual(failures, []);
-        assert.deepEqual(requests.filter((url) => !url.startsWith(site.server.url)), []);
+        assertOwnFilesOnly(requests, site.server);
       } finally {
         await page.close();
       }

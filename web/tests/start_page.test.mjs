@@ -4,7 +4,9 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { openBrowser, StepTimeoutMs, terminalText, typeWhenWaiting, untilEnded, untilWaiting } from './page_driver.mjs';
+import {
+  assertOwnFilesOnly, openBrowser, StepTimeoutMs, terminalText, typeWhenWaiting, untilEnded, untilWaiting, watchRequests,
+} from './page_driver.mjs';
 import { runPiped, shownLines, Site } from './native_programs.mjs';
 
 let site;
@@ -21,8 +23,7 @@ const banner = (lines) => lines.slice(0, lines.findIndex((line) => line.includes
 test('each program of the start page opens with its banner and ends with Esc', async () => {
   const page = await site.browser.newPage();
   page.setDefaultTimeout(StepTimeoutMs);
-  const requests = [];
-  page.on('request', (request) => requests.push(request.url()));
+  const requests = watchRequests(page);
   try {
     await page.goto(site.server.url);
     const links = await page.$$eval('.programs a', (anchors) => anchors.map((a) => a.textContent));
@@ -43,7 +44,7 @@ test('each program of the start page opens with its banner and ends with Esc', a
       await untilEnded(page);
       assert.equal(await page.$eval('#end-text', (span) => span.textContent), `${name} has ended.`);
     }
-    assert.deepEqual(requests.filter((url) => !url.startsWith(site.server.url)), []);
+    assertOwnFilesOnly(requests, site.server);
   } finally {
     await page.close();
   }

@@ -4,7 +4,9 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
-import { openBrowser, openProgram, terminalText, typeWhenWaiting, untilEnded } from './page_driver.mjs';
+import {
+  assertOwnFilesOnly, openBrowser, openProgram, terminalText, typeWhenWaiting, untilEnded,
+} from './page_driver.mjs';
 import { runPiped, runPipedUntil, shownLines, Site } from './native_programs.mjs';
 
 // Each piece is typed once the program waits for a key, as a user types.
@@ -23,10 +25,13 @@ const Reports = [
   },
   {
     // Each bad line is asked again; Backspace and Esc edit the line, an
-    // arrow key is no character, Enter alone takes the default.
+    // arrow key is no character, Enter alone takes the default. A line
+    // longer than the terminal is wide wraps, and Backspace goes back over
+    // its row's start; no more than 126 characters are kept.
     name: 'bad input and editing',
     keys: [' ', 'abc\r', '-1\r', '16001\r', '2x\r', '12', Esc, '30\r', '1', Backspace, '40\r', Up, '\r',
-      '0\r', '32768\r', ' 5\r', 'q', '\r', '\r', '\r', Esc],
+      '0\r', '32768\r', '7'.repeat(130), Backspace.repeat(70), 'x\r', '9'.repeat(100), Esc, ' 5\r', 'q', '\r',
+      '\r', '\r', Esc],
   },
 ];
 
@@ -42,11 +47,6 @@ async function typeAll(page, keys) {
   for (const piece of keys) await typeWhenWaiting(page, piece);
 }
 
-function assertOnlyOwnFiles(requests) {
-  const foreign = requests.filter((url) => !url.startsWith(site.server.url));
-  assert.deepEqual(foreign, [], 'the page asked for addresses beyond its own files');
-}
-
 for (const program of ['Cirvel1', 'Cirvel2']) {
   describe(program, () => {
     for (const report of Reports) {
@@ -60,7 +60,7 @@ for (const program of ['Cirvel1', 'Cirvel2']) {
           assert.equal(await page.evaluate(() => window.cirvelPage.session.exitCode), 0);
           assert.deepEqual(await terminalText(page), shownLines(native.output));
           assert.deepEqual(failures, []);
-          assertOnlyOwnFiles(requests);
+          assertOwnFilesOnly(requests, site.server);
         } finally {
           await page.close();
         }
@@ -102,7 +102,7 @@ describe('Cirvel3', () => {
         assert.equal(await page.evaluate(() => window.cirvelPage.session.exitCode), 0);
         assert.deepEqual(shown, firstRecords(native, count));
         assert.deepEqual(failures, []);
-        assertOnlyOwnFiles(requests);
+        assertOwnFilesOnly(requests, site.server);
       } finally {
         await page.close();
       }
