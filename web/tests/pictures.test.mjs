@@ -160,4 +160,24 @@ describe('a picture for the window', () => {
       }
     });
   }
+
+  test('a key typed while the picture is drawn again for a new size acts', async () => {
+    const { page, failures } = await openProgram(site.browser, site.server, 'Cirvel4', { width: 1024, height: 768 });
+    try {
+      await recordWrites(page);
+      const before = await setUp(page, [60, 4, 2]);
+      const columns = await page.evaluate(() => window.cirvelPage.terminal.cols);
+      await page.setViewport({ width: 800, height: 600 });
+      await page.waitForFunction((old) => window.cirvelPage.terminal.cols !== old, { polling: 'raf' }, columns);
+      // The program asks the terminal for its cell's size meanwhile: the
+      // key must stay a key among the answers.
+      await page.keyboard.press('ArrowRight');
+      await untilWaiting(page);
+      const after = await assertPictureOf(page, 'Cirvel4', [60, 4, 3]);
+      assert.notDeepEqual([after.width, after.height], [before.width, before.height]);
+      assert.deepEqual(failures, []);
+    } finally {
+      await page.close();
+    }
+  });
 });
