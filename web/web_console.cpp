@@ -66,7 +66,7 @@ void WebConsole::Append(std::string_view bytes, Piece piece) {
       output_.Append(bytes);
       break;
     case Piece::Text:
-      output_.AppendText(bytes, columns_);
+      output_.AppendText(bytes, MeasuredColumns());
       break;
     case Piece::CarriageReturn:
       output_.AppendCarriageReturn();
@@ -124,6 +124,7 @@ void WebConsole::WriteText(std::string_view text) {
 }
 
 void WebConsole::EndLine() {
+  MeasuredColumns();
   Append("\r\n", Piece::RowStart);
   column_ = 1;
   row_ = std::min(row_ + 1, rows_);
@@ -211,6 +212,14 @@ void WebConsole::MeasureWindow() {
     rows_ = rows;
     columns_ = columns;
   }
+  resizes_measured_ = cirvel_page_resizes();
+}
+
+int WebConsole::MeasuredColumns() {
+  // Rows are overlaid only while their width is known for sure: the page's
+  // terminal may have changed its size since the last wait.
+  if (cirvel_page_resizes() != resizes_measured_) MeasureWindow();
+  return columns_;
 }
 
 void WebConsole::FollowPage(bool waiting) {

@@ -77,6 +77,8 @@ class WebConsole final : public Console, public GraphicsHooks, public TerminalAc
   // has the picture shown again for it.
   void FollowPage(bool waiting);
   void MeasureWindow();
+  // The terminal's width, measured again when it changed its size.
+  int MeasuredColumns();
 
   KeyQueue keys_;
   KeyDecoder decoder_;
@@ -97,6 +99,8 @@ class WebConsole final : public Console, public GraphicsHooks, public TerminalAc
   KeySource* second_source_ = nullptr;
   std::function<void()> before_wait_;
   std::function<void()> screen_lost_;
+  // Resizes taken into rows_ and columns_, and those the picture was told of.
+  int resizes_measured_ = 0;
   int resizes_seen_ = 0;
   bool screen_news_ = false;
   bool in_screen_lost_ = false;
