@@ -65,6 +65,14 @@ function showEnd(session) {
   againButton.focus();
 }
 
+// A program that cannot be loaded (its files missing from the host, a
+// browser without WebAssembly's vector instructions) is named as such.
+function showNotStarted(error) {
+  endText.textContent = `${name} could not be started: ${error && error.message ? error.message : error}`;
+  againButton.textContent = `Try ${name} again`;
+  endBar.hidden = false;
+}
+
 async function start() {
   endBar.hidden = true;
   const terminal = page.terminal;
@@ -73,20 +81,25 @@ async function start() {
   const session = new ProgramSession(terminal);
   session.onEnd = showEnd;
   page.session = session;
-  const { default: createProgram } = await import(`./${name}.js`);
-  await createProgram({
-    cirvelSession: session,
-    onAbort: (what) => session.fail(what),
-    print: (text) => console.log(text),
-    printErr: (text) => console.error(text),
-  });
+  try {
+    const { default: createProgram } = await import(`./${name}.js`);
+    await createProgram({
+      cirvelSession: session,
+      onAbort: (what) => session.fail(what),
+      print: (text) => console.log(text),
+      printErr: (text) => console.error(text),
+    });
+  } catch (error) {
+    session.fail(error && error.message ? error.message : error);
+    throw error;
+  }
 }
 
 if (Programs.includes(name)) {
   document.title = `${name} — Cirvel`;
   page.terminal = openTerminal();
-  againButton.addEventListener('click', () => start());
-  start();
+  againButton.addEventListener('click', () => start().catch(showNotStarted));
+  start().catch(showNotStarted);
 } else {
   endText.textContent = `There is no program ${name === null ? '' : `"${name}" `}here.`;
   againButton.hidden = true;

@@ -60,3 +60,20 @@ test('a program that is not there is named as missing', async () => {
     await page.close();
   }
 });
+
+test('a program whose WebAssembly the host does not have is named as not started', async () => {
+  const page = await site.browser.newPage();
+  try {
+    await page.setRequestInterception(true);
+    page.on('request', (request) => {
+      if (request.url().endsWith('/Cirvel2.wasm')) request.respond({ status: 404, body: '' });
+      else request.continue();
+    });
+    await page.goto(`${site.server.url}terminal.html?program=Cirvel2`);
+    await page.waitForFunction(() => !document.getElementById('end').hidden);
+    assert.match(await page.$eval('#end-text', (span) => span.textContent), /^Cirvel2 (could not be started|stopped on a failure)/);
+    assert.equal(await page.evaluate(() => window.cirvelPage.session.ended), true);
+  } finally {
+    await page.close();
+  }
+});
