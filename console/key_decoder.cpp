@@ -5,6 +5,10 @@ namespace cirvel {
 namespace {
 
 constexpr std::uint8_t EscByte = 0x1b;
+constexpr std::uint8_t BellByte = 0x07;
+// CAN and SUB cancel a sequence in the middle, as on every terminal.
+constexpr std::uint8_t CancelByte = 0x18;
+constexpr std::uint8_t SubstituteByte = 0x1a;
 // Longer sequences are not keys; they are swallowed up to their final byte.
 constexpr std::size_t MaxSequenceLength = 32;
 constexpr int NoScanCode = -1;
@@ -46,9 +50,15 @@ int ScanCodeOfVtNumber(int number) {
 bool IsParameterByte(std::uint8_t b) { return b >= 0x30 && b <= 0x3f; }
 bool IsIntermediateByte(std::uint8_t b) { return b >= 0x20 && b <= 0x2f; }
 bool IsFinalByte(std::uint8_t b) { return b >= 0x40 && b <= 0x7e; }
+// DCS, APC and OSC: the strings terminals answer with (XTGETTCAP and
+// DECRQSS, kitty's graphics replies, colour reports).
+bool IsStringIntroducer(std::uint8_t b) { return b == 'P' || b == '_' || b == ']'; }
 
-void PushScanCode(int scan_code, KeyQueue& keys) {
-  if (scan_code != NoScanCode) keys.PushExtended(static_cast<std::uint8_t>(scan_code));
+// True when a key was pushed.
+bool PushScanCode(int scan_code, KeyQueue& keys) {
+  if (scan_code == NoScanCode) return false;
+  keys.PushExtended(static_cast<std::uint8_t>(scan_code));
+  return true;
 }
 
 }  // namespace
@@ -57,22 +67,41 @@ void KeyDecoder::Feed(std::string_view bytes, KeyQueue& keys) {
   for (char c : bytes) Feed(static_cast<std::uint8_t>(c), keys);
 }
 
+void KeyDecoder::StartCsi() {
+  state_ = State::Csi;
+  first_parameter_ = 0;
+  first_parameter_given_ = false;
+  in_first_parameter_ = true;
+  parameters_odd_ = false;
+  sequence_length_ = 2;
+}
+
+bool KeyDecoder::InsideSequence() const {
+  switch (state_) {
+    case State::Csi: return sequence_length_ > 2;
+    case State::String:
+    case State::StringEscape: return string_has_content_;
+    default: return false;
+  }
+}
+
 void KeyDecoder::Feed(std::uint8_t byte, KeyQueue& keys) {
   switch (state_) {
     case State::Ground:
       break;
     case State::Escape:
       if (byte == '[') {
-        state_ = State::Csi;
-        first_parameter_ = 0;
-        first_parameter_given_ = false;
-        in_first_parameter_ = true;
-        parameters_odd_ = false;
-        sequence_length_ = 2;
+        StartCsi();
         return;
       }
       if (byte == 'O') {
         state_ = State::Ss3;
+        return;
+      }
+      if (take_strings_ && IsStringIntroducer(byte)) {
+        state_ = State::String;
+        string_introducer_ = byte;
+        string_has_content_ = false;
         return;
       }
       // Esc and then an ordinary key (Alt+key, or Esc typed quickly before it).
@@ -81,12 +110,15 @@ void KeyDecoder::Feed(std::uint8_t byte, KeyQueue& keys) {
       break;
     case State::Ss3:
       state_ = State::Ground;
-      PushScanCode(ScanCodeOfLetter(byte), keys);
+      if (!PushScanCode(ScanCodeOfLetter(byte), keys)) ++sequences_dropped_;
       return;
     case State::CsiBracket:
       // The Linux console's F1-F5.
       state_ = State::Ground;
-      if (byte >= 'A' && byte <= 'E') keys.PushExtended(static_cast<std::uint8_t>(Key::F1 + (byte - 'A')));
+      if (byte >= 'A' && byte <= 'E')
+        keys.PushExtended(static_cast<std::uint8_t>(Key::F1 + (byte - 'A')));
+      else
+        ++sequences_dropped_;
       return;
     case State::Csi:
       ++sequence_length_;
@@ -110,7 +142,7 @@ void KeyDecoder::Feed(std::uint8_t byte, KeyQueue& keys) {
       // rxvt ends Shift+key with '$', which is otherwise an intermediate byte.
       if (byte == '$' && !parameters_odd_ && first_parameter_given_) {
         state_ = State::Ground;
-        if (sequence_length_ <= MaxSequenceLength) FinishCsi(byte, keys);
+        if (sequence_length_ > MaxSequenceLength || !FinishCsi(byte, keys)) ++sequences_dropped_;
         return;
       }
       if (IsIntermediateByte(byte)) {
@@ -119,13 +151,46 @@ void KeyDecoder::Feed(std::uint8_t byte, KeyQueue& keys) {
       }
       if (IsFinalByte(byte)) {
         state_ = State::Ground;
-        if (sequence_length_ <= MaxSequenceLength) FinishCsi(byte, keys);
+        if (sequence_length_ > MaxSequenceLength || !FinishCsi(byte, keys)) ++sequences_dropped_;
         return;
       }
-      // A control byte cannot be part of a key sequence: the sequence so far
-      // is dropped and the byte counts on its own.
-      state_ = State::Ground;
-      break;
+      if (byte == EscByte) {
+        // A sequence cut short; the Esc begins the next one.
+        state_ = State::Ground;
+        break;
+      }
+      if (byte == CancelByte || byte == SubstituteByte) {
+        state_ = State::Ground;
+        return;
+      }
+      // A control byte or a byte above 0x7e belongs in no key: the sequence
+      // is malformed, an answer garbled on its way, and is swallowed up to
+      // its final byte with everything it holds.
+      parameters_odd_ = true;
+      return;
+    case State::String:
+      if (byte == EscByte) {
+        state_ = State::StringEscape;
+        return;
+      }
+      // BEL ends an OSC string on every terminal that answers with one.
+      if (byte == BellByte) {
+        DropSequence();
+        return;
+      }
+      if (byte == CancelByte || byte == SubstituteByte) {
+        state_ = State::Ground;
+        return;
+      }
+      string_has_content_ = true;
+      return;
+    case State::StringEscape:
+      DropSequence();
+      if (byte == '\\') return;  // ST, the string's end
+      // Any other Esc ends the string and begins a sequence of its own.
+      state_ = State::Escape;
+      Feed(byte, keys);
+      return;
   }
 
   // Ground state: one ordinary byte.
@@ -155,28 +220,40 @@ void KeyDecoder::Feed(std::uint8_t byte, KeyQueue& keys) {
   }
 }
 
-void KeyDecoder::FinishCsi(std::uint8_t final_byte, KeyQueue& keys) {
-  if (parameters_odd_) return;  // private sequences, such as late terminal reports
+bool KeyDecoder::FinishCsi(std::uint8_t final_byte, KeyQueue& keys) {
+  if (parameters_odd_) return false;  // private sequences, such as terminal reports
   switch (final_byte) {
     case '~': case '^': case '$': case '@':
-      if (first_parameter_given_) PushScanCode(ScanCodeOfVtNumber(first_parameter_), keys);
-      return;
+      return first_parameter_given_ && PushScanCode(ScanCodeOfVtNumber(first_parameter_), keys);
     case 'R':
       // A cursor position report answers ESC [ 6 n with ESC [ row ; col R;
       // only row 1 could also be F3 with a modifier.
-      if (first_parameter_given_ && first_parameter_ != 1) return;
-      PushScanCode(ScanCodeOfLetter(final_byte), keys);
-      return;
+      if (first_parameter_given_ && first_parameter_ != 1) return false;
+      return PushScanCode(ScanCodeOfLetter(final_byte), keys);
     case 'a': case 'b': case 'c': case 'd':
-      return;  // lower case after CSI is not a key (ESC [ c is an attribute report)
+      return false;  // lower case after CSI is not a key (ESC [ c is an attribute report)
     default:
-      PushScanCode(ScanCodeOfLetter(final_byte), keys);
-      return;
+      return PushScanCode(ScanCodeOfLetter(final_byte), keys);
   }
 }
 
 void KeyDecoder::FlushPendingAfterTimeout(KeyQueue& keys) {
-  if (state_ == State::Escape) keys.PushChar(Key::Esc);
+  switch (state_) {
+    case State::Escape:
+      keys.PushChar(Key::Esc);
+      break;
+    case State::String:
+    case State::StringEscape:
+      // Alt and the introducer's key, typed; a string with content was cut
+      // short and goes whole.
+      if (string_has_content_) break;
+      keys.PushChar(Key::Esc);
+      keys.PushChar(string_introducer_);
+      if (state_ == State::StringEscape) keys.PushChar(Key::Esc);
+      break;
+    default:
+      break;
+  }
   state_ = State::Ground;
   after_carriage_return_ = false;
 }

@@ -1,11 +1,15 @@
 // Turns the bytes a terminal sends for typed keys into the console's key
 // characters: plain characters as they are, and the escape sequences of
-// cursor, editing and function keys as 0 followed by a PC scan code.
+// cursor, editing and function keys as 0 followed by a PC scan code. The
+// terminal's answers to queries (control sequences and control strings)
+// are dropped whole, whatever bytes they hold.
 //
 // The decoder never looks at a clock. A lone Esc and the start of a sequence
 // begin with the same byte; only a pause tells them apart, so while Pending()
 // the caller waits a little for more bytes and, when none came, calls
-// FlushPendingAfterTimeout().
+// FlushPendingAfterTimeout(). Once InsideSequence(), the bytes can only come
+// from the terminal, which may send an answer in pieces: the caller then
+// waits far longer before it gives the sequence up.
 #pragma once
 
 #include <cstddef>
@@ -22,13 +26,30 @@ class KeyDecoder {
   void Feed(std::string_view bytes, KeyQueue& keys);
   // True while the bytes fed so far end inside a possible escape sequence.
   bool Pending() const { return state_ != State::Ground; }
-  // No further byte came in time: a lone Esc becomes the Esc key, and a
+  // True when the pending bytes are more than an introducer a key could
+  // begin with: a control sequence with bytes after its "ESC [", or a
+  // control string with some content.
+  bool InsideSequence() const;
+  // No further byte came in time: a lone Esc becomes the Esc key, Esc and
+  // a string's introducer become the two keys typed (Alt and a key), and a
   // sequence cut short is dropped whole.
   void FlushPendingAfterTimeout(KeyQueue& keys);
+  // How many complete sequences were dropped as no key: answers, late or
+  // not, and keys this decoder does not know.
+  long SequencesDropped() const { return sequences_dropped_; }
+  // Whether "ESC P", "ESC _" and "ESC ]" begin control strings (on by
+  // default). A script of keys holds no answers: there they are two keys.
+  void TakeControlStrings(bool on) { take_strings_ = on; }
 
  private:
-  enum class State { Ground, Escape, Csi, CsiBracket, Ss3 };
-  void FinishCsi(std::uint8_t final_byte, KeyQueue& keys);
+  enum class State { Ground, Escape, Csi, CsiBracket, Ss3, String, StringEscape };
+  // True when the sequence was a key.
+  bool FinishCsi(std::uint8_t final_byte, KeyQueue& keys);
+  void StartCsi();
+  void DropSequence() {
+    state_ = State::Ground;
+    ++sequences_dropped_;
+  }
 
   State state_ = State::Ground;
   // The first parameter of the sequence being read, and whether a second
@@ -36,9 +57,17 @@ class KeyDecoder {
   int first_parameter_ = 0;
   bool first_parameter_given_ = false;
   bool in_first_parameter_ = true;
-  bool parameters_odd_ = false;  // private markers such as '?' or '<'
+  // Private markers such as '?' or '<', intermediates, or bytes that belong
+  // in no key sequence: the sequence is not a key.
+  bool parameters_odd_ = false;
   std::size_t sequence_length_ = 0;
+  // A control string: its introducer ('P', '_' or ']') and whether
+  // anything followed it.
+  std::uint8_t string_introducer_ = 0;
+  bool string_has_content_ = false;
   bool after_carriage_return_ = false;
+  bool take_strings_ = true;
+  long sequences_dropped_ = 0;
 };
 
 // The length of the complete key sequence that `bytes` begin with; 0 when

@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"PartialSequenceThenPlainKey", {"\x1b[1;", "", "A"}, false, Ext(72)},
         DecodeCase{"OverlongSequenceDroppedWhole",
                    {"\x1b[" + std::string(100, '1') + "~x"}, false, "x"},
-        DecodeCase{"ControlByteEndsASequence", {"\x1b[1\r"}, false, "\r"},
+        DecodeCase{"ControlByteInsideASequenceIsDroppedWithIt", {"\x1b[1\rAx"}, false, "x"},
         DecodeCase{"EscInsideASequenceStartsAnother", {"\x1b[1\x1b[B"}, false, Ext(80)},
         DecodeCase{"CarriageReturnIsEnter", {"\r"}, false, "\r"},
         DecodeCase{"LineFeedIsEnter", {"\n"}, false, "\r"},
@@ -153,6 +153,27 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"ControlHIsBackspace", {"\b"}, false, "\b"},
         DecodeCase{"NulIsDropped", {std::string("a\0b", 3)}, false, "ab"},
         DecodeCase{"HighBytesPassThrough", {"\xc3\xa9"}, false, "\xc3\xa9"}),
+    [](const testing::TestParamInfo<DecodeCase>& case_info) { return std::string(case_info.param.name); });
+
+// The terminal's answers, whole, garbled, in pieces or cancelled: none of
+// their bytes is a key, and what follows them is.
+INSTANTIATE_TEST_SUITE_P(
+    Answers, KeyDecoderCases,
+    testing::Values(
+        DecodeCase{"GarbageInsideDeviceAttributes",
+                   {std::string("\x1b[?\xff\x00;4;;;;c", 12) + "x"}, false, "x"},
+        DecodeCase{"DeviceAttributesInPieces", {"\x1b", "[", "?6", "2;4", ";2", "2c", "x"}, false, "x"},
+        DecodeCase{"GarbageAfterTheParameters", {"\x1b[4;805;\x80\x7f\t1280tx"}, false, "x"},
+        DecodeCase{"CancelledHalfway", {"\x1b[?62;\x18x"}, false, "x"},
+        DecodeCase{"KittyReply", {"\x1b_Gi=31;OK\x1b\\x"}, false, "x"},
+        DecodeCase{"KittyErrorInPieces", {"\x1b_Gi=3", "1;ENOENT:no such", " image\x1b", "\\x"}, false, "x"},
+        DecodeCase{"TermcapReply", {"\x1bP1+r736574=1b5b3f\x1b\\x"}, false, "x"},
+        DecodeCase{"ColourReportEndedByBel", {"\x1b]11;rgb:0000/0000/ffff\x07x"}, false, "x"},
+        DecodeCase{"ColourReportEndedBySt", {"\x1b]10;rgb:ffff/ffff/0000\x1b\\x"}, false, "x"},
+        DecodeCase{"EscInsideAStringBeginsAKey", {"\x1b_Gi=1\x1b[A"}, false, Ext(72)},
+        DecodeCase{"StringCutShortDroppedAtThePause", {"\x1b_Gi=1;O"}, true, ""},
+        DecodeCase{"StringIntroducerAloneIsAltAndTheKey", {"\x1bP"}, true, Esc + "P"},
+        DecodeCase{"OscIntroducerAloneIsAltAndTheKey", {"\x1b]"}, true, Esc + "]"}),
     [](const testing::TestParamInfo<DecodeCase>& case_info) { return std::string(case_info.param.name); });
 
 TEST(KeyDecoder, PauseBetweenCrAndLfMakesTwoEnters) {
@@ -174,6 +195,45 @@ TEST(KeyDecoder, ExtendedKeysAreMarkedAsScanCodes) {
   EXPECT_EQ(keys.Pop(), 0);
   EXPECT_TRUE(keys.NextIsScanCode());
   EXPECT_EQ(keys.Pop(), 72);
+}
+
+// What a pause can still decide: an Esc, or an introducer alone, may be
+// typed; bytes after the introducer come from the terminal only.
+TEST(KeyDecoder, InsideASequenceOnlyAfterItsIntroducer) {
+  struct Case {
+    const char* bytes;
+    bool pending, inside;
+  };
+  const Case cases[] = {
+      {"\x1b", true, false},       {"\x1b[", true, false},     {"\x1bO", true, false},
+      {"\x1b[?", true, true},      {"\x1b[1;", true, true},     {"\x1b[\xff", true, true},
+      {"\x1b_", true, false},      {"\x1b_G", true, true},      {"\x1b]11;\x1b", true, true},
+      {"\x1b[?62;4c", false, false}, {"\x1b_Gi=1;OK\x1b\\", false, false}, {"x", false, false},
+  };
+  for (const Case& c : cases) {
+    KeyDecoder decoder;
+    KeyQueue keys;
+    decoder.Feed(c.bytes, keys);
+    EXPECT_EQ(decoder.Pending(), c.pending) << c.bytes;
+    EXPECT_EQ(decoder.InsideSequence(), c.inside) << c.bytes;
+  }
+}
+
+TEST(KeyDecoder, CountsTheSequencesDroppedAsNoKey) {
+  KeyDecoder decoder;
+  KeyQueue keys;
+  decoder.Feed("\x1b[A\x1b[?62;4c\x1b_Gi=1;OK\x1b\\x\x1b[99~", keys);
+  EXPECT_EQ(decoder.SequencesDropped(), 3);
+  EXPECT_EQ(Drain(keys), Ext(72) + "x");
+}
+
+// A script holds no answers: Esc and then 'P' are the keys typed.
+TEST(KeyDecoder, WithoutControlStringsEscAndAnIntroducerAreTwoKeys) {
+  KeyDecoder decoder;
+  KeyQueue keys;
+  decoder.TakeControlStrings(false);
+  decoder.Feed("\x1bPx\x1b]y", keys);
+  EXPECT_EQ(Drain(keys), Esc + "Px" + Esc + "]y");
 }
 
 TEST(KeyDecoder, PendingOnlyInsideAnEscapeSequence) {
