@@ -27,6 +27,15 @@ constexpr long long Millisecond = 1000000;
 // A lone Esc and the start of a key sequence look alike until this long has
 // passed without another byte.
 constexpr long long EscapeWait = 40 * Millisecond;
+// A terminal may send an answer in pieces (a slow line, a terminal inside
+// another): a sequence begun waits this long for each next piece, and so
+// does an Esc while an answer is still owed.
+constexpr long long AnswerPieceWait = 500 * Millisecond;
+// An answer to a query that was given up may still come this long after.
+constexpr long long LateAnswerWindow = 5000 * Millisecond;
+// A query waits its own time after each byte that comes, so that an answer
+// in pieces is still taken, but no longer than this many times it in all.
+constexpr int MostQueryWaits = 4;
 // Text waits at most this long in the buffer during long output.
 constexpr long long OutputDelay = 50 * Millisecond;
 // How often KeyWaiting asks the terminal itself.
@@ -87,6 +96,7 @@ TerminalConsole::TerminalConsole(int input_fd, int output_fd)
     size_known_ = true;
   }
   output_.SetCoalescing(output_is_terminal_);
+  decoder_.TakeControlStrings(input_is_terminal_);
   if (ActiveConsole == nullptr) {
     static bool registered = false;
     if (!registered) std::atexit(RestoreAtExit);
@@ -371,9 +381,20 @@ void TerminalConsole::PumpSecondSource() {
   if (second_source_ != nullptr) second_source_->Pump(keys_);
 }
 
+bool TerminalConsole::AnswerOwed(Nanoseconds now) {
+  const long dropped = decoder_.SequencesDropped();
+  answers_owed_ = std::max(0L, answers_owed_ - (dropped - dropped_seen_));
+  dropped_seen_ = dropped;
+  return answers_owed_ > 0 && now < answers_owed_until_;
+}
+
+TerminalConsole::Nanoseconds TerminalConsole::PendingWait(Nanoseconds now) {
+  return decoder_.InsideSequence() || AnswerOwed(now) ? AnswerPieceWait : EscapeWait;
+}
+
 void TerminalConsole::ResolveLoneEscape(Nanoseconds now) {
   // A script has no typing pauses: its bytes decide alone.
-  if (input_is_terminal_ && decoder_.Pending() && now - last_byte_time_ >= EscapeWait)
+  if (input_is_terminal_ && decoder_.Pending() && now - last_byte_time_ >= PendingWait(now))
     decoder_.FlushPendingAfterTimeout(keys_);
 }
 
@@ -399,7 +420,7 @@ void TerminalConsole::WaitForKeys() {
     int timeout_ms = -1;
     if (input_is_terminal_ && decoder_.Pending()) {
       Nanoseconds now = PreciseNow();
-      Nanoseconds left = EscapeWait - (now - last_byte_time_);
+      Nanoseconds left = PendingWait(now) - (now - last_byte_time_);
       if (left <= 0) {
         // The rest of a sequence may have waited unread while the program
         // was busy: only an Esc with nothing behind it is a lone Esc.
@@ -518,7 +539,10 @@ std::string TerminalConsole::Query(std::string_view request,
   WriteRaw(request);
   constexpr std::size_t MaxGathered = 4096;
   std::string gathered;
-  Nanoseconds deadline = PreciseNow() + static_cast<Nanoseconds>(timeout_ms) * Millisecond;
+  const Nanoseconds timeout = static_cast<Nanoseconds>(timeout_ms) * Millisecond;
+  const Nanoseconds asked = PreciseNow();
+  const Nanoseconds latest = asked + MostQueryWaits * timeout;
+  Nanoseconds deadline = asked + timeout;
   for (;;) {
     Nanoseconds left = deadline - PreciseNow();
     if (left <= 0 || gathered.size() >= MaxGathered) break;
@@ -530,6 +554,7 @@ std::string TerminalConsole::Query(std::string_view request,
     ssize_t n = ::read(input_fd_, bytes, sizeof bytes);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n <= 0) break;
+    deadline = std::min(latest, std::max(deadline, PreciseNow() + timeout));
     for (ssize_t i = 0; i < n; ++i) {
       gathered.push_back(bytes[i]);
       std::size_t start = AnswerStart(gathered, complete);
@@ -543,6 +568,11 @@ std::string TerminalConsole::Query(std::string_view request,
   }
   decoder_.Feed(gathered, keys_);
   last_byte_time_ = PreciseNow();
+  // The answer may yet come, in pieces too: its first piece, a lone Esc,
+  // must not pass for the Esc key.
+  AnswerOwed(last_byte_time_);
+  ++answers_owed_;
+  answers_owed_until_ = last_byte_time_ + LateAnswerWindow;
   return {};
 }
 

@@ -102,6 +102,10 @@ class TerminalConsole final : public Console, public GraphicsHooks, public Termi
   void PumpSecondSource();
   static std::size_t AnswerStart(std::string_view gathered,
                                  const std::function<bool(std::string_view)>& complete);
+  // True while a query given up may still be answered.
+  bool AnswerOwed(Nanoseconds now);
+  // How long the decoder's pending bytes wait for the next one.
+  Nanoseconds PendingWait(Nanoseconds now);
   void ResolveLoneEscape(Nanoseconds now);
   [[noreturn]] void Fail(const char* what, int error_number);
   void WriteColours();
@@ -127,6 +131,11 @@ class TerminalConsole final : public Console, public GraphicsHooks, public Termi
   int calls_before_clock_ = 0;
   int calls_skipped_ = 0;
   bool input_ended_ = false;
+  // Queries given up whose answers have not come, until when one may come,
+  // and the decoder's count of dropped sequences as last seen.
+  long answers_owed_ = 0;
+  Nanoseconds answers_owed_until_ = 0;
+  long dropped_seen_ = 0;
   bool input_closed_ = false, output_closed_ = false;
   bool restored_ = false;
   bool failed_ = false;

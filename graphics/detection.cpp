@@ -46,11 +46,12 @@ std::int16_t LargestFittingWindowMode(int display_width, int display_height) {
 
 namespace {
 
-// Primary device attributes: every terminal answers, so a short timeout is
-// enough and costs nothing on a terminal that does not know sixel.
+// Primary device attributes: every terminal answers, so even a long wait
+// costs nothing where the answer comes at once, and a slow line that
+// brings it in pieces still gets its sixel picture.
 bool TerminalAnswersSixel(TerminalAccess& terminal) {
   std::string answer = terminal.Query(
-      "\x1b[c", [](std::string_view bytes) { return EndsSequence(bytes, "\x1b[?", 'c'); }, 200);
+      "\x1b[c", [](std::string_view bytes) { return EndsSequence(bytes, "\x1b[?", 'c'); }, 1000);
   return AttributesListSixel(answer);
 }
 

@@ -7,7 +7,11 @@ namespace cirvel::graph {
 
 namespace {
 
-// The numbers of a control sequence's parameters, "ESC [ ? p1 ; p2 ... final".
+constexpr int NotANumber = -1;
+
+// The parameters of a control sequence, "ESC [ ? p1 ; p2 ... final", by
+// their position: a parameter that is not a plain number, empty or garbled
+// on its way, is NotANumber and leaves the others where they stand.
 std::vector<int> Parameters(std::string_view answer, std::string_view introducer, char final) {
   std::vector<int> numbers;
   std::size_t start = answer.find(introducer);
@@ -15,18 +19,18 @@ std::vector<int> Parameters(std::string_view answer, std::string_view introducer
   std::size_t end = answer.find(final, start + introducer.size());
   if (end == std::string_view::npos) return numbers;
   int value = 0;
-  bool any = false;
+  bool digits = false, garbled = false;
   for (std::size_t i = start + introducer.size(); i <= end; ++i) {
     char c = answer[i];
-    if (c >= '0' && c <= '9') {
-      value = std::min(value * 10 + (c - '0'), 1 << 20);
-      any = true;
-    } else if (c == ';' || i == end) {
-      if (any) numbers.push_back(value);
+    if (c == ';' || i == end) {
+      numbers.push_back(digits && !garbled ? value : NotANumber);
       value = 0;
-      any = false;
+      digits = garbled = false;
+    } else if (c >= '0' && c <= '9') {
+      value = std::min(value * 10 + (c - '0'), 1 << 20);
+      digits = true;
     } else {
-      return {};
+      garbled = true;
     }
   }
   return numbers;

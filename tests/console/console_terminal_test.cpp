@@ -14,6 +14,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "pseudo_terminal.h"
 #include "pty_screen.h"
@@ -758,6 +759,88 @@ TEST(TerminalConsoleKeys, SequenceFinishedWhileTheProgramWasBusyIsNotALoneEsc) {
   Advance(100 * Ms);  // busy, not polling, far longer than the lone-Esc wait
   EXPECT_EQ(console.NextKey(), 0);
   EXPECT_EQ(console.NextKey(), Key::Up);
+}
+
+// Lets a millisecond pass, then asks KeyWaiting as often as it may skip
+// looking at the terminal: true when a key then waits.
+bool KeyAfterALook(Console& console) {
+  Advance(1 * Ms);
+  for (int call = 0; call < 40; ++call)
+    if (console.KeyWaiting()) return true;
+  return false;
+}
+
+bool IsDeviceAttributes(std::string_view bytes) {
+  return bytes.size() > 3 && bytes.substr(0, 3) == "\x1b[?" && bytes.back() == 'c';
+}
+
+// An answer whose pieces come far apart, in the middle of typing: the
+// pauses between them are no lone Esc and no typed key, and the keys after
+// them are keys.
+TEST(TerminalConsoleAnswers, AnswerInPiecesIsDroppedWholeAcrossLongPauses) {
+  const std::vector<std::string> pieces[] = {
+      {"\x1b[?6", "2;4", ";22c"},
+      {"\x1b", "[?62;4;22c"},
+      {"\x1b[", "?62;4;22c"},
+      {"\x1b_Gi=1;", "OK\x1b", "\\"},
+      {std::string("\x1b[?\xff\x00;4;", 9), ";;;c"},
+  };
+  for (const std::vector<std::string>& answer : pieces) {
+    SCOPED_TRACE(answer.front());
+    test::PseudoTerminal pty;
+    TerminalConsole console(pty.Terminal(), pty.Terminal());
+    console.UseClock(&StoppedClock);
+    // The console gave up waiting for this answer: it may still come.
+    ASSERT_EQ(console.Query("\x1b[c", IsDeviceAttributes, 10), "");
+    for (const std::string& piece : answer) {
+      pty.Type(piece);
+      EXPECT_FALSE(KeyAfterALook(console));
+      Advance(300 * Ms);
+      EXPECT_FALSE(KeyAfterALook(console)) << "the piece after " << piece << " may yet come";
+    }
+    pty.Type("x");
+    ASSERT_TRUE(KeyAfterALook(console));
+    EXPECT_EQ(console.NextKey(), 'x');
+    EXPECT_FALSE(console.KeyWaiting());
+  }
+}
+
+// A lone Esc is the Esc key after the short wait again once the owed answer
+// came, or once it can no longer come.
+TEST(TerminalConsoleAnswers, LoneEscIsTheEscKeyAgainOnceNoAnswerIsOwed) {
+  for (bool answered : {true, false}) {
+    SCOPED_TRACE(answered ? "answered late" : "never answered");
+    test::PseudoTerminal pty;
+    TerminalConsole console(pty.Terminal(), pty.Terminal());
+    console.UseClock(&StoppedClock);
+    ASSERT_EQ(console.Query("\x1b[c", IsDeviceAttributes, 10), "");
+    if (answered) {
+      pty.Type("\x1b[?62;4;22c");
+      EXPECT_FALSE(KeyAfterALook(console));
+    } else {
+      Advance(6000 * Ms);
+    }
+    pty.Type("\x1b");
+    EXPECT_FALSE(KeyAfterALook(console));
+    Advance(40 * Ms);
+    ASSERT_TRUE(KeyAfterALook(console));
+    EXPECT_EQ(console.NextKey(), Key::Esc);
+  }
+}
+
+// A sequence that never ends is given up after a long pause, and the keys
+// typed then are keys.
+TEST(TerminalConsoleAnswers, SequenceCutShortForGoodIsDroppedAfterALongPause) {
+  test::PseudoTerminal pty;
+  TerminalConsole console(pty.Terminal(), pty.Terminal());
+  console.UseClock(&StoppedClock);
+  pty.Type("\x1b[?62;4");
+  EXPECT_FALSE(KeyAfterALook(console));
+  Advance(2000 * Ms);
+  EXPECT_FALSE(KeyAfterALook(console));
+  pty.Type("y");
+  ASSERT_TRUE(KeyAfterALook(console));
+  EXPECT_EQ(console.NextKey(), 'y');
 }
 
 struct CountingSource : KeySource {

@@ -108,6 +108,27 @@ TEST(TerminalAnswers, DeviceAttributesAndPixelSize) {
   EXPECT_FALSE(ParsePixelSizeAnswer("\x1b[8;24;80t", width, height));
 }
 
+// A parameter garbled on its way hides neither the others nor their places.
+TEST(TerminalAnswers, SixelIsFoundByItsPlaceWhateverTheOtherParametersHold) {
+  struct Case {
+    std::string answer;
+    bool sixel;
+  };
+  const Case cases[] = {
+      {std::string("\x1b[?\xff\x00;4;;;;c", 12), true},
+      {"\x1b[?62;;4c", true},
+      {"\x1b[?62;x;22;4c", true},
+      {"\x1b[?62;4x;22c", false},  // a garbled 4 is no 4
+      {"\x1b[?;4c", true},
+      {"\x1b[?4;;c", false},  // 4 as the terminal's class
+      {std::string("\x1b[?62;\x80\x80;1c", 11), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AttributesListSixel(c.answer), c.sixel) << c.answer;
+  int width = 0, height = 0;
+  EXPECT_FALSE(ParsePixelSizeAnswer("\x1b[4;4\xff" "0;800t", width, height));
+  EXPECT_FALSE(ParsePixelSizeAnswer("\x1b[4;;480;800t", width, height));
+}
+
 // Automatic detection over a terminal, with SDL finding no display.
 struct SurveyCase {
   const char* name;
