@@ -108,7 +108,7 @@ void AppendKittyImage(const std::vector<std::uint8_t>& file, int across, int dow
     AppendBase64(out, data, piece_end);
     out += "\x1b\\";
     data = piece_end;
-    if (data != end) out += "\x1b_G";
+    if (data != end) out += "\x1b_Gq=2,";
   } while (data != end);
 }
 

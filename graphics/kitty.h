@@ -26,8 +26,9 @@ KittyMedium KittyMediumOf(TerminalAccess& terminal);
 
 // An image of `across` x `down` cells at the cursor.
 // kitty takes the base64 text in pieces of at most 4096 characters, each
-// but the last marked m=1; only the first carries the image's keys, and
-// q=2 keeps the terminal from answering into the key input.
+// but the last marked m=1; only the first carries the image's keys. q=2
+// keeps the terminal from answering into the key input, and kitty wants it
+// on every piece: without it a later piece gets its OK or error reply.
 void AppendKittyImage(const std::vector<std::uint8_t>& png_file, int across, int down,
                       std::string& out);
 
@@ -50,7 +51,8 @@ class KittySharedImages {
   std::deque<std::string> sent_;  // the names of the last frames' objects
 };
 
-// kitty keeps every image sent until it is deleted.
-constexpr std::string_view KittyDeleteImages = "\x1b_Ga=d,d=A\x1b\\";
+// kitty keeps every image sent until it is deleted; the deletion is asked
+// for without a reply too.
+constexpr std::string_view KittyDeleteImages = "\x1b_Ga=d,d=A,q=2\x1b\\";
 
 }  // namespace cirvel::graph

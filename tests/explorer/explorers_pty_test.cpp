@@ -325,6 +325,74 @@ TEST(ExplorerInAShell, ResumedJobShowsThePictureAgainWithoutAKey) {
   EXPECT_EQ(shell.WaitExit(), 0);
 }
 
+// A terminal whose answer to the device attributes query is slow, in
+// pieces or garbled: detection still finds its sixel graphics, and none of
+// the answer's bytes reaches the dialogue as keys.
+struct SlowAnswer {
+  const char* name;
+  std::vector<std::string> pieces;
+  int gap_ms;
+  friend void PrintTo(const SlowAnswer& c, std::ostream* os) { *os << c.name; }
+};
+
+class ExplorerWithASlowTerminal : public ::testing::TestWithParam<SlowAnswer> {
+ protected:
+  ExplorerWithASlowTerminal()
+      : screen({CIRVEL_BINARY_DIR "/bin/Cirvel4"}, Rows, Columns, {"DISPLAY=", "WAYLAND_DISPLAY="}) {}
+
+  // The pause answered, n typed at the first prompt for it: the prompt
+  // showed nothing before, and n was taken at once.
+  void ExpectTheDialogueInStep() {
+    ASSERT_TRUE(AnswerPause(screen, "Input n, the total number of objects")) << screen.ScreenText();
+    const std::string range = "  [1, 15000] (ENTER => 1000):";
+    ASSERT_TRUE(screen.WaitForText(range)) << screen.ScreenText();
+    const int row = screen.RowWith(range);
+    EXPECT_EQ(screen.Row(row), range) << "typed into the prompt";
+    EXPECT_EQ(screen.Row(row - 1), "Input n, the total number of objects") << screen.ScreenText();
+    screen.Send("10\r");
+    ASSERT_TRUE(screen.WaitForText("Input = 10")) << screen.ScreenText();
+    const int echo = screen.RowWith("Input = 10");
+    EXPECT_EQ(screen.Row(echo - 1), range + " 10") << screen.ScreenText();
+    EXPECT_EQ(screen.Row(echo - 2), "Input n, the total number of objects") << screen.ScreenText();
+  }
+
+  PtyScreen screen;
+};
+
+std::vector<std::string> OneBytePieces(const std::string& answer) {
+  std::vector<std::string> pieces;
+  for (char c : answer) pieces.emplace_back(1, c);
+  return pieces;
+}
+
+const std::string GarbledAnswer("\x1b[?\xff\x00;4;;;;c", 12);
+
+TEST_P(ExplorerWithASlowTerminal, FindsSixelAndKeepsTheDialogueInStep) {
+  screen.AnswerQuery("\x1b[c", GetParam().pieces, GetParam().gap_ms);
+  ASSERT_TRUE(screen.WaitForText("Device, Mode, MaxX, MaxY = ")) << screen.ScreenText();
+  EXPECT_GE(screen.RowWith("Device, Mode, MaxX, MaxY = 2 0 "), 0) << screen.ScreenText();
+  EXPECT_EQ(screen.QueriesSeen("\x1b[c"), 1);
+  ExpectTheDialogueInStep();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ExplorerWithASlowTerminal,
+    ::testing::Values(SlowAnswer{"InPiecesSixtyMillisecondsApart", OneBytePieces("\x1b[?62;4;22c"), 60},
+                      SlowAnswer{"Garbled", {GarbledAnswer}, 0},
+                      SlowAnswer{"GarbledInPieces", OneBytePieces(GarbledAnswer), 60}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// The answer comes only after detection gave up, at the pause that follows,
+// in pieces: the pause waits on for a key, and the prompt stays clean.
+TEST_F(ExplorerWithASlowTerminal, AnswerAfterDetectionGaveUpIsDropped) {
+  screen.AnswerQuery("\x1b[c", {});
+  ASSERT_TRUE(screen.WaitForText("Device, Mode, MaxX, MaxY = 3 ")) << screen.ScreenText();
+  ASSERT_TRUE(screen.WaitForText(PausePrompt)) << screen.ScreenText();
+  screen.SendInPieces(OneBytePieces(GarbledAnswer), 60);
+  ASSERT_TRUE(screen.WaitUntil([&] { return screen.PiecesSent(); }));
+  ExpectTheDialogueInStep();
+}
+
 INSTANTIATE_TEST_SUITE_P(Programs, ExplorerOnTerminal, ::testing::Values("Cirvel4", "Cirvel5"),
                          [](const auto& param_info) { return std::string(param_info.param); });
 

@@ -835,6 +835,31 @@ TEST(TerminalDevices, KittyElsewhereGetsTheImageInsideTheSequencesAndNoObjectSta
                       device->Info().width, device->Info().height);
 }
 
+// kitty answers a command without q=2, every piece of an image's
+// transmission counted, and its answer would come in as typed keys.
+TEST(TerminalDevices, EveryKittyCommandAsksForNoReply) {
+  test::FakeTerminal terminal;
+  terminal.size = {24, 80, 800, 480};
+  std::unique_ptr<Device> device = OpenTerminalPixelDevice(terminal, 0, PixelProtocol::Kitty);
+  ASSERT_NE(device, nullptr);
+  // Opening asks kitty, with a reply, whether it reads shared memory.
+  terminal.written.clear();
+  device->EnterGraphics();
+  Framebuffer picture = ColourRuns(device->Info().width, device->Info().height);
+  device->Present(picture, TextLayer{});
+  device->Present(picture, TextLayer{});
+  device->LeaveGraphics();
+  int commands = 0;
+  for (std::size_t at = terminal.written.find("\x1b_G"); at != std::string::npos;
+       at = terminal.written.find("\x1b_G", at + 1)) {
+    ++commands;
+    const std::size_t end = terminal.written.find_first_of(";\x1b", at + 3);
+    const std::string keys = terminal.written.substr(at + 3, end - at - 3);
+    EXPECT_NE(("," + keys + ",").find(",q=2,"), std::string::npos) << keys;
+  }
+  EXPECT_GT(commands, 4) << "two images in pieces and their deletions";
+}
+
 // The pixel device's screen is the terminal's cells as the terminal itself
 // tells them, and the image sent is exactly that screen.
 struct SizeCase {

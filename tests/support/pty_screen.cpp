@@ -12,9 +12,11 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace cirvel::test {
 
@@ -64,6 +66,97 @@ void KeepToProcessors(int count) {
   ::sched_setaffinity(0, sizeof kept, &kept);
 }
 
+// Feeds the emulator as a terminal without background-colour erase would
+// show the bytes: every erase, insertion, deletion and scroll blanks its
+// cells in the default background, not the one set. Lines that wrap at the
+// bottom of the screen are not covered.
+class WithoutBackgroundColourErase {
+ public:
+  void Feed(VTerm* vt, const char* bytes, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i) Take(vt, bytes[i]);
+  }
+
+ private:
+  enum class State { Ground, Escape, Csi, String, StringEscape };
+
+  static void Write(VTerm* vt, std::string_view bytes) { vterm_input_write(vt, bytes.data(), bytes.size()); }
+
+  static int CursorRow(VTerm* vt) {
+    VTermPos position{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vt), &position);
+    return position.row;
+  }
+
+  static bool AtBottom(VTerm* vt) {
+    int rows = 0, columns = 0;
+    vterm_get_size(vt, &rows, &columns);
+    return CursorRow(vt) == rows - 1;
+  }
+
+  // The bytes of one blanking action, done with the default background.
+  static void Blank(VTerm* vt, std::string_view action) {
+    VTermState* state = vterm_obtain_state(vt);
+    VTermValue background{};
+    vterm_state_get_penattr(state, VTERM_ATTR_BACKGROUND, &background);
+    if (VTERM_COLOR_IS_DEFAULT_BG(&background.color) || !VTERM_COLOR_IS_INDEXED(&background.color)) {
+      Write(vt, action);
+      return;
+    }
+    Write(vt, "\x1b[49m");
+    Write(vt, action);
+    Write(vt, "\x1b[48;5;" + std::to_string(background.color.indexed.idx) + "m");
+  }
+
+  void Take(VTerm* vt, char c) {
+    switch (state_) {
+      case State::Ground:
+        if (c == '\x1b') {
+          held_.assign(1, c);
+          state_ = State::Escape;
+        } else if ((c == '\n' || c == '\v' || c == '\f') && AtBottom(vt)) {
+          Blank(vt, std::string_view(&c, 1));
+        } else {
+          Write(vt, std::string_view(&c, 1));
+        }
+        return;
+      case State::Escape:
+        held_ += c;
+        if (c == '[') {
+          state_ = State::Csi;
+        } else if (c == 'P' || c == ']' || c == '_' || c == '^' || c == 'X') {
+          Write(vt, held_);
+          state_ = State::String;
+        } else if (c >= 0x20 && c <= 0x2f) {
+          // An intermediate byte: the sequence goes on.
+        } else {
+          const bool scrolls = ((c == 'D' || c == 'E') && AtBottom(vt)) || (c == 'M' && CursorRow(vt) == 0);
+          if (scrolls) Blank(vt, held_); else Write(vt, held_);
+          state_ = State::Ground;
+        }
+        return;
+      case State::Csi:
+        held_ += c;
+        if (c >= 0x40 && c <= 0x7e) {
+          if (std::string_view("JKXLMST@P").find(c) != std::string_view::npos) Blank(vt, held_); else Write(vt, held_);
+          state_ = State::Ground;
+        }
+        return;
+      case State::String:
+        Write(vt, std::string_view(&c, 1));
+        if (c == '\x1b') state_ = State::StringEscape;
+        if (c == '\x07') state_ = State::Ground;
+        return;
+      case State::StringEscape:
+        Write(vt, std::string_view(&c, 1));
+        state_ = State::Ground;
+        return;
+    }
+  }
+
+  State state_ = State::Ground;
+  std::string held_;
+};
+
 }  // namespace
 
 struct PtyScreen::Impl {
@@ -79,6 +172,81 @@ struct PtyScreen::Impl {
   std::string output;
   bool master_closed = false;
   std::vector<std::string> scrolled_off;  // oldest first, trailing blanks removed
+
+  // The queries answered by the test's own terminal, with their answers.
+  struct OwnAnswer {
+    std::string query;
+    std::vector<std::string> pieces;
+    int gap_ms = 0;
+    int seen = 0;
+  };
+  std::vector<OwnAnswer> own_answers;
+  // Output held back from the emulator while it may be the start of such a query.
+  std::string held_output;
+  // Pieces to send, each at its time.
+  struct Due {
+    long long at_ms;
+    std::string bytes;
+  };
+  std::vector<Due> to_send;
+  bool without_bce = false;
+  WithoutBackgroundColourErase no_bce;
+
+  void Schedule(const std::vector<std::string>& pieces, int gap_ms) {
+    long long at = NowMs();
+    if (!to_send.empty()) at = std::max(at, to_send.back().at_ms);
+    for (std::size_t i = 0; i < pieces.size(); ++i) to_send.push_back({at + static_cast<long long>(i) * gap_ms, pieces[i]});
+  }
+  void SendDue() {
+    const long long now = NowMs();
+    std::size_t sent = 0;
+    while (sent < to_send.size() && to_send[sent].at_ms <= now) {
+      WriteToProgram(to_send[sent].bytes.data(), to_send[sent].bytes.size());
+      ++sent;
+    }
+    to_send.erase(to_send.begin(), to_send.begin() + static_cast<std::ptrdiff_t>(sent));
+  }
+  // How long a wait may last before the next piece is due.
+  int UntilDue(int timeout_ms) const {
+    if (to_send.empty()) return timeout_ms;
+    const long long left = std::max(0LL, to_send.front().at_ms - NowMs());
+    return static_cast<int>(std::min<long long>(timeout_ms, left));
+  }
+
+  void FeedEmulator(const char* bytes, std::size_t length) {
+    if (without_bce) {
+      no_bce.Feed(vt, bytes, length);
+    } else {
+      vterm_input_write(vt, bytes, length);
+    }
+  }
+
+  // Takes the queries the test answers out of the output, and feeds the
+  // rest to the emulator; a tail that may begin such a query waits.
+  void TakeOutput(const char* bytes, std::size_t length) {
+    if (own_answers.empty()) {
+      FeedEmulator(bytes, length);
+      return;
+    }
+    held_output.append(bytes, length);
+    for (OwnAnswer& answer : own_answers) {
+      for (std::size_t at; (at = held_output.find(answer.query)) != std::string::npos;) {
+        FeedEmulator(held_output.data(), at);
+        held_output.erase(0, at + answer.query.size());
+        ++answer.seen;
+        Schedule(answer.pieces, answer.gap_ms);
+      }
+    }
+    std::size_t keep = 0;
+    for (const OwnAnswer& answer : own_answers)
+      for (std::size_t k = std::min(answer.query.size() - 1, held_output.size()); k > keep; --k)
+        if (held_output.compare(held_output.size() - k, k, answer.query, 0, k) == 0) {
+          keep = k;
+          break;
+        }
+    FeedEmulator(held_output.data(), held_output.size() - keep);
+    held_output.erase(0, held_output.size() - keep);
+  }
 
   // The emulator's answers to the program's queries go back as typed input.
   static void OnOutput(const char* bytes, size_t length, void* user) {
@@ -129,8 +297,10 @@ struct PtyScreen::Impl {
   // Reads what the program wrote within timeout_ms; false when nothing came.
   bool Pump(int timeout_ms) {
     if (master_closed) return false;
+    SendDue();
     pollfd readable{master, POLLIN, 0};
-    int ready = ::poll(&readable, 1, timeout_ms);
+    int ready = ::poll(&readable, 1, UntilDue(timeout_ms));
+    SendDue();
     if (ready <= 0) return false;
     char bytes[8192];
     ssize_t n = ::read(master, bytes, sizeof bytes);
@@ -138,10 +308,13 @@ struct PtyScreen::Impl {
     if (n <= 0) {
       // Linux answers EIO once the program's side is closed; nothing more comes.
       master_closed = true;
+      FeedEmulator(held_output.data(), held_output.size());
+      held_output.clear();
+      vterm_screen_flush_damage(screen);
       return false;
     }
     output.append(bytes, static_cast<size_t>(n));
-    vterm_input_write(vt, bytes, static_cast<size_t>(n));
+    TakeOutput(bytes, static_cast<size_t>(n));
     vterm_screen_flush_damage(screen);
     return true;
   }
@@ -372,5 +545,24 @@ bool PtyScreen::TerminalCooked() const {
 }
 
 const std::string& PtyScreen::Output() const { return impl_->output; }
+
+void PtyScreen::AnswerQuery(std::string query, std::vector<std::string> pieces, int gap_ms) {
+  impl_->own_answers.push_back({std::move(query), std::move(pieces), gap_ms, 0});
+}
+
+int PtyScreen::QueriesSeen(const std::string& query) const {
+  for (const Impl::OwnAnswer& answer : impl_->own_answers)
+    if (answer.query == query) return answer.seen;
+  return 0;
+}
+
+void PtyScreen::SendInPieces(std::vector<std::string> pieces, int gap_ms) {
+  impl_->Schedule(pieces, gap_ms);
+  impl_->SendDue();
+}
+
+bool PtyScreen::PiecesSent() const { return impl_->to_send.empty(); }
+
+void PtyScreen::EraseWithoutBackgroundColour() { impl_->without_bce = true; }
 
 }  // namespace cirvel::test

@@ -73,6 +73,22 @@ class PtyScreen {
   // Every byte the program wrote, for diagnostics.
   const std::string& Output() const;
 
+  // A terminal that answers a query its own way: from now on the emulator
+  // neither sees `query` nor answers it; each time the program sends it,
+  // `pieces` are sent back one after the other, `gap_ms` apart, while the
+  // test waits for the screen. No pieces: the query goes unanswered.
+  void AnswerQuery(std::string query, std::vector<std::string> pieces, int gap_ms = 0);
+  // How often the program sent a query given to AnswerQuery.
+  int QueriesSeen(const std::string& query) const;
+  // Sends `pieces` as AnswerQuery does, the first at once.
+  void SendInPieces(std::vector<std::string> pieces, int gap_ms);
+  // True once every piece has been sent.
+  bool PiecesSent() const;
+  // From now on the emulator erases and scrolls in the terminal's default
+  // background, whatever colours are set, as a terminal without
+  // background-colour erase (GNU screen) does. Call before any output.
+  void EraseWithoutBackgroundColour();
+
  private:
   struct Impl;
   Impl* impl_;
