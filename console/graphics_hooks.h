@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "console.h"
+#include "terminal_conventions.h"
 
 namespace cirvel {
 
@@ -49,6 +50,9 @@ class TerminalAccess {
   virtual void LeavePictureScreen() = 0;
   // The value of an environment variable, or empty.
   virtual std::string Environment(const char* name) = 0;
+  // What the terminal's type, the user's settings and the locale allow;
+  // everything, unless the terminal says otherwise.
+  virtual TerminalConventions Conventions() { return {}; }
 };
 
 class GraphicsHooks {

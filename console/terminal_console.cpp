@@ -84,8 +84,11 @@ void RestoreAtExit() {
 
 // ---- set-up and giving back ---------------------------------------------------
 
-TerminalConsole::TerminalConsole(int input_fd, int output_fd)
-    : session_(input_fd, output_fd), input_fd_(input_fd), output_fd_(output_fd) {
+TerminalConsole::TerminalConsole(int input_fd, int output_fd, TerminalConventions conventions)
+    : conventions_(conventions),
+      session_(input_fd, output_fd, conventions.control_sequences),
+      input_fd_(input_fd),
+      output_fd_(output_fd) {
   input_is_terminal_ = session_.InputIsTerminal();
   output_is_terminal_ = session_.OutputIsTerminal();
   window_changes_seen_ = session_.WindowChanges();
@@ -225,6 +228,7 @@ void TerminalConsole::Append(std::string_view bytes, Piece piece) {
 }
 
 void TerminalConsole::WriteColours() {
+  if (!conventions_.colours) return;
   session_.SetColours(background_, foreground_);
   if (!output_is_terminal_) return;
   char sgr[ansi::SgrCapacity];
@@ -607,7 +611,7 @@ int ReserveClosedStandardDescriptors() {
 TerminalConsole& OpenConsole() {
   static TerminalConsole& console = []() -> TerminalConsole& {
     const int closed = ReserveClosedStandardDescriptors();
-    static TerminalConsole opened(STDIN_FILENO, STDOUT_FILENO);
+    static TerminalConsole opened(STDIN_FILENO, STDOUT_FILENO, ConventionsOfEnvironment());
     opened.TreatAsClosed((closed & 1 << STDIN_FILENO) != 0, (closed & 1 << STDOUT_FILENO) != 0);
     return opened;
   }();

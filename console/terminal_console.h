@@ -14,6 +14,7 @@
 #include "graphics_hooks.h"
 #include "key_decoder.h"
 #include "output_buffer.h"
+#include "terminal_conventions.h"
 #include "terminal_session.h"
 
 namespace cirvel {
@@ -22,8 +23,10 @@ class TerminalConsole final : public Console, public GraphicsHooks, public Termi
  public:
   // Reads keys from input_fd and writes to output_fd; either may be a
   // terminal, a pipe or a file. Only one may exist at a time: its session
-  // owns the signal handlers that give the terminal back.
-  TerminalConsole(int input_fd, int output_fd);
+  // owns the signal handlers that give the terminal back. A terminal is
+  // written to as its conventions allow; one that takes no control
+  // sequences gets the bytes a pipe gets.
+  TerminalConsole(int input_fd, int output_fd, TerminalConventions conventions = {});
   ~TerminalConsole() override;
   TerminalConsole(const TerminalConsole&) = delete;
   TerminalConsole& operator=(const TerminalConsole&) = delete;
@@ -55,6 +58,7 @@ class TerminalConsole final : public Console, public GraphicsHooks, public Termi
                     const std::function<bool(std::string_view)>& complete,
                     int timeout_ms) override;
   std::string Environment(const char* name) override;
+  TerminalConventions Conventions() override { return conventions_; }
 
   // The streams the program was started without (their descriptors now
   // on /dev/null): reading or writing them fails as on a closed descriptor.
@@ -115,6 +119,7 @@ class TerminalConsole final : public Console, public GraphicsHooks, public Termi
   // outside a wait is kept for the next one.
   void FollowTerminal(bool waiting);
 
+  TerminalConventions conventions_;
   TerminalSession session_;
   int input_fd_, output_fd_;
   bool input_is_terminal_ = false;

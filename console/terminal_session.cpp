@@ -266,14 +266,16 @@ bool IsTerminal(int fd) { return ::isatty(fd) == 1; }
 
 // ---- the session ----------------------------------------------------------------
 
-TerminalSession::TerminalSession(int input_fd, int output_fd)
+TerminalSession::TerminalSession(int input_fd, int output_fd, bool control_sequences)
     : input_fd_(input_fd), output_fd_(output_fd) {
   input_is_terminal_ = IsTerminal(input_fd_);
-  output_is_terminal_ = IsTerminal(output_fd_);
+  const bool output_terminal = IsTerminal(output_fd_);
+  output_is_terminal_ = output_terminal && control_sequences;
   Record.input_fd = input_fd_;
   Record.output_fd = output_fd_;
   Record.output_terminal = output_is_terminal_;
-  Record.any_terminal = input_is_terminal_ || output_is_terminal_;
+  // The job shares the terminal with the shell all the same.
+  Record.any_terminal = input_is_terminal_ || output_terminal;
   Record.picture = 0;
   Record.colours_set = 0;
   Record.screen_lost = 0;

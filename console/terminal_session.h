@@ -21,13 +21,15 @@ class TerminalSession {
   // Takes the terminal on input_fd and output_fd, either of which may be a
   // pipe or a file: raw mode when the input is a terminal and this job is
   // in the foreground, and the handlers of every signal that stops, ends,
-  // continues or resizes. Only one exists at a time.
-  TerminalSession(int input_fd, int output_fd);
+  // continues or resizes. Only one exists at a time. An output terminal
+  // that takes no control sequences is written to as a pipe is.
+  TerminalSession(int input_fd, int output_fd, bool control_sequences = true);
   ~TerminalSession();
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
 
   bool InputIsTerminal() const { return input_is_terminal_; }
+  // A terminal that takes control sequences.
   bool OutputIsTerminal() const { return output_is_terminal_; }
 
   // The console's colours, which a resumed job writes again. The console

@@ -45,8 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int columns = 1 + in.Next() % 24, rows = 1 + in.Next() % 12;
     TextLayer text{1 + in.Next() % 24, 1 + in.Next() % 12, {}};
     text.cells.assign(static_cast<std::size_t>(text.columns) * text.rows, TextCell{'x', 14});
-    SymbolKind symbols = in.Next() & 1 ? SymbolKind::Braille : SymbolKind::HalfBlocks;
-    std::string out = EncodeCharacterFrame(screen, text, DefaultPalette(), symbols, columns, rows);
+    static constexpr SymbolKind Kinds[] = {SymbolKind::Braille, SymbolKind::HalfBlocks,
+                                           SymbolKind::Ascii};
+    const unsigned style = in.Next();
+    const SymbolKind symbols = Kinds[style % 3];
+    const bool colours = (style & 4) == 0;
+    std::string out =
+        EncodeCharacterFrame(screen, text, DefaultPalette(), symbols, columns, rows, colours);
     if (out.empty()) __builtin_trap();
   } else {
     static constexpr PixelProtocol Protocols[] = {PixelProtocol::Sixel, PixelProtocol::Kitty,

@@ -95,10 +95,39 @@ CellLook LookOf(const std::uint8_t* pixel) {
   }
 }
 
+constexpr std::uint32_t FullBlock = 0x2588;
+
+// The symbol of the lit pixels of a 1 x 2 cell (bit 0 the upper pixel): the
+// half blocks, or ASCII marks at the top, the bottom and both.
+constexpr std::uint32_t HalfBlockOfMask[4] = {' ', UpperHalfBlock, LowerHalfBlock, FullBlock};
+constexpr std::uint32_t AsciiOfMask[4] = {' ', '\'', '.', ':'};
+
+// The symbol and colours of one cell of W x H pixels against one background
+// for the whole frame: every pixel of another colour is lit, in the colour
+// of the lowest index among them.
+template <int W, int H>
+CellLook LookAgainst(const std::uint8_t* pixel, int background, const std::uint32_t* symbol_of_mask) {
+  constexpr int Count = W * H;
+  unsigned lit = 0;
+  int colour = 16;
+  for (int k = 0; k < Count; ++k) {
+    if (pixel[k] == background) continue;
+    lit |= 1u << k;
+    colour = std::min(colour, static_cast<int>(pixel[k]));
+  }
+  if (lit == 0) return {' ', background, background};
+  if constexpr (Count == 8) {
+    return {BrailleBlank + BrailleBits[lit], colour, background};
+  } else {
+    return {symbol_of_mask[lit], colour, background};
+  }
+}
+
 }  // namespace
 
-CellBlitter::CellBlitter(SymbolKind symbols)
+CellBlitter::CellBlitter(SymbolKind symbols, bool colours)
     : symbols_(symbols),
+      colours_(colours),
       sub_w_(symbols == SymbolKind::Braille ? 2 : 1),
       sub_h_(symbols == SymbolKind::Braille ? 4 : 2) {
   for (int fg = 0; fg < 16; ++fg)
@@ -162,10 +191,12 @@ void CellBlitter::MapTextRows(const TextLayer& text, int rows) {
   }
 }
 
-template <int W, int H>
+template <int W, int H, bool OneBackground>
 void CellBlitter::EncodeRows(const Framebuffer& pixels, const TextLayer& text,
                              const PaletteType& palette, int columns, int rows,
                              std::string& out) {
+  const std::uint32_t* const symbol_of_mask =
+      symbols_ == SymbolKind::Ascii ? AsciiOfMask : HalfBlockOfMask;
   std::uint8_t pc_colour[16];
   for (int c = 0; c < 16; ++c) pc_colour[c] = static_cast<std::uint8_t>(PcColourOf(palette, c));
   const bool has_text = text.columns > 0 && text.rows > 0;
@@ -188,8 +219,9 @@ void CellBlitter::EncodeRows(const Framebuffer& pixels, const TextLayer& text,
       if (tr >= 0 && tr < text.rows) text_row = &text.At(0, tr);
     }
     // Each row starts with its own colours, so that a row that did not
-    // change since the last frame need not be written again.
-    int fg_now = -1, bg_now = -1;
+    // change since the last frame need not be written again. Without
+    // colours every cell stands in the terminal's own, and none is sent.
+    int fg_now = colours_ ? -1 : 0, bg_now = fg_now;
     char* const start = row_.data();
     char* p = start;
     for (int column = 0; column < columns; ++column) {
@@ -197,10 +229,15 @@ void CellBlitter::EncodeRows(const Framebuffer& pixels, const TextLayer& text,
       const int* xs = &source_x_[static_cast<std::size_t>(column * W)];
       for (int j = 0; j < H; ++j)
         for (int i = 0; i < W; ++i) cell[j * W + i] = source_rows[j][xs[i]] & 15;
-      const CellLook look = LookOf<W, H>(cell);
+      CellLook look;
+      if constexpr (OneBackground) {
+        look = LookAgainst<W, H>(cell, background_, symbol_of_mask);
+      } else {
+        look = LookOf<W, H>(cell);
+      }
       std::uint32_t symbol = look.symbol;
       int fg = pc_colour[look.fg];
-      const int bg = pc_colour[look.bg];
+      int bg = pc_colour[look.bg];
       if (text_row != nullptr) {
         const int tc = text_scaled
                            ? static_cast<int>(static_cast<long>(column) * text.columns / columns)
@@ -211,6 +248,9 @@ void CellBlitter::EncodeRows(const Framebuffer& pixels, const TextLayer& text,
           fg = PcColourOf(palette, over.colour);
           if (symbol < 32 || symbol > 126) symbol = ' ';
         }
+      }
+      if constexpr (OneBackground) {
+        if (!colours_) fg = bg = 0;
       }
       if (fg != fg_now || bg != bg_now) {
         const Sgr& sgr = sgr_[static_cast<std::size_t>(fg * 16 + bg)];
@@ -245,11 +285,28 @@ void CellBlitter::Encode(const Framebuffer& pixels, const TextLayer& text,
   if (shown_rows_.size() != static_cast<std::size_t>(rows))
     shown_rows_.assign(static_cast<std::size_t>(rows), std::string());
   MapTextRows(text, rows);
+  // ASCII has no symbol of two colours, and a picture without colours
+  // shows only what differs from its background: both are drawn against
+  // the frame's most frequent colour.
+  const bool one_background = symbols_ == SymbolKind::Ascii || !colours_;
+  if (one_background) background_ = MostFrequentColour(pixels);
   if (symbols_ == SymbolKind::Braille) {
-    EncodeRows<2, 4>(pixels, text, palette, columns, rows, out);
+    if (one_background) {
+      EncodeRows<2, 4, true>(pixels, text, palette, columns, rows, out);
+    } else {
+      EncodeRows<2, 4, false>(pixels, text, palette, columns, rows, out);
+    }
+  } else if (one_background) {
+    EncodeRows<1, 2, true>(pixels, text, palette, columns, rows, out);
   } else {
-    EncodeRows<1, 2>(pixels, text, palette, columns, rows, out);
+    EncodeRows<1, 2, false>(pixels, text, palette, columns, rows, out);
   }
+}
+
+int CellBlitter::MostFrequentColour(const Framebuffer& pixels) {
+  std::array<long, 16> counts{};
+  for (std::uint8_t pixel : pixels.pixels) ++counts[pixel & 15];
+  return static_cast<int>(std::max_element(counts.begin(), counts.end()) - counts.begin());
 }
 
 }  // namespace cirvel::graph

@@ -3,6 +3,12 @@
 // the picture, written as UTF-8 with SGR colours. Rows that did not change
 // since the last frame are not written again.
 //
+// Where the locale shows no more than ASCII, a cell covers 1 x 2 pixels and
+// marks them with ' . and :, in the colour of its pixels against the
+// frame's background (its most frequent colour). Without colours, the
+// symbols mark the pixels that differ from that background, in the
+// terminal's own colours.
+//
 // A cell covers 2 x 4 pixels (braille) or 1 x 2 (half blocks) of the frame
 // scaled onto the terminal. Its background is the cell's most frequent
 // colour and its foreground the most frequent of the others (the lower
@@ -24,7 +30,7 @@ namespace cirvel::graph {
 
 class CellBlitter {
  public:
-  explicit CellBlitter(SymbolKind symbols);
+  explicit CellBlitter(SymbolKind symbols, bool colours = true);
 
   // Appends to `out` the rows of a `columns` x `rows` terminal that differ
   // from what it shows.
@@ -36,11 +42,15 @@ class CellBlitter {
  private:
   void MapPixels(const Framebuffer& pixels, int columns, int rows);
   void MapTextRows(const TextLayer& text, int rows);
-  template <int W, int H>
+  template <int W, int H, bool OneBackground>
   void EncodeRows(const Framebuffer& pixels, const TextLayer& text, const PaletteType& palette,
                   int columns, int rows, std::string& out);
+  // Lower index on a tie.
+  static int MostFrequentColour(const Framebuffer& pixels);
 
   SymbolKind symbols_;
+  bool colours_;
+  int background_ = 0;  // of the frame being encoded against one background
   int sub_w_, sub_h_;  // pixels per cell
   // The frame's column of each pixel column across the terminal, and its
   // row of each pixel row down it, for the frame last mapped.

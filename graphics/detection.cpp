@@ -14,6 +14,15 @@
 
 namespace cirvel::graph {
 
+namespace {
+
+SymbolKind SymbolsFor(bool utf8, bool linux_console) {
+  if (!utf8) return SymbolKind::Ascii;
+  return linux_console ? SymbolKind::HalfBlocks : SymbolKind::Braille;
+}
+
+}  // namespace
+
 Decision Detect(const Situation& situation) {
   Decision decision;
   if (situation.display) {
@@ -30,7 +39,8 @@ Decision Detect(const Situation& situation) {
     return decision;
   }
   decision.device = TerminalCharacterDevice;
-  decision.symbols = situation.linux_console ? SymbolKind::HalfBlocks : SymbolKind::Braille;
+  decision.symbols = SymbolsFor(situation.utf8, situation.linux_console);
+  decision.colours = situation.colours;
   return decision;
 }
 
@@ -55,18 +65,18 @@ bool TerminalAnswersSixel(TerminalAccess& terminal) {
   return AttributesListSixel(answer);
 }
 
-std::unique_ptr<Device> OpenByDecision(GraphicsHooks& console, std::int16_t device, std::int16_t mode,
-                                       PixelProtocol protocol, SymbolKind symbols) {
+std::unique_ptr<Device> OpenByDecision(GraphicsHooks& console, const Decision& decision) {
   TerminalAccess* terminal = console.Terminal();
-  switch (device) {
+  switch (decision.device) {
     case WindowDevice:
-      return OpenWindowDevice(mode);
+      return OpenWindowDevice(decision.mode);
     case TerminalPixelDevice:
       if (!terminal) return nullptr;
-      return OpenTerminalPixelDevice(*terminal, mode, protocol);
+      return OpenTerminalPixelDevice(*terminal, decision.mode, decision.protocol);
     case TerminalCharacterDevice:
       if (!terminal) return nullptr;
-      return OpenTerminalCharacterDevice(*terminal, mode, symbols);
+      return OpenTerminalCharacterDevice(*terminal, decision.mode, decision.symbols,
+                                         decision.colours);
     default:
       return nullptr;
   }
@@ -78,6 +88,9 @@ void SurveyTerminal(GraphicsHooks& console, Situation& situation) {
   if (!terminal) return;
   situation.terminal = true;
   situation.linux_console = IsLinuxConsole(*terminal);
+  const TerminalConventions conventions = terminal->Conventions();
+  situation.utf8 = conventions.utf8;
+  situation.colours = conventions.colours;
   situation.known_protocol = ProtocolFromEnvironment(*terminal);
   if (situation.known_protocol == PixelProtocol::None)
     situation.answers_sixel = TerminalAnswersSixel(*terminal);
@@ -91,15 +104,13 @@ std::unique_ptr<Device> OpenDetected(GraphicsHooks& console) {
   if (!situation.display) SurveyTerminal(console, situation);
   Decision decision = Detect(situation);
   if (decision.device < 0) return nullptr;
-  std::unique_ptr<Device> opened = OpenByDecision(console, decision.device, decision.mode,
-                                                  decision.protocol, decision.symbols);
+  std::unique_ptr<Device> opened = OpenByDecision(console, decision);
   if (opened || decision.device != WindowDevice) return opened;
   situation.display = false;
   SurveyTerminal(console, situation);
   decision = Detect(situation);
   if (decision.device < 0) return nullptr;
-  return OpenByDecision(console, decision.device, decision.mode, decision.protocol,
-                        decision.symbols);
+  return OpenByDecision(console, decision);
 }
 
 bool ModeExists(std::int16_t device, std::int16_t mode) {
@@ -145,11 +156,11 @@ DeviceOpener RealDevices(GraphicsHooks& console) {
       if (decision.protocol == PixelProtocol::None) decision.protocol = PixelProtocol::Sixel;
     }
     if (device == TerminalCharacterDevice && terminal) {
-      decision.symbols = IsLinuxConsole(*terminal) ? SymbolKind::HalfBlocks : SymbolKind::Braille;
+      const TerminalConventions conventions = terminal->Conventions();
+      decision.symbols = SymbolsFor(conventions.utf8, IsLinuxConsole(*terminal));
+      decision.colours = conventions.colours;
     }
-    std::unique_ptr<Device> opened =
-        OpenByDecision(console, decision.device, decision.mode, decision.protocol,
-                       decision.symbols);
+    std::unique_ptr<Device> opened = OpenByDecision(console, decision);
     if (!opened) {
       device = NotDetected;
       return nullptr;

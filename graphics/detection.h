@@ -7,9 +7,11 @@
 //             mode 5: 640 x 200, 2 colours (Xasp 4167)
 //   device 2  the terminal's pixels (sixel, kitty or iTerm2), as large as the
 //             terminal; mode 0: 16 colours, 1: 4 colours, 2: 2 colours
-//   device 3  the terminal's characters (braille dots, or half blocks on the
-//             Linux console); mode 0: 16 colours, 1: 4 colours, 2: 2 colours,
-//             3: braille forced, 4: half blocks forced
+//   device 3  the terminal's characters (braille dots, half blocks on the
+//             Linux console, ASCII where the locale is not UTF-8; in the
+//             terminal's own colours when NO_COLOR is set); mode 0: 16
+//             colours, 1: 4 colours, 2: 2 colours, 3: braille forced, 4: half
+//             blocks forced
 //
 // Device 0 detects: the window when a display is reachable, else the
 // terminal's pixels when it speaks a pixel protocol, else its characters.
@@ -32,6 +34,8 @@ struct Situation {
   PixelProtocol known_protocol = PixelProtocol::None;  // from the environment
   bool answers_sixel = false;  // the device attributes list sixel graphics
   bool linux_console = false;  // TERM=linux: no braille glyphs
+  bool utf8 = true;  // the locale shows more than ASCII
+  bool colours = true;  // NO_COLOR is not set
 };
 
 struct Decision {
@@ -39,6 +43,7 @@ struct Decision {
   std::int16_t mode = 0;
   PixelProtocol protocol = PixelProtocol::None;
   SymbolKind symbols = SymbolKind::Braille;
+  bool colours = true;  // of the character device
 };
 
 // The device that detection opens in a situation.

@@ -11,6 +11,7 @@ constexpr std::int16_t TerminalPixelDevice = 2;
 constexpr std::int16_t TerminalCharacterDevice = 3;
 
 enum class PixelProtocol { None, Sixel, Kitty, Iterm2 };
-enum class SymbolKind { Braille, HalfBlocks };
+// Ascii: where the locale's character set shows nothing more.
+enum class SymbolKind { Braille, HalfBlocks, Ascii };
 
 }  // namespace cirvel::graph

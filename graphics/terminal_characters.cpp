@@ -32,8 +32,11 @@ void MeasureCharacterScreen(TerminalAccess::Size size, CellSize cell, CellSizeSo
 class CharacterDevice : public TerminalDevice {
  public:
   CharacterDevice(TerminalAccess& terminal, const DeviceInfo& info, SymbolKind symbols,
-                  CellSizeSource source)
-      : TerminalDevice(terminal, info), encoder_(symbols), symbols_(symbols), source_(source) {}
+                  bool colours, CellSizeSource source)
+      : TerminalDevice(terminal, info),
+        encoder_(symbols, colours),
+        symbols_(symbols),
+        source_(source) {}
 
   bool Remeasure() override {
     const TerminalAccess::Size size = terminal_.WindowSize();
@@ -64,15 +67,15 @@ class CharacterDevice : public TerminalDevice {
 
 std::string EncodeCharacterFrame(const Framebuffer& pixels, const TextLayer& text,
                                  const PaletteType& palette, SymbolKind symbols, int columns,
-                                 int rows) {
-  CellBlitter encoder(symbols);
+                                 int rows, bool colours) {
+  CellBlitter encoder(symbols, colours);
   std::string out;
   encoder.Encode(pixels, text, palette, columns, rows, out);
   return out;
 }
 
 std::unique_ptr<Device> OpenTerminalCharacterDevice(TerminalAccess& terminal, std::int16_t mode,
-                                                    SymbolKind symbols) {
+                                                    SymbolKind symbols, bool colours) {
   DeviceInfo info;
   if (mode == 3) symbols = SymbolKind::Braille;
   if (mode == 4) symbols = SymbolKind::HalfBlocks;
@@ -83,7 +86,7 @@ std::unique_ptr<Device> OpenTerminalCharacterDevice(TerminalAccess& terminal, st
   const TerminalAccess::Size size = terminal.WindowSize();
   const MeasuredCell cell = CellShapeOf(terminal, size);
   MeasureCharacterScreen(size, cell.cell, cell.source, symbols, info);
-  return std::make_unique<CharacterDevice>(terminal, info, symbols, cell.source);
+  return std::make_unique<CharacterDevice>(terminal, info, symbols, colours, cell.source);
 }
 
 }  // namespace cirvel::graph

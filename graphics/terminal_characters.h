@@ -1,5 +1,7 @@
-// The terminal's characters: braille dots, or half blocks where braille has
-// no glyphs, in graphics mode on the alternate screen.
+// The terminal's characters: braille dots, half blocks where braille has
+// no glyphs, or ASCII marks where the locale shows nothing more, in
+// graphics mode on the alternate screen; in colours, or without them in
+// the terminal's own.
 #pragma once
 
 #include <cstdint>
@@ -13,12 +15,12 @@
 namespace cirvel::graph {
 
 std::unique_ptr<Device> OpenTerminalCharacterDevice(TerminalAccess& terminal, std::int16_t mode,
-                                                    SymbolKind symbols);
+                                                    SymbolKind symbols, bool colours = true);
 
 // The bytes the device writes for one frame, for tests and benchmarks.
 // `columns` x `rows` is the terminal's size in cells.
 std::string EncodeCharacterFrame(const Framebuffer& pixels, const TextLayer& text,
                                  const PaletteType& palette, SymbolKind symbols, int columns,
-                                 int rows);
+                                 int rows, bool colours = true);
 
 }  // namespace cirvel::graph

@@ -478,6 +478,70 @@ TEST_F(TerminalConsoleOnScreen, ProgressLineReturnsToItsOwnRowAfterTheWindowNarr
   EXPECT_EQ(again, last_b) << screen.ScreenText();
 }
 
+// ---- the terminal's conventions ---------------------------------------------------
+
+// The SGR sequences of the bytes that set a colour (anything but a reset).
+std::vector<std::string> ColoursSet(const std::string& bytes) {
+  std::vector<std::string> set;
+  for (std::size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 1)) {
+    const std::size_t end = bytes.find_first_not_of("0123456789;", at + 2);
+    if (end == std::string::npos || bytes[end] != 'm') continue;
+    const std::string parameters = bytes.substr(at + 2, end - at - 2);
+    if (parameters.find_first_not_of("0;") != std::string::npos) set.push_back(parameters);
+  }
+  return set;
+}
+
+// NO_COLOR set and not empty (no-color.org): no colour at all, the
+// screen in the terminal's own; empty, it asks for nothing.
+TEST(TerminalConsoleConventions, NoColorLeavesTheTerminalsOwnColours) {
+  struct Case {
+    const char* no_color;
+    bool colours;
+  };
+  for (const Case& c : {Case{"NO_COLOR=1", false}, Case{"NO_COLOR=", true}}) {
+    SCOPED_TRACE(c.no_color);
+    PtyScreen screen({CONSOLE_PROBE}, 25, 80, {c.no_color});
+    ASSERT_TRUE(screen.WaitForText("line> ")) << screen.ScreenText();
+    screen.Send("progress\r");
+    ASSERT_TRUE(screen.WaitForText("again")) << screen.ScreenText();
+    for (int row : {0, 3, 24})
+      for (int column : {0, 5, 79}) {
+        const PtyScreen::Cell cell = screen.CellAt(row, column);
+        EXPECT_EQ(cell.background, c.colours ? Blue : -1) << row << "," << column;
+        if (row == 0 && column == 0) {
+          EXPECT_EQ(cell.foreground, c.colours ? BrightYellow : -1);
+        }
+      }
+    EXPECT_EQ(ColoursSet(screen.Output()).empty(), !c.colours) << screen.Output();
+    screen.Send("quit\r");
+    EXPECT_EQ(screen.WaitExit(), 0);
+    EXPECT_TRUE(screen.PenDefault());
+  }
+}
+
+// TERM=dumb: the bytes a pipe gets, not one control sequence.
+TEST(TerminalConsoleConventions, DumbTerminalGetsWhatAPipeGets) {
+  PtyScreen screen({CONSOLE_PROBE}, 25, 80, {"TERM=dumb"});
+  ASSERT_TRUE(screen.WaitForText("line> ")) << screen.ScreenText();
+  screen.Send("progress\r");
+  ASSERT_TRUE(screen.WaitForText("again")) << screen.ScreenText();
+  screen.Send("picture\r");
+  ASSERT_TRUE(screen.WaitForText("PICTURE")) << screen.ScreenText();
+  EXPECT_FALSE(screen.AlternateScreen());
+  screen.Send("abx\x7f" "c\r");
+  ASSERT_TRUE(screen.WaitForText("[abc]")) << screen.ScreenText();
+  screen.Send("quit\r");
+  EXPECT_EQ(screen.WaitExit(), 0);
+  EXPECT_TRUE(screen.TerminalCooked());
+  // The pseudo-terminal turns each line end into CR LF.
+  std::string piped = screen.Output();
+  for (std::size_t at; (at = piped.find("\r\n")) != std::string::npos;) piped.replace(at, 2, "\n");
+  EXPECT_EQ(piped,
+            "READY\nline> progress\n[progress]\nfirst\ragain\nline> picture\n[picture]\nPICTURE\n"
+            "line> abx\b \bc\n[abc]\nline> quit\n[quit]\n");
+}
+
 TEST(TerminalConsoleScript, EndOfAPipedScriptIsReportedAndFails) {
   PtyScreen screen({"/bin/sh", "-c", std::string("printf 'hello\\r' | ") + CONSOLE_PROBE});
   int code = screen.WaitExit();

@@ -25,7 +25,7 @@ class ExplorerOnTerminal : public ::testing::TestWithParam<const char*> {
   // No desktop to open a window on, so detection picks the terminal.
   ExplorerOnTerminal()
       : screen({CIRVEL_BINARY_DIR "/bin/" + std::string(GetParam())}, Rows, Columns,
-               {"DISPLAY=", "WAYLAND_DISPLAY="}) {}
+               {"DISPLAY=", "WAYLAND_DISPLAY=", "LC_ALL=C.UTF-8"}) {}
 
   int RowWith(const std::string& text) const { return screen.RowWith(text); }
   // Through the set-up dialogue to the picture of (n, m, f).
@@ -323,6 +323,73 @@ TEST(ExplorerInAShell, ResumedJobShowsThePictureAgainWithoutAKey) {
   EXPECT_TRUE(shell.CursorVisible());
   shell.Send("exit\r");
   EXPECT_EQ(shell.WaitExit(), 0);
+}
+
+// Through the set-up dialogue to the picture of (n, m, f) = (10, 2, 1).
+void ShowPictureOfTen(PtyScreen& screen) {
+  ASSERT_TRUE(screen.WaitForText("Device, Mode, MaxX, MaxY = ")) << screen.ScreenText();
+  ASSERT_TRUE(AnswerPause(screen, "Input n, the total number of objects")) << screen.ScreenText();
+  screen.Send("10\r");
+  ASSERT_TRUE(screen.WaitForText("Input m, positions to move for each choice"));
+  screen.Send("2\r");
+  ASSERT_TRUE(screen.WaitForText("Input f, object number to select first"));
+  screen.Send("1\r");
+  ASSERT_TRUE(screen.WaitForText("(1)(6, 7, 4, 10, 8, 9, 5, 3, 2)")) << screen.ScreenText();
+}
+
+// The locale and NO_COLOR choose what the character device sends: in a
+// locale that is not UTF-8 only ASCII, with NO_COLOR not one colour.
+TEST(ExplorerConventions, LocaleAndNoColorShapeThePicture) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> environment;
+    bool ascii, colours;
+    const char* report;
+  };
+  const Case cases[] = {
+      {"ASCII", {"LC_ALL=C"}, true, true, "Device, Mode, MaxX, MaxY = 3 0 79 49"},
+      {"NO_COLOR", {"LC_ALL=C.UTF-8", "NO_COLOR=1"}, false, false, "Device, Mode, MaxX, MaxY = 3 0 159 99"},
+      {"both", {"LC_ALL=C", "NO_COLOR=yes"}, true, false, "Device, Mode, MaxX, MaxY = 3 0 79 49"},
+  };
+  for (const char* program : {"Cirvel4", "Cirvel5"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(program) + ", " + c.name);
+      std::vector<std::string> environment = {"DISPLAY=", "WAYLAND_DISPLAY="};
+      environment.insert(environment.end(), c.environment.begin(), c.environment.end());
+      PtyScreen screen({CIRVEL_BINARY_DIR "/bin/" + std::string(program)}, Rows, Columns, environment);
+      ASSERT_TRUE(screen.WaitForText(c.report)) << screen.ScreenText();
+      ShowPictureOfTen(screen);
+      ASSERT_TRUE(screen.WaitForText("1 fixed point")) << screen.ScreenText();
+      int beyond_ascii = 0, coloured = 0, marks = 0;
+      for (int row = 0; row < Rows; ++row)
+        for (int column = 0; column < Columns; ++column) {
+          const PtyScreen::Cell cell = screen.CellAt(row, column);
+          beyond_ascii += static_cast<unsigned char>(cell.text[0]) >= 0x80;
+          coloured += cell.foreground != -1 || cell.background != -1;
+          marks += cell.text == ":" || cell.text == "'" || cell.text == ".";
+        }
+      EXPECT_EQ(beyond_ascii == 0, c.ascii) << screen.ScreenText();
+      EXPECT_EQ(coloured == 0, !c.colours) << screen.ScreenText();
+      if (c.ascii) {
+        EXPECT_GT(marks, 40) << "the circle's dots\n" << screen.ScreenText();
+      }
+      screen.Send("\x1b");
+      EXPECT_EQ(screen.WaitExit(), 0);
+    }
+  }
+}
+
+// TERM=dumb takes no control sequence: no terminal device opens, and the
+// dialogue is the text a pipe gets.
+TEST(ExplorerConventions, DumbTerminalOpensNoTerminalDevice) {
+  PtyScreen screen({CIRVEL_BINARY_DIR "/bin/Cirvel4"}, Rows, Columns,
+                   {"TERM=dumb", "DISPLAY=", "WAYLAND_DISPLAY="});
+  ASSERT_TRUE(screen.WaitForText("*** Cannot initialize graphics ***")) << screen.ScreenText();
+  ASSERT_TRUE(screen.WaitForText(PausePrompt)) << screen.ScreenText();
+  screen.Send("\x1b");
+  EXPECT_EQ(screen.WaitExit(), 0);
+  EXPECT_EQ(screen.Output().find('\x1b'), std::string::npos) << "no control sequence, no query";
+  EXPECT_TRUE(screen.TerminalCooked());
 }
 
 // A terminal whose answer to the device attributes query is slow, in

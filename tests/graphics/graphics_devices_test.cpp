@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <ostream>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -80,6 +81,14 @@ INSTANTIATE_TEST_SUITE_P(
                    SymbolKind::Braille},
         DetectCase{"LinuxConsoleGetsHalfBlocks", {.terminal = true, .linux_console = true}, 3, 0,
                    PixelProtocol::None, SymbolKind::HalfBlocks},
+        DetectCase{"NonUtf8LocaleGetsAscii", {.terminal = true, .utf8 = false}, 3, 0,
+                   PixelProtocol::None, SymbolKind::Ascii},
+        DetectCase{"LinuxConsoleInANonUtf8LocaleGetsAscii",
+                   {.terminal = true, .linux_console = true, .utf8 = false}, 3, 0,
+                   PixelProtocol::None, SymbolKind::Ascii},
+        DetectCase{"NonUtf8LocaleKeepsTheTerminalsPixels",
+                   {.terminal = true, .answers_sixel = true, .utf8 = false}, 2, 0,
+                   PixelProtocol::Sixel, SymbolKind::Braille},
         DetectCase{"NoDisplayNoTerminal", {}, NotDetected, 0, PixelProtocol::None,
                    SymbolKind::Braille}),
     [](const auto& tested) { return std::string(tested.param.name); });
@@ -127,6 +136,51 @@ TEST(TerminalAnswers, SixelIsFoundByItsPlaceWhateverTheOtherParametersHold) {
   int width = 0, height = 0;
   EXPECT_FALSE(ParsePixelSizeAnswer("\x1b[4;4\xff" "0;800t", width, height));
   EXPECT_FALSE(ParsePixelSizeAnswer("\x1b[4;;480;800t", width, height));
+}
+
+// The locale and NO_COLOR choose the character device's symbols and
+// colours, by detection and by number alike; its screen is as large as its
+// symbols make it.
+TEST(DetectionOverATerminal, LocaleAndNoColourChooseTheCharacters) {
+  struct Case {
+    const char* name;
+    TerminalConventions conventions;
+    bool ascii, colours;
+  };
+  const Case cases[] = {
+      {"UTF-8 in colour", {}, false, true},
+      {"ASCII locale", {.utf8 = false}, true, true},
+      {"NO_COLOR", {.colours = false}, false, false},
+      {"both", {.colours = false, .utf8 = false}, true, false},
+  };
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  for (const Case& c : cases) {
+    for (int asked : {0, 3}) {
+      SCOPED_TRACE(std::string(c.name) + (asked == 0 ? ", detected" : ", by number"));
+      test::ConsoleWithTerminal console;
+      console.terminal.size = {24, 80, 0, 0};
+      console.terminal.conventions = c.conventions;
+      Graph graph(console, RealDevices(console));
+      std::int16_t device = static_cast<std::int16_t>(asked), mode = 0;
+      graph.InitGraph(device, mode, "");
+      ASSERT_EQ(device, TerminalCharacterDevice);
+      EXPECT_EQ(graph.GetMaxX(), c.ascii ? 79 : 159);
+      EXPECT_EQ(graph.GetMaxY(), c.ascii ? 47 : 95);
+      graph.SetBkColor(1);
+      graph.ClearViewPort();
+      graph.SetColor(14);
+      graph.Circle(graph.GetMaxX() / 2, graph.GetMaxY() / 2, 20);
+      console.terminal.written.clear();
+      graph.Present();
+      const std::string& frame = console.terminal.written;
+      ASSERT_FALSE(frame.empty());
+      const bool beyond_ascii =
+          std::any_of(frame.begin(), frame.end(), [](char b) { return static_cast<unsigned char>(b) >= 0x80; });
+      EXPECT_EQ(beyond_ascii, !c.ascii);
+      EXPECT_EQ(frame.find(";44m") != std::string::npos, c.colours);
+      graph.CloseGraph();
+    }
+  }
 }
 
 // Automatic detection over a terminal, with SDL finding no display.
@@ -488,6 +542,7 @@ DecodedCells DecodeCells(const std::string& bytes, SymbolKind symbols, int colum
         if (c == 0x2588) lit = true;
         if (c == 0x2580) lit = j == 0;
         if (c == 0x2584) lit = j == 1;
+        if (symbols == SymbolKind::Ascii) lit = c == ':' || (c == '\'' && j == 0) || (c == '.' && j == 1);
         decoded.pixels.Set(column * cw + k, row * ch + j, static_cast<std::uint8_t>(lit ? fg : bg));
       }
     if (c > ' ' && c < 127) decoded.text[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = static_cast<char>(c);
@@ -515,6 +570,55 @@ TEST(TerminalFrames, HalfBlockCellsDecodeBackToThePicture) {
       EncodeCharacterFrame(picture, no_text, DefaultPalette(), SymbolKind::HalfBlocks, 20, 6);
   EXPECT_EQ(DecodeCells(bytes, SymbolKind::HalfBlocks, 20, 6).pixels.pixels, picture.pixels);
   EXPECT_EQ(bytes.find("\xe2\xa0"), std::string::npos);  // no braille
+}
+
+// Each cell's pixels in one colour or the frame's background, which is its
+// most frequent colour.
+Framebuffer OneColourPerCell(int width, int height, int cell_width, int cell_height) {
+  std::mt19937 random(18);
+  std::uniform_int_distribution<int> colour(0, 15), coin(0, 3);
+  Framebuffer picture;
+  picture.Resize(width, height);
+  picture.Fill(1);
+  for (int y = 0; y < height; y += cell_height)
+    for (int x = 0; x < width; x += cell_width) {
+      const int lit = colour(random);
+      for (int j = 0; j < cell_height; ++j)
+        for (int i = 0; i < cell_width; ++i)
+          if (coin(random) == 0) picture.Set(x + i, y + j, static_cast<std::uint8_t>(lit));
+    }
+  return picture;
+}
+
+// A locale that shows nothing beyond ASCII gets a dot per pixel in its
+// colour, in ASCII and SGR colours only.
+TEST(TerminalFrames, AsciiCellsDecodeBackToThePicture) {
+  Framebuffer picture = OneColourPerCell(30, 20, 1, 2);
+  std::string bytes =
+      EncodeCharacterFrame(picture, TextLayer{}, DefaultPalette(), SymbolKind::Ascii, 30, 10);
+  EXPECT_EQ(DecodeCells(bytes, SymbolKind::Ascii, 30, 10).pixels.pixels, picture.pixels);
+  for (char c : bytes) ASSERT_LT(static_cast<unsigned char>(c), 0x80) << "beyond ASCII";
+}
+
+// Without colours the symbols mark what differs from the background, and
+// no colour is sent: the terminal's own show.
+TEST(TerminalFrames, WithoutColoursTheCellsMarkWhatDiffersFromTheBackground) {
+  for (SymbolKind symbols : {SymbolKind::Braille, SymbolKind::HalfBlocks, SymbolKind::Ascii}) {
+    const int cw = symbols == SymbolKind::Braille ? 2 : 1, ch = symbols == SymbolKind::Braille ? 4 : 2;
+    Framebuffer picture = KnownPicture(12 * cw, 6 * ch);
+    TextLayer text{12, 6, std::vector<TextCell>(72)};
+    text.cells[13] = {'n', 14};
+    std::string bytes = EncodeCharacterFrame(picture, text, DefaultPalette(), symbols, 12, 6, false);
+    for (std::size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 1))
+      EXPECT_EQ(bytes[bytes.find_first_of("Hm", at)], 'H') << "a colour sent";
+    DecodedCells decoded = DecodeCells(bytes, symbols, 12, 6);
+    EXPECT_EQ(decoded.text[1][1], 'n');
+    for (int y = 0; y < picture.height; ++y)
+      for (int x = 0; x < picture.width; ++x) {
+        if (x / cw == 1 && y / ch == 1) continue;  // under the text
+        ASSERT_EQ(decoded.pixels.At(x, y) != 0, picture.At(x, y) != 1) << x << "," << y;
+      }
+  }
 }
 
 TEST(TerminalFrames, TextIsWrittenAsTheTerminalsOwnCharacters) {

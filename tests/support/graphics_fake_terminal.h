@@ -23,6 +23,7 @@ class FakeTerminal : public TerminalAccess {
   std::map<std::string, std::string> answers;
   std::string attributes = "\x1b[?62;22c";
   std::string written;
+  TerminalConventions conventions;
   int queries = 0;
   bool picture_screen = false;
 
@@ -52,6 +53,7 @@ class FakeTerminal : public TerminalAccess {
     for (const auto& [at, answer] : asked) told += answer;
     return complete(told) ? told : std::string();
   }
+  TerminalConventions Conventions() override { return conventions; }
   std::string Environment(const char* name) override {
     auto found = environment.find(name);
     return found == environment.end() ? std::string() : found->second;
