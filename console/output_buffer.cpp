@@ -1,5 +1,6 @@
 #include "output_buffer.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace cirvel {
@@ -23,6 +24,7 @@ void OutputBuffer::StartRow() {
   in_row_ = coalescing_;
   row_start_ = length_;
   image_ = cursor_ = 0;
+  columns_ = 0;
 }
 
 bool OutputBuffer::IsPlainText(std::string_view text) {
@@ -37,7 +39,8 @@ void OutputBuffer::Append(std::string_view bytes) {
 }
 
 void OutputBuffer::AppendText(std::string_view text, int columns) {
-  if (!in_row_ || !IsPlainText(text) || cursor_ + text.size() > static_cast<std::size_t>(columns)) {
+  if (image_ == 0) columns_ = columns;
+  if (!in_row_ || !IsPlainText(text) || columns <= 0 || columns != columns_) {
     Append(text);
     return;
   }
@@ -58,25 +61,38 @@ void OutputBuffer::AppendText(std::string_view text, int columns) {
   cursor_ = end;
 }
 
-void OutputBuffer::AppendCarriageReturn() {
-  if (!in_row_) {
-    // The row's earlier text is the terminal's already: a new image starts
+void OutputBuffer::AppendLineReturn(std::string_view bytes, int columns) {
+  if (in_row_ && cursor_ == 0) return;
+  if (!in_row_ || columns <= 0 || columns != columns_) {
+    // The line's earlier text is the terminal's already: a new image starts
     // over it from the first column.
-    Put("\r");
+    Put(bytes);
     StartRow();
     return;
   }
-  if (cursor_ == 0) return;
+  // From the image's end, on the image's last row.
   length_ = row_start_ + image_;
   Put("\r");
+  const std::size_t rows_up = RowOf(image_);
+  if (rows_up > 0) {
+    char up[24];
+    const int length = std::snprintf(up, sizeof up, "\x1b[%zuA", rows_up);
+    Put(std::string_view(up, static_cast<std::size_t>(length)));
+  }
   cursor_ = 0;
 }
 
 void OutputBuffer::AppendAndStartRow(std::string_view bytes) {
-  // The cursor leaves the row, so returning into its image is not needed.
-  if (in_row_) length_ = row_start_ + image_;
+  // The cursor leaves the row: from the image's last row, returning into
+  // the image first is not needed; from a row above it, it is.
+  if (in_row_ && RowOf(cursor_) == RowOf(image_)) length_ = row_start_ + image_;
   Append(bytes);
   StartRow();
+}
+
+std::size_t OutputBuffer::RowOf(std::size_t offset) const {
+  // A full row leaves the cursor in its last column until the next character.
+  return offset == 0 || columns_ <= 0 ? 0 : (offset - 1) / static_cast<std::size_t>(columns_);
 }
 
 void OutputBuffer::AppendPenChange(std::string_view bytes) {

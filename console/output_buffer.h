@@ -1,21 +1,22 @@
 // The terminal console's output bytes, waiting to be written.
 //
-// With coalescing on, a row that a carriage return rewrites before the
+// With coalescing on, a line that a return to its start rewrites before the
 // bytes are written is kept as what it finally shows: a progress line
-// rewritten a thousand times between two flushes is sent once. The row is
+// rewritten a thousand times between two flushes is sent once. The line is
 // held as its image, the overlay of every text written onto it since its
-// start, followed, when the cursor stands inside the image, by a carriage
-// return and the image's first columns again. Written at the start of the
-// row, these bytes leave the row and the cursor exactly as the full stream
-// would have left them; a shorter rewrite leaves the tail of a longer one
-// visible, as on the terminal.
+// start, followed, when the cursor stands inside the image, by a return to
+// the line's start and the image's first columns again. Written at the
+// start of the line, these bytes leave the line and the cursor exactly as
+// the full stream would have left them; a shorter rewrite leaves the tail
+// of a longer one visible, as on the terminal. A line longer than the
+// terminal is wide wraps onto the rows below, the same way each time, and
+// its return goes back up over them.
 //
-// The image covers only plain text of one column per byte, in one pen, that
-// does not reach past the row's last column. Anything else (a colour change
-// after text, a cursor move, a control character, wider text) is appended
-// as it is and ends the image, so the buffer always holds bytes that show
-// exactly what the full stream shows. With coalescing off every byte is
-// kept as given.
+// The image covers only plain text of one column per byte, in one pen, in
+// rows of one width. Anything else (a colour change after text, a cursor
+// move, a control character, another width) is appended as it is and ends
+// the image, so the buffer always holds bytes that show exactly what the
+// full stream shows. With coalescing off every byte is kept as given.
 #pragma once
 
 #include <cstddef>
@@ -26,9 +27,9 @@ namespace cirvel {
 class OutputBuffer {
  public:
   static constexpr std::size_t Capacity = 1 << 16;
-  // What any one append may add beyond its own bytes: the carriage return
-  // that returns into the image.
-  static constexpr std::size_t Overhead = 1;
+  // What any one append may add beyond its own bytes: the return that goes
+  // back into the image, a carriage return and a cursor-up.
+  static constexpr std::size_t Overhead = 16;
 
   explicit OutputBuffer(bool coalescing = false) : coalescing_(coalescing) {}
   void SetCoalescing(bool on);
@@ -43,10 +44,11 @@ class OutputBuffer {
 
   // Bytes of any kind.
   void Append(std::string_view bytes);
-  // Text at the cursor, in a row `columns` wide (0: the width is not known).
+  // Text at the cursor, in rows `columns` wide (0: the width is not known).
   void AppendText(std::string_view text, int columns);
-  // A carriage return: the cursor to the first column of its row.
-  void AppendCarriageReturn();
+  // The cursor back to the start of its line: `bytes` do it from where the
+  // cursor stands, in rows `columns` wide (0: the width is not known).
+  void AppendLineReturn(std::string_view bytes, int columns);
   // Bytes after which the cursor stands at the first column of a row that
   // nothing in the buffer has written yet: a line end, a cleared screen.
   void AppendAndStartRow(std::string_view bytes);
@@ -59,18 +61,23 @@ class OutputBuffer {
   void StartRow();
   void EndRow() { in_row_ = false; }
   static bool IsPlainText(std::string_view text);
+  // The row of the image, from 0, that the cursor stands on `offset`
+  // columns after the line's start.
+  std::size_t RowOf(std::size_t offset) const;
 
   bool coalescing_;
   char bytes_[Capacity];
   std::size_t length_ = 0;
-  // The row image, while in_row_: bytes_[row_start_ .. row_start_ + image_)
-  // shows the row's first image_ columns; the cursor stands after column
-  // cursor_ (cursor_ <= image_). When cursor_ < image_, "\r" and the first
+  // The line image, while in_row_: bytes_[row_start_ .. row_start_ +
+  // image_) shows the line's first image_ columns, wrapped in rows of
+  // columns_; the cursor stands after column cursor_ (cursor_ <= image_).
+  // When cursor_ < image_, the return to the line's start and the first
   // cursor_ columns follow the image.
   bool in_row_ = false;
   std::size_t row_start_ = 0;
   std::size_t image_ = 0;
   std::size_t cursor_ = 0;
+  int columns_ = 0;
 };
 
 }  // namespace cirvel

@@ -118,11 +118,7 @@ void TerminalConsole::Restore() {
   if (restored_) return;
   restored_ = true;
   if (!failed_) Flush();
-  // The shell's prompt would start on the row the cursor left and cover
-  // what stands there, such as a progress line or an answered pause.
-  const bool end_line = output_is_terminal_ && !failed_ && row_has_text_ && !session_.Away();
   session_.GiveBack();
-  if (end_line) session_.WriteOnTheWayOut("\r\n");
 }
 
 void TerminalConsole::HaltProgram(int code) {
@@ -135,9 +131,7 @@ void TerminalConsole::Abandon(const char* why) { Fail(why, 0); }
 void TerminalConsole::Fail(const char* what, int error_number) {
   failed_ = true;
   output_.Clear();
-  bool mid_line = output_is_terminal_ && (column_ > 1 || row_has_text_);
   Restore();
-  if (mid_line) session_.WriteOnTheWayOut("\r\n");
   if (error_number != 0)
     std::fprintf(stderr, "%s: %s: %s\n", program_invocation_short_name, what, std::strerror(error_number));
   else
@@ -193,9 +187,12 @@ void TerminalConsole::Flush() {
   std::size_t length = output_.Size();
   output_.Clear();
   WriteAll(output_.Data(), length);
+  // Where the terminal's cursor now stands, for a way out at any moment.
+  const long rows_below = LineRowsKnown() ? RowOf(line_extent_) - RowOf(line_cursor_) : 0;
+  session_.SetCursorLine(row_has_text_ || column_ > 1, rows_below);
 }
 
-void TerminalConsole::Append(std::string_view bytes, Piece piece) {
+void TerminalConsole::Append(std::string_view bytes, Piece piece, int columns) {
   if (failed_) return;
   if (!output_.HasRoomFor(bytes.size())) {
     Flush();
@@ -214,8 +211,8 @@ void TerminalConsole::Append(std::string_view bytes, Piece piece) {
       // Rows are overlaid only while their width is known for sure.
       output_.AppendText(bytes, size_known_ && session_.WindowChanges() == window_changes_seen_ ? columns_ : 0);
       break;
-    case Piece::CarriageReturn:
-      output_.AppendCarriageReturn();
+    case Piece::LineReturn:
+      output_.AppendLineReturn(bytes, columns);
       break;
     case Piece::RowStart:
       output_.AppendAndStartRow(bytes);
@@ -248,6 +245,7 @@ void TerminalConsole::SetForeground(int colour) {
 }
 
 void TerminalConsole::ClearScreen() {
+  TakeWindowSize();
   if (output_is_terminal_) {
     // Erasing paints with the current background, so the whole screen turns it.
     Append("\x1b[H\x1b[2J", Piece::RowStart);
@@ -256,6 +254,7 @@ void TerminalConsole::ClearScreen() {
   }
   column_ = row_ = 1;
   row_has_text_ = false;
+  StartLine();
 }
 
 void TerminalConsole::WriteText(std::string_view text) {
@@ -266,11 +265,13 @@ void TerminalConsole::WriteText(std::string_view text) {
   for (char c : text) {
     if (c == '\r') {
       column_ = 1;
+      line_window_changes_ = -1;  // the start of a row, no longer of the line
       continue;
     }
     if (c == '\n') {
       column_ = 1;
       row_ = std::min(row_ + 1, rows_);
+      StartLine();
       continue;
     }
     if ((static_cast<unsigned char>(c) & 0xc0) == 0x80) continue;  // inside a UTF-8 character
@@ -279,33 +280,66 @@ void TerminalConsole::WriteText(std::string_view text) {
       row_ = std::min(row_ + 1, rows_);
     }
     ++column_;
+    line_extent_ = std::max(line_extent_, ++line_cursor_);
   }
 }
 
-void TerminalConsole::EndLine() {
-  if (session_.WindowChanges() != window_changes_seen_) {
-    window_changes_seen_ = session_.WindowChanges();
-    Size size = WindowSize();
-    size_known_ = size.rows > 0 && size.columns > 0;
-    if (size_known_) {
-      rows_ = size.rows;
-      columns_ = size.columns;
-    }
+void TerminalConsole::TakeWindowSize() {
+  if (session_.WindowChanges() == window_changes_seen_) return;
+  window_changes_seen_ = session_.WindowChanges();
+  Size size = WindowSize();
+  size_known_ = size.rows > 0 && size.columns > 0;
+  if (size_known_) {
+    rows_ = size.rows;
+    columns_ = size.columns;
   }
+}
+
+void TerminalConsole::StartLine() {
+  line_cursor_ = line_extent_ = 0;
+  line_window_changes_ = session_.WindowChanges();
+}
+
+bool TerminalConsole::LineRowsKnown() const {
+  return size_known_ && line_window_changes_ == session_.WindowChanges();
+}
+
+long TerminalConsole::RowOf(long offset) const {
+  // A full row leaves the cursor in its last column until the next character.
+  return offset == 0 ? 0 : (offset - 1) / columns_;
+}
+
+void TerminalConsole::EndLine() {
+  TakeWindowSize();
   // CR LF on a terminal even if its output processing is off; a file gets LF.
   Append(output_is_terminal_ ? std::string_view("\r\n") : std::string_view("\n"), Piece::RowStart);
   row_has_text_ = false;
   column_ = 1;
   row_ = std::min(row_ + 1, rows_);
+  StartLine();
 }
 
 void TerminalConsole::MoveCursor(int column, int row) {
   if (output_is_terminal_ && column == 1 && row == row_) {
-    // The row counted here goes stale when the window is resized and the
-    // terminal rewraps its lines; a carriage return finds the start of the
-    // cursor's own row whatever happened.
-    Append("\r", Piece::CarriageReturn);
-  } else if (output_is_terminal_) {
+    // Back to the start of the cursor's line, over every row it wrapped
+    // onto. After a resize the terminal may have wrapped it anew, or not:
+    // then a carriage return finds the start of the cursor's own row.
+    const bool known = LineRowsKnown();
+    const long rows_up = known ? RowOf(line_cursor_) : 0;
+    char back[32];
+    int length = 1;
+    back[0] = '\r';
+    if (rows_up > 0) length += std::snprintf(back + 1, sizeof back - 1, "\x1b[%ldA", rows_up);
+    TakeWindowSize();
+    Append(std::string_view(back, static_cast<std::size_t>(length)), Piece::LineReturn,
+           known ? columns_ : 0);
+    if (!known) StartLine();
+    line_cursor_ = 0;
+    column_ = 1;
+    row_ = static_cast<int>(std::max(1L, row_ - rows_up));
+    return;
+  }
+  if (output_is_terminal_) {
     char move[32];
     int length = std::snprintf(move, sizeof move, "\x1b[%d;%dH", row, column);
     Append(std::string_view(move, static_cast<std::size_t>(length)));
@@ -319,6 +353,7 @@ void TerminalConsole::MoveCursor(int column, int row) {
 }
 
 void TerminalConsole::EraseLastChar() {
+  if (line_cursor_ > 0) --line_cursor_;
   if (!output_is_terminal_) {
     Append("\b \b");
     if (column_ > 1) --column_;

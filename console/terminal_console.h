@@ -94,8 +94,9 @@ class TerminalConsole final : public Console, public GraphicsHooks, public Termi
   Nanoseconds CoarseNow() const { return coarse_now_(); }
   Nanoseconds PreciseNow() const { return precise_now_(); }
   // What the appended bytes are to the row under the cursor (OutputBuffer).
-  enum class Piece { Bytes, Text, CarriageReturn, RowStart, PenChange };
-  void Append(std::string_view bytes, Piece piece = Piece::Bytes);
+  enum class Piece { Bytes, Text, LineReturn, RowStart, PenChange };
+  // `columns`: of the rows a line return goes back over, 0 when not known.
+  void Append(std::string_view bytes, Piece piece = Piece::Bytes, int columns = 0);
   void WriteAll(const char* bytes, std::size_t length);
   // Waits for key bytes until the queue has a key (or, with a deadline, until
   // it passes); a decoded lone Esc counts as arrived.
@@ -113,6 +114,17 @@ class TerminalConsole final : public Console, public GraphicsHooks, public Termi
   void ResolveLoneEscape(Nanoseconds now);
   [[noreturn]] void Fail(const char* what, int error_number);
   void WriteColours();
+
+  // The window's size anew, once it changed.
+  void TakeWindowSize();
+  // The cursor's line, that a return goes back to the start of, begins here.
+  void StartLine();
+  // True while the rows the line wrapped onto are known: the window kept
+  // its size since the line began.
+  bool LineRowsKnown() const;
+  // The row of the line, from 0, that the cursor stands on `offset`
+  // columns after the line's start.
+  long RowOf(long offset) const;
 
   // Runs what the terminal's job control and resizes ask of the console: a
   // picture shown again, from a wait for keys only (`waiting`); news seen
@@ -152,6 +164,12 @@ class TerminalConsole final : public Console, public GraphicsHooks, public Termi
   int column_ = 1, row_ = 1;
   // The cursor's row holds text: a progress line returned to column 1 does.
   bool row_has_text_ = false;
+  // The line the cursor stands in, since its start (a line end, a cleared
+  // screen, a return): the cursor's and the text's furthest offset in it,
+  // counted across the rows it wrapped onto, and the window's changes when
+  // it began.
+  long line_cursor_ = 0, line_extent_ = 0;
+  long line_window_changes_ = 0;
   int rows_ = 25, columns_ = 80;
   bool size_known_ = false;
 

@@ -39,6 +39,12 @@ struct SessionRecord {
   volatile sig_atomic_t foreground = 7;
   // The screen no longer shows what was drawn.
   volatile sig_atomic_t screen_lost = 0;
+  // Where the cursor stands in the text (SetCursorLine), and where it
+  // stood on the main screen when the picture's screen was entered.
+  volatile sig_atomic_t in_text = 0;
+  volatile sig_atomic_t rows_below = 0;
+  volatile sig_atomic_t text_in_text = 0;
+  volatile sig_atomic_t text_rows_below = 0;
   volatile sig_atomic_t window_changes = 0;
 };
 
@@ -111,14 +117,49 @@ bool TakeTerminal() {
   return true;
 }
 
+// The cursor to the start of a fresh line below the text, as a way out
+// leaves it: the shell's prompt, or its "Hangup", would otherwise cover
+// what stands on the cursor's line, such as a progress line or an answered
+// pause. The colours are reset before, so the rows below, which our
+// clearing painted, are erased in the terminal's own: no row keeps our
+// background.
+void LeaveFreshLine(bool in_text, long rows_below) {
+  char bytes[64];
+  std::size_t length = 0;
+  if (in_text) {
+    if (rows_below > 0) {
+      char digits[24];
+      char* end = digits + sizeof digits;
+      bytes[length++] = '\x1b';
+      bytes[length++] = '[';
+      for (char* p = ansi::FormatDecimal(rows_below, end); p != end; ++p) bytes[length++] = *p;
+      bytes[length++] = 'B';
+    }
+    bytes[length++] = '\r';
+    bytes[length++] = '\n';
+  }
+  if (Record.colours_set) {
+    bytes[length++] = '\x1b';
+    bytes[length++] = '[';
+    bytes[length++] = 'J';
+  }
+  WriteSafely(Record.output_fd, std::string_view(bytes, length));
+}
+
 // CAN first: it cancels any sequence a signal interrupted half written.
-void GiveBackTerminal() {
+// `leaving`: the program ends, rather than stops for a while.
+void GiveBackTerminal(bool leaving) {
   if (!Record.applied) return;
   OutputStopsHeld held;
   if (Record.output_terminal) {
+    const bool picture = Record.picture;
     WriteSafely(Record.output_fd, "\x18");
-    if (Record.picture) WriteSafely(Record.output_fd, PictureScreenOff);
+    if (picture) WriteSafely(Record.output_fd, PictureScreenOff);
     WriteSafely(Record.output_fd, "\x1b[0m\x1b[?25h");
+    if (leaving) {
+      LeaveFreshLine(picture ? Record.text_in_text : Record.in_text,
+                     picture ? Record.text_rows_below : Record.rows_below);
+    }
   }
   if (Record.raw_known) tcsetattr(Record.input_fd, TCSADRAIN, &Record.cooked);
   Record.applied = 0;
@@ -165,7 +206,7 @@ bool IsProcessorFault(int signal_number) {
 // The terminal back, then the signal's own ending, so the shell sees how
 // the program ended.
 void OnEndingSignal(int signal_number, siginfo_t* info, void*) {
-  GiveBackTerminal();
+  GiveBackTerminal(true);
   sigaction(signal_number, &PreviousAction[signal_number], nullptr);
   // A fault the processor raised comes again as soon as the instruction is
   // retried, now to the previous action.
@@ -215,7 +256,7 @@ void RemoveEndingHandlers() {
 // Ctrl-Z: the terminal back while stopped; SIGCONT takes it again.
 void OnSuspend(int) {
   int saved_errno = errno;
-  GiveBackTerminal();
+  GiveBackTerminal(false);
   SetHandler(SIGTSTP, SIG_DFL);
   Unblock(SIGTSTP);
   raise(SIGTSTP);
@@ -279,6 +320,8 @@ TerminalSession::TerminalSession(int input_fd, int output_fd, bool control_seque
   Record.picture = 0;
   Record.colours_set = 0;
   Record.screen_lost = 0;
+  Record.in_text = 0;
+  Record.rows_below = 0;
   Record.applied = 0;
   Record.raw_known = false;
   if (input_is_terminal_ && tcgetattr(input_fd_, &Record.cooked) == 0) {
@@ -333,7 +376,15 @@ void TerminalSession::SetColours(int background, int foreground) {
   Record.colours_set = 1;
 }
 
+void TerminalSession::SetCursorLine(bool in_text, long rows_below) {
+  Record.in_text = in_text;
+  Record.rows_below = static_cast<sig_atomic_t>(rows_below);
+}
+
 void TerminalSession::EnterPictureScreen() {
+  // The main screen's cursor, kept while the picture is shown.
+  Record.text_in_text = Record.in_text;
+  Record.text_rows_below = Record.rows_below;
   // On before the bytes: a signal in the middle leaves it all the same.
   Record.picture = 1;
   if (output_is_terminal_ && Record.applied) WriteSafely(output_fd_, PictureScreenOn);
@@ -346,7 +397,7 @@ void TerminalSession::LeavePictureScreen() {
 
 void TerminalSession::GiveBack() {
   JobSignalsHeld held;
-  GiveBackTerminal();
+  GiveBackTerminal(true);
   Record.picture = 0;
 }
 
@@ -355,7 +406,7 @@ void TerminalSession::WriteOnTheWayOut(std::string_view bytes) {
   WriteSafely(output_fd_, bytes);
 }
 
-void TerminalSession::GiveBackFromAnywhere() { GiveBackTerminal(); }
+void TerminalSession::GiveBackFromAnywhere() { GiveBackTerminal(true); }
 
 bool TerminalSession::Away() const { return Record.any_terminal && !Record.applied; }
 

@@ -41,8 +41,15 @@ class TerminalSession {
   void EnterPictureScreen();
   void LeavePictureScreen();
 
-  // Cooked mode, the main screen, cursor shown, attributes reset; the
-  // colours stay recorded. Safe to call more than once.
+  // Where the cursor stands in the text it has written, as last flushed:
+  // in a row that holds text, and in a line that reaches `rows_below` rows
+  // further down (a progress line that wrapped).
+  void SetCursorLine(bool in_text, long rows_below);
+
+  // The way out: cooked mode, the main screen, cursor shown, attributes
+  // reset; the cursor at the start of a fresh line below the text written,
+  // and the screen below it in the terminal's own colours. The colours
+  // stay recorded. Safe to call more than once.
   void GiveBack();
 
   // The last bytes of a way out, after GiveBack: written whole, going on

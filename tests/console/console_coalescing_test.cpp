@@ -208,6 +208,10 @@ std::vector<Case> Cases() {
       {"a record that wraps over two rows",
        Join({Progress(16000, 2, 100), Record(record + std::string(Columns, '-')),
              Progress(16000, 2, 200), Progress(16000, 2, 300)})},
+      {"a line wider than the terminal rewritten over its rows",
+       Join({{Text(std::string(Columns + 30, 'a')), Return(), Text(std::string(Columns + 20, 'b')),
+              Return(), Text(std::string(2 * Columns, 'c')), Return(), Text("d")},
+             Record(record), {Text(std::string(Columns, 'e')), Return(), Text("f"), Return()}})},
       {"rows scroll away at the bottom",
        Join({Progress(1, 2, 100), Record(record), Progress(2, 2, 100), Record(record),
              Progress(3, 2, 100), Record(record), Progress(4, 2, 100), Record(record),
@@ -297,7 +301,7 @@ TEST(OutputBuffer, KeepsARewrittenRowOnce) {
   buffer.AppendAndStartRow("\r\n");
   for (const char* line : {"n = 9,  m = 10,  f = 1000  ", "n = 9,  m = 11,  f = 100  "}) {
     buffer.AppendText(line, 80);
-    buffer.AppendCarriageReturn();
+    buffer.AppendLineReturn("\r", 80);
   }
   buffer.AppendText("n = 9", 80);
   EXPECT_EQ(std::string(buffer.Data(), buffer.Size()),

@@ -58,6 +58,15 @@ int main(int argc, char** argv) {
       console.MoveCursor(1, console.CursorRow());
       console.WriteText("again");
       console.EndLine();
+    } else if (line == "progress-pause" || line == "wide-progress-pause") {
+      // A progress line, the cursor back at its start, as a search leaves
+      // it between two of them; the wide one takes two rows. Esc quits.
+      const std::string text = line == "progress-pause" ? "n = 990,  m = 9338,  f = 11600  "
+                                                        : std::string(50, 'p') + std::string(50, 'q');
+      console.WriteText(text);
+      console.MoveCursor(1, console.CursorRow());
+      if (console.NextKey() == 27) console.HaltProgram(0);
+      console.EndLine();
     } else if (line == "rewrap") {
       // A progress line that the window's narrowing wraps anew while it is
       // written: the test resizes the window during the wait for a key.

@@ -542,6 +542,62 @@ TEST(TerminalConsoleConventions, DumbTerminalGetsWhatAPipeGets) {
             "line> abx\b \bc\n[abc]\nline> quit\n[quit]\n");
 }
 
+// ---- ways out ----------------------------------------------------------------------
+
+// Every way out leaves the cursor at the start of a fresh line below what
+// was written, so that the shell's "Hangup" or prompt covers none of it,
+// and the colours reset before it: the rows below in the terminal's own.
+TEST(TerminalConsoleWaysOut, CursorOnAFreshLineBelowTheTextAndNoRowInOurColours) {
+  struct Way {
+    const char* name;
+    int signal_number;  // 0: the bytes instead
+    const char* bytes;
+    int exit_code;
+  };
+  const Way ways[] = {
+      {"Esc", 0, "\x1b", 0},
+      {"Ctrl-C", 0, "\x03", 128 + SIGINT},
+      {"hang-up", SIGHUP, "", 128 + SIGHUP},
+      {"termination", SIGTERM, "", 128 + SIGTERM},
+  };
+  struct Line {
+    const char* command;
+    std::vector<std::string> rows;
+  };
+  const Line lines[] = {
+      {"progress-pause", {"n = 990,  m = 9338,  f = 11600"}},
+      {"wide-progress-pause", {std::string(50, 'p') + std::string(30, 'q'), std::string(20, 'q')}},
+  };
+  for (const Line& line : lines) {
+    for (const Way& way : ways) {
+      SCOPED_TRACE(std::string(line.command) + ", " + way.name);
+      PtyScreen screen({CONSOLE_PROBE});
+      ASSERT_TRUE(screen.WaitForText("line> ")) << screen.ScreenText();
+      screen.Send(std::string(line.command) + "\r");
+      ASSERT_TRUE(screen.WaitForText(line.rows.back())) << screen.ScreenText();
+      const int first = screen.RowWith(line.rows.front());
+      ASSERT_TRUE(screen.WaitUntil([&] { return screen.CursorRow() == first && screen.CursorColumn() == 0; }))
+          << "the cursor back at the line's start";
+      if (way.signal_number != 0) {
+        screen.Signal(way.signal_number);
+      } else {
+        screen.Send(way.bytes);
+      }
+      EXPECT_EQ(screen.WaitExit(), way.exit_code);
+      for (std::size_t i = 0; i < line.rows.size(); ++i)
+        EXPECT_EQ(screen.Row(first + static_cast<int>(i)), line.rows[i]) << screen.ScreenText();
+      const int fresh = first + static_cast<int>(line.rows.size());
+      EXPECT_EQ(screen.CursorRow(), fresh) << screen.ScreenText();
+      EXPECT_EQ(screen.CursorColumn(), 0);
+      EXPECT_TRUE(screen.PenDefault());
+      int ours = 0;
+      for (int row = fresh; row < screen.Rows(); ++row)
+        for (int column = 0; column < screen.Columns(); ++column) ours += screen.CellAt(row, column).background != -1;
+      EXPECT_EQ(ours, 0) << "cells below the text in our background";
+    }
+  }
+}
+
 TEST(TerminalConsoleScript, EndOfAPipedScriptIsReportedAndFails) {
   PtyScreen screen({"/bin/sh", "-c", std::string("printf 'hello\\r' | ") + CONSOLE_PROBE});
   int code = screen.WaitExit();

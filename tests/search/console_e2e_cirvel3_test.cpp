@@ -245,6 +245,34 @@ TEST_F(Cirvel3OnScreen, CtrlCAtAPromptEndsWithFailure) {
   ExpectTerminalGivenBack();
 }
 
+// A terminal narrower than the progress line at m >= 1000: each rewrite
+// goes back over both rows the line took, so that the progress lines do
+// not stack up; only the last one stays.
+TEST(Cirvel3OnANarrowTerminal, ProgressLineIsRewrittenOverAllTheRowsItTook) {
+  constexpr int Columns = 30;
+  PtyScreen screen({CIRVEL3}, 40, Columns, {}, 2);
+  ASSERT_TRUE(test::AnswerPause(screen, "Input n, the total number of objects")) << screen.ScreenText();
+  ASSERT_TRUE(screen.WaitForText("(ENTER => 1000):")) << screen.ScreenText();
+  screen.Send("1000\r");
+  ASSERT_TRUE(screen.WaitForText("(ENTER => 2):")) << screen.ScreenText();
+  screen.Send("1000\r");
+  ASSERT_TRUE(screen.WaitForText("(ENTER => 1):")) << screen.ScreenText();
+  screen.Send("\r");
+  // Past n = 1000, whose m = 1000 to 1002 give lines of two rows.
+  ASSERT_TRUE(screen.WaitForText("n = 1001,  m = ")) << screen.ScreenText();
+  screen.Send("\x1b");
+  EXPECT_EQ(screen.WaitExit(), 0);
+  // A record of f = 1000 fills its first row with the triple alone, as a
+  // progress line does; its second row begins with the colon.
+  const std::vector<std::string> rows = screen.History();
+  int progress_lines = 0;
+  for (std::size_t i = 0; i + 1 < rows.size(); ++i)
+    if (IsProgressLine(rows[i]) && rows[i + 1].rfind(":", 0) != 0) ++progress_lines;
+  EXPECT_LE(progress_lines, 1) << screen.ScreenText();
+  EXPECT_EQ(screen.CursorColumn(), 0);
+  EXPECT_EQ(screen.Row(screen.CursorRow()), "");
+}
+
 TEST(Cirvel3Script, EndOfInputEndsWithFailureAndSaysSo) {
   // The script answers the pause and the first prompt, then ends.
   PtyScreen screen({"/bin/sh", "-c", std::string("printf ' 5\\r' | ") + CIRVEL3}, Rows, 80);
