@@ -246,7 +246,19 @@ void TerminalConsole::SetForeground(int colour) {
 
 void TerminalConsole::ClearScreen() {
   TakeWindowSize();
-  if (output_is_terminal_) {
+  if (FillsBackground() && size_known_) {
+    // Erasing paints with the terminal's own background here: the screen
+    // turns ours only where something is written, so blanks are.
+    std::string fill = "\x1b[H\x1b[2J";
+    for (int row = 1; row <= rows_; ++row) {
+      fill += "\x1b[";
+      ansi::AppendDecimal(fill, row);
+      fill += ";1H";
+      fill.append(static_cast<std::size_t>(columns_), ' ');
+    }
+    fill += "\x1b[H";
+    Append(fill, Piece::RowStart);
+  } else if (output_is_terminal_) {
     // Erasing paints with the current background, so the whole screen turns it.
     Append("\x1b[H\x1b[2J", Piece::RowStart);
   } else if (column_ > 1) {
@@ -310,6 +322,9 @@ long TerminalConsole::RowOf(long offset) const {
 }
 
 void TerminalConsole::EndLine() {
+  // A row the text wrapped onto came in without our background.
+  if (FillsBackground() && LineRowsKnown() && RowOf(line_cursor_) > 0 && column_ <= columns_)
+    Append(std::string(static_cast<std::size_t>(columns_ - column_ + 1), ' '), Piece::Text);
   TakeWindowSize();
   // CR LF on a terminal even if its output processing is off; a file gets LF.
   Append(output_is_terminal_ ? std::string_view("\r\n") : std::string_view("\n"), Piece::RowStart);
@@ -317,6 +332,15 @@ void TerminalConsole::EndLine() {
   column_ = 1;
   row_ = std::min(row_ + 1, rows_);
   StartLine();
+  if (FillsBackground() && size_known_) {
+    // The new row, scrolled in at the bottom, has the terminal's own.
+    Append(std::string(static_cast<std::size_t>(columns_), ' '), Piece::Text);
+    Append("\r", Piece::LineReturn, columns_);
+  }
+}
+
+bool TerminalConsole::FillsBackground() const {
+  return output_is_terminal_ && conventions_.colours && !conventions_.background_colour_erase;
 }
 
 void TerminalConsole::MoveCursor(int column, int row) {

@@ -117,6 +117,9 @@ class TerminalConsole final : public Console, public GraphicsHooks, public Termi
 
   // The window's size anew, once it changed.
   void TakeWindowSize();
+  // The terminal erases in its own background, not ours (no bce): the
+  // console writes blanks where its background must show.
+  bool FillsBackground() const;
   // The cursor's line, that a return goes back to the start of, begins here.
   void StartLine();
   // True while the rows the line wrapped onto are known: the window kept

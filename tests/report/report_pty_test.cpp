@@ -105,6 +105,45 @@ INSTANTIATE_TEST_SUITE_P(Programs, ReportOnTerminal, ::testing::Values("Cirvel1"
                            return std::string(c.param);
                          });
 
+// Cells of the screen from row `first` on in a background other than `expected`.
+int CellsNotIn(const PtyScreen& screen, int expected, int first = 0, int end = -1) {
+  if (end < 0) end = screen.Rows();
+  int cells = 0;
+  for (int row = first; row < end; ++row)
+    for (int column = 0; column < screen.Columns(); ++column) cells += screen.CellAt(row, column).background != expected;
+  return cells;
+}
+
+// GNU screen's terminal type has no background-colour erase: the console
+// writes its background where xterm's erasing paints it, so that screen
+// shows what xterm shows, blue to the last cell, also after the report
+// scrolled; and on the way out no row below the text keeps it.
+TEST(Cirvel1OnTerminal, BackgroundShowsAsInXtermWhereErasingDoesNotPaintIt) {
+  constexpr int Blue = 4;
+  struct Case {
+    const char* term;
+    bool background_colour_erase;
+  };
+  for (const Case& c : {Case{"xterm-256color", true}, Case{"screen", false}, Case{"screen-256color", false}}) {
+    SCOPED_TRACE(c.term);
+    PtyScreen screen({CIRVEL_BINARY_DIR "/bin/Cirvel1"}, 25, 80, {std::string("TERM=") + c.term});
+    if (!c.background_colour_erase) screen.EraseWithoutBackgroundColour();
+    ASSERT_TRUE(screen.WaitForText(PausePrompt)) << screen.ScreenText();
+    EXPECT_EQ(CellsNotIn(screen, Blue), 0) << "after the banner";
+    ASSERT_TRUE(AnswerPause(screen, "Input max n for detailed output")) << screen.ScreenText();
+    screen.Send("\r");
+    ASSERT_TRUE(screen.WaitForText("Input = 200")) << screen.ScreenText();
+    screen.Send("10\r2\r1\r");
+    ASSERT_TRUE(screen.WaitForText("There is 1 fixed element:  1.")) << screen.ScreenText();
+    ASSERT_TRUE(screen.WaitForText(PausePrompt)) << screen.ScreenText();
+    EXPECT_EQ(CellsNotIn(screen, Blue), 0) << "after the report scrolled\n" << screen.ScreenText();
+    screen.Send("\x1b");
+    EXPECT_EQ(screen.WaitExit(), 0);
+    EXPECT_EQ(CellsNotIn(screen, Blue, 0, screen.CursorRow()), 0) << "the text keeps its colours";
+    EXPECT_EQ(CellsNotIn(screen, -1, screen.CursorRow()), 0) << "the rows below in the terminal's own";
+  }
+}
+
 TEST(Cirvel1OnTerminal, LargestReportReachesTheScreenWhole) {
   PtyScreen screen({CIRVEL_BINARY_DIR "/bin/Cirvel1"});
   ASSERT_TRUE(AnswerPause(screen, "Input max n for detailed output"));
