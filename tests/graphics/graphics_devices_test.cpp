@@ -164,8 +164,12 @@ TEST(DetectionOverATerminal, LocaleAndNoColourChooseTheCharacters) {
       std::int16_t device = static_cast<std::int16_t>(asked), mode = 0;
       graph.InitGraph(device, mode, "");
       ASSERT_EQ(device, TerminalCharacterDevice);
-      EXPECT_EQ(graph.GetMaxX(), c.ascii ? 79 : 159);
-      EXPECT_EQ(graph.GetMaxY(), c.ascii ? 47 : 95);
+      // ASCII marks split a cell as the half blocks do.
+      const CharacterGeometry geometry = CharacterDeviceGeometry(
+          console.terminal.size, c.ascii ? SymbolKind::HalfBlocks : SymbolKind::Braille);
+      EXPECT_EQ(graph.GetMaxX(), geometry.width - 1);
+      EXPECT_EQ(graph.GetMaxY(), geometry.height - 1);
+      EXPECT_EQ(graph.TextWidth("M"), c.ascii ? 1 : 2);
       graph.SetBkColor(1);
       graph.ClearViewPort();
       graph.SetColor(14);

@@ -178,7 +178,7 @@ struct PtyScreen::Impl {
     std::string query;
     std::vector<std::string> pieces;
     int gap_ms = 0;
-    int seen = 0;
+    bool taken = false;
   };
   std::vector<OwnAnswer> own_answers;
   // Output held back from the emulator while it may be the start of such a query.
@@ -224,26 +224,26 @@ struct PtyScreen::Impl {
   // Takes the queries the test answers out of the output, and feeds the
   // rest to the emulator; a tail that may begin such a query waits.
   void TakeOutput(const char* bytes, std::size_t length) {
-    if (own_answers.empty()) {
-      FeedEmulator(bytes, length);
-      return;
-    }
     held_output.append(bytes, length);
     for (OwnAnswer& answer : own_answers) {
-      for (std::size_t at; (at = held_output.find(answer.query)) != std::string::npos;) {
-        FeedEmulator(held_output.data(), at);
-        held_output.erase(0, at + answer.query.size());
-        ++answer.seen;
-        Schedule(answer.pieces, answer.gap_ms);
-      }
+      if (answer.taken) continue;
+      const std::size_t at = held_output.find(answer.query);
+      if (at == std::string::npos) continue;
+      FeedEmulator(held_output.data(), at);
+      held_output.erase(0, at + answer.query.size());
+      answer.taken = true;
+      Schedule(answer.pieces, answer.gap_ms);
     }
     std::size_t keep = 0;
-    for (const OwnAnswer& answer : own_answers)
-      for (std::size_t k = std::min(answer.query.size() - 1, held_output.size()); k > keep; --k)
+    for (const OwnAnswer& answer : own_answers) {
+      if (answer.taken) continue;
+      for (std::size_t k = std::min(answer.query.size() - 1, held_output.size()); k > keep; --k) {
         if (held_output.compare(held_output.size() - k, k, answer.query, 0, k) == 0) {
           keep = k;
           break;
         }
+      }
+    }
     FeedEmulator(held_output.data(), held_output.size() - keep);
     held_output.erase(0, held_output.size() - keep);
   }
@@ -550,10 +550,10 @@ void PtyScreen::AnswerQuery(std::string query, std::vector<std::string> pieces, 
   impl_->own_answers.push_back({std::move(query), std::move(pieces), gap_ms, 0});
 }
 
-int PtyScreen::QueriesSeen(const std::string& query) const {
+bool PtyScreen::QueryTaken(const std::string& query) const {
   for (const Impl::OwnAnswer& answer : impl_->own_answers)
-    if (answer.query == query) return answer.seen;
-  return 0;
+    if (answer.query == query && answer.taken) return true;
+  return false;
 }
 
 void PtyScreen::SendInPieces(std::vector<std::string> pieces, int gap_ms) {

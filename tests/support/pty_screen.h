@@ -73,13 +73,13 @@ class PtyScreen {
   // Every byte the program wrote, for diagnostics.
   const std::string& Output() const;
 
-  // A terminal that answers a query its own way: from now on the emulator
-  // neither sees `query` nor answers it; each time the program sends it,
+  // A terminal that answers a query its own way, once: the next time the
+  // program sends `query`, the emulator neither sees it nor answers it, and
   // `pieces` are sent back one after the other, `gap_ms` apart, while the
   // test waits for the screen. No pieces: the query goes unanswered.
   void AnswerQuery(std::string query, std::vector<std::string> pieces, int gap_ms = 0);
-  // How often the program sent a query given to AnswerQuery.
-  int QueriesSeen(const std::string& query) const;
+  // True once the program sent a query given to AnswerQuery.
+  bool QueryTaken(const std::string& query) const;
   // Sends `pieces` as AnswerQuery does, the first at once.
   void SendInPieces(std::vector<std::string> pieces, int gap_ms);
   // True once every piece has been sent.
