@@ -186,10 +186,16 @@ void TerminalConsole::Flush() {
   // Cleared first: a failing write must not find the bytes again.
   std::size_t length = output_.Size();
   output_.Clear();
-  WriteAll(output_.Data(), length);
-  // Where the terminal's cursor now stands, for a way out at any moment.
+  // Where the terminal's cursor stands, for a way out at any moment: while
+  // the bytes go out, the line end and the rows of before and after, so
+  // that a way out then may leave an empty row but covers no text.
+  const bool in_text = row_has_text_ || column_ > 1;
   const long rows_below = LineRowsKnown() ? RowOf(line_extent_) - RowOf(line_cursor_) : 0;
-  session_.SetCursorLine(row_has_text_ || column_ > 1, rows_below);
+  session_.SetCursorLine(in_text || flushed_in_text_, std::max(rows_below, flushed_rows_below_));
+  WriteAll(output_.Data(), length);
+  session_.SetCursorLine(in_text, rows_below);
+  flushed_in_text_ = in_text;
+  flushed_rows_below_ = rows_below;
 }
 
 void TerminalConsole::Append(std::string_view bytes, Piece piece, int columns) {

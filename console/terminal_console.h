@@ -173,6 +173,9 @@ class TerminalConsole final : public Console, public GraphicsHooks, public Termi
   // it began.
   long line_cursor_ = 0, line_extent_ = 0;
   long line_window_changes_ = 0;
+  // Where the cursor stood after the bytes last flushed (Flush).
+  bool flushed_in_text_ = false;
+  long flushed_rows_below_ = 0;
   int rows_ = 25, columns_ = 80;
   bool size_known_ = false;
 
