@@ -401,11 +401,6 @@ void TerminalSession::GiveBack() {
   Record.picture = 0;
 }
 
-void TerminalSession::WriteOnTheWayOut(std::string_view bytes) {
-  OutputStopsHeld held;
-  WriteSafely(output_fd_, bytes);
-}
-
 void TerminalSession::GiveBackFromAnywhere() { GiveBackTerminal(true); }
 
 bool TerminalSession::Away() const { return Record.any_terminal && !Record.applied; }

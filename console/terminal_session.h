@@ -52,11 +52,6 @@ class TerminalSession {
   // stay recorded. Safe to call more than once.
   void GiveBack();
 
-  // The last bytes of a way out, after GiveBack: written whole, going on
-  // after signals, even from the background; a failure has no one left to
-  // be reported to.
-  void WriteOnTheWayOut(std::string_view bytes);
-
   // What happened to the terminal since the last call, as seen by the wait
   // loops: `lost` when the screen no longer shows what was drawn (the job
   // was stopped and is back in the foreground, its modes entered again) and
