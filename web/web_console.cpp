@@ -69,7 +69,7 @@ void WebConsole::Append(std::string_view bytes, Piece piece) {
       output_.AppendText(bytes, MeasuredColumns());
       break;
     case Piece::CarriageReturn:
-      output_.AppendCarriageReturn();
+      output_.AppendLineReturn(bytes, MeasuredColumns());
       break;
     case Piece::RowStart:
       output_.AppendAndStartRow(bytes);
