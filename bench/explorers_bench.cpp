@@ -28,6 +28,7 @@
 #include "terminal_characters.h"
 #include "terminal_console.h"
 #include "terminal_pixels.h"
+#include "explorer_texts.h"
 
 namespace {
 

@@ -30,6 +30,7 @@
 #include "scripted_console.h"
 #include "setup_graphics.h"
 #include "terminal_pixels.h"
+#include "explorer_texts.h"
 
 namespace {
 

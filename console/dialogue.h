@@ -7,9 +7,13 @@
 #include <string_view>
 
 #include "console.h"
-#include "program_texts.h"
 
 namespace cirvel {
+
+namespace Texts {
+// The line below every program's title.
+constexpr std::string_view Version = "Version 1.10, last revised: 1994-04-23, 0600 hours";
+}  // namespace Texts
 
 class Dialogue {
  public:

@@ -1,6 +1,7 @@
 // Cirvel5: the orbits of one Josephus permutation at a time.
 #include "explorer_main.h"
 #include "pictures.h"
+#include "explorer_texts.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "cycle_walk.h"
 #include "graphics_utility.h"
-#include "program_texts.h"
+#include "explorer_texts.h"
 
 namespace cirvel {
 

@@ -4,6 +4,7 @@
 
 #include "explorer_keys.h"
 #include "graphics_utility.h"
+#include "explorer_texts.h"
 
 namespace cirvel {
 

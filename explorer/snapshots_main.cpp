@@ -7,6 +7,7 @@
 #include "memory_picture.h"
 #include "pictures.h"
 #include "png_encoding.h"
+#include "explorer_texts.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "knuth_elimination.h"
 #include "program_elimination.h"
 #include "report.h"
+#include "report_texts.h"
 
 namespace cirvel {
 

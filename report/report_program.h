@@ -7,7 +7,7 @@
 
 #include "dialogue.h"
 #include "linked_circle.h"
-#include "program_texts.h"
+#include "report_texts.h"
 
 namespace cirvel {
 

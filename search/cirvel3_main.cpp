@@ -3,6 +3,7 @@
 #include "process_console.h"
 #include "search_parallel.h"
 #include "search_program.h"
+#include "search_texts.h"
 
 namespace {
 

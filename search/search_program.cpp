@@ -1,4 +1,5 @@
 #include "search_program.h"
+#include "program_texts.h"
 
 namespace cirvel {
 

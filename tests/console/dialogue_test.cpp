@@ -79,7 +79,8 @@ TEST_F(DialogueTest, ProblemStatementIsTenIndentedLinesAndAnEmptyLine) {
 }
 
 TEST_F(DialogueTest, StartUpWritesTheMethodLineUnindentedAfterTheProblem) {
-  dialogue.ShowStartUp("T", Texts::ModMethod);
+  dialogue.ShowStartUp(
+      "T", "    This program uses the mod function to speed up the solution.");
   EXPECT_NE(console.Transcript().find(
                 "larger than n.\n\n    This program uses the mod function to speed up the "
                 "solution.\n\n"),
@@ -193,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DialogueTest, RangeLineShowsBoundsAndDefault) {
   console.Script("\r");
-  dialogue.InputInteger(Texts::PromptMaxDetail, 0, 16000, 200);
+  dialogue.InputInteger("Input max n for detailed output", 0, 16000, 200);
   EXPECT_EQ(console.Transcript(),
             "Input max n for detailed output\n  [0, 16000] (ENTER => 200): \nInput = 200\n\n");
 }

@@ -14,6 +14,7 @@
 #include "program_elimination.h"
 #include "scripted_console.h"
 #include "setup_graphics.h"
+#include "explorer_texts.h"
 
 namespace cirvel::test {
 

@@ -5,6 +5,7 @@
 
 #include "explorer_keys.h"
 #include "explorers_fixture.h"
+#include "explorer_texts.h"
 
 namespace cirvel::test {
 namespace {

@@ -6,6 +6,7 @@
 
 #include "explorers_fixture.h"
 #include "raster.h"
+#include "explorer_texts.h"
 
 namespace cirvel::test {
 namespace {

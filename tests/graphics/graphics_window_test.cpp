@@ -18,6 +18,7 @@
 #include "window_device.h"
 #include "window_display.h"
 #include "window_modes.h"
+#include "explorer_texts.h"
 
 #if defined(CIRVEL_SANITIZED)
 #include <sanitizer/lsan_interface.h>

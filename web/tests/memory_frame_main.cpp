@@ -14,6 +14,7 @@
 #include "memory_picture.h"
 #include "pictures.h"
 #include "terminal_modes.h"
+#include "explorer_texts.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal_conventions.h"
+#include "environment_conventions.h"
 #include "terminfo.h"
 
 namespace cirvel {

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "ansi.h"
+#include "environment_conventions.h"
 #include "process_console.h"
 
 namespace cirvel {

@@ -1,4 +1,4 @@
-#include "terminal_conventions.h"
+#include "environment_conventions.h"
 
 #include <langinfo.h>
 
