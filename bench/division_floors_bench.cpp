@@ -48,7 +48,7 @@ constexpr int Chains = 12;
 
 template <class V>
 [[gnu::always_inline]] inline void DivideIndependently(benchmark::State& state) {
-  constexpr int Lanes = sizeof(V) / sizeof(double);
+  constexpr int Lanes = sizeof(V) / sizeof(double);  // NOLINT(bugprone-sizeof-expression): V is a vector of doubles
   const double c = OpaqueDivisor();
   const V divisor = V{} + c;
   for (auto _ : state) {

@@ -25,6 +25,7 @@ constexpr const char* EnvironmentNames[] = {
 ChafaTermInfo* DetectTermInfo(const std::vector<std::string>& assignments) {
   StartChafa();
   std::vector<gchar*> envp;
+  envp.reserve(assignments.size() + 1);
   for (const std::string& a : assignments) envp.push_back(const_cast<gchar*>(a.c_str()));
   envp.push_back(nullptr);
   return chafa_term_db_detect(chafa_term_db_get_default(), envp.data());

@@ -79,7 +79,12 @@ Capability TerminfoBoolean(std::string_view term, int index,
     // Entries sit under their first letter, or under its hexadecimal code
     // where the file system folds case.
     for (const std::string& letter : {std::string(1, term[0]), std::string(hex)}) {
-      const Capability found = ReadBoolean(folder + "/" + letter + "/" + std::string(term), index);
+      std::string path = folder;
+      path += '/';
+      path += letter;
+      path += '/';
+      path += term;
+      const Capability found = ReadBoolean(path, index);
       if (found != Capability::Unknown) return found;
     }
   }

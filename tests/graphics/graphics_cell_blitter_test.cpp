@@ -183,8 +183,7 @@ TEST(CellBlitter, TextOnASmallerTerminalKeepsEveryLineAndDropsLabels) {
     const std::size_t end = out.find_first_of("mH", at);
     const std::size_t next = out.find('\x1b', end);
     for (char c : out.substr(end + 1, next - end - 1))
-      if (c >= 'a' && c <= 'z') shown += c;
-      else if (c >= '0' && c <= '9') shown += c;
+      if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) shown += c;
   }
   EXPECT_EQ(shown, "abcdefghi");
 }

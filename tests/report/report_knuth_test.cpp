@@ -149,8 +149,9 @@ TEST(KnuthStep, TruncatesTheQuotientAtTheLargestValues) {
   // 32766 plus 32765, so the quotient lies just below an integer.
   const double n = 16000, m = 32767;
   const double D = 16000.0 * 32767.0;
-  const double expected =
-      static_cast<double>((32767LL * (16000LL * 32767LL - 16000LL) - 1LL) / 32766LL);
+  // The equation's quotient, rounded down.
+  const long long quotient = (32767LL * (16000LL * 32767LL - 16000LL) - 1LL) / 32766LL;
+  const double expected = static_cast<double>(quotient);
   EXPECT_EQ(KnuthStep(D, n, m, m - 1), expected);
   EXPECT_EQ(KnuthStep(m * n + 1, n, m, m - 1), m * n + 1);
 }

@@ -267,7 +267,7 @@ TEST(Cirvel3OnANarrowTerminal, ProgressLineIsRewrittenOverAllTheRowsItTook) {
   const std::vector<std::string> rows = screen.History();
   int progress_lines = 0;
   for (std::size_t i = 0; i + 1 < rows.size(); ++i)
-    if (IsProgressLine(rows[i]) && rows[i + 1].rfind(":", 0) != 0) ++progress_lines;
+    if (IsProgressLine(rows[i]) && rows[i + 1].rfind(':', 0) != 0) ++progress_lines;
   EXPECT_LE(progress_lines, 1) << screen.ScreenText();
   EXPECT_EQ(screen.CursorColumn(), 0);
   EXPECT_EQ(screen.Row(screen.CursorRow()), "");

@@ -331,7 +331,7 @@ struct PtyScreen::Impl {
 };
 
 PtyScreen::PtyScreen(std::vector<std::string> argv, int rows, int columns,
-                     std::vector<std::string> environment, int processors, int pixel_width,
+                     const std::vector<std::string>& environment, int processors, int pixel_width,
                      int pixel_height)
     : impl_(new Impl) {
   impl_->rows = rows;
@@ -343,6 +343,7 @@ PtyScreen::PtyScreen(std::vector<std::string> argv, int rows, int columns,
   size.ws_ypixel = static_cast<unsigned short>(pixel_height);
 
   std::vector<char*> args;
+  args.reserve(argv.size() + 1);
   for (std::string& a : argv) args.push_back(a.data());
   args.push_back(nullptr);
 
@@ -556,7 +557,7 @@ bool PtyScreen::QueryTaken(const std::string& query) const {
   return false;
 }
 
-void PtyScreen::SendInPieces(std::vector<std::string> pieces, int gap_ms) {
+void PtyScreen::SendInPieces(const std::vector<std::string>& pieces, int gap_ms) {
   impl_->Schedule(pieces, gap_ms);
   impl_->SendDue();
 }

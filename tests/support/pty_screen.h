@@ -18,7 +18,7 @@ class PtyScreen {
   // is told through the terminal's size: the emulator answers no query for
   // it.
   PtyScreen(std::vector<std::string> argv, int rows = 25, int columns = 80,
-            std::vector<std::string> environment = {}, int processors = 0,
+            const std::vector<std::string>& environment = {}, int processors = 0,
             int pixel_width = 0, int pixel_height = 0);
   ~PtyScreen();  // ends the program if it still runs
   PtyScreen(const PtyScreen&) = delete;
@@ -81,7 +81,7 @@ class PtyScreen {
   // True once the program sent a query given to AnswerQuery.
   bool QueryTaken(const std::string& query) const;
   // Sends `pieces` as AnswerQuery does, the first at once.
-  void SendInPieces(std::vector<std::string> pieces, int gap_ms);
+  void SendInPieces(const std::vector<std::string>& pieces, int gap_ms);
   // True once every piece has been sent.
   bool PiecesSent() const;
   // From now on the emulator erases and scrolls in the terminal's default

@@ -903,7 +903,7 @@ TEST(TerminalConsoleAnswers, AnswerInPiecesIsDroppedWholeAcrossLongPauses) {
       {"\x1b", "[?62;4;22c"},
       {"\x1b[", "?62;4;22c"},
       {"\x1b_Gi=1;", "OK\x1b", "\\"},
-      {std::string("\x1b[?\xff\x00;4;", 9), ";;;c"},
+      {std::string("\x1b[?\xff\x00;4;", 8), ";;;c"},
   };
   for (const std::vector<std::string>& answer : pieces) {
     SCOPED_TRACE(answer.front());

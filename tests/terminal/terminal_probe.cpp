@@ -10,7 +10,9 @@
 
 #include "terminal_console.h"
 
-int main(int argc, char** argv) {
+// "uncaught" lets an exception out of main on purpose: the console must
+// give the terminal back from std::terminate.
+int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
   cirvel::TerminalConsole& console = cirvel::OpenConsole();
   if (argc > 1 && std::string(argv[1]) == "opens-a-file") {
     // As a display library does when it connects: it must not get a
