@@ -162,8 +162,8 @@ inline int LastAtMostAndLowerTheRest(std::int16_t* before, std::int16_t rank) {
 // The selections, each found by its rank: the block by comparing the rank
 // with the counts before every block at once, the word the same way within
 // the block, the bit in its word, each the `Way` way. Removing it lowers the
-// counts of the blocks
-// and words after it, which are exactly those that start after the rank.
+// counts of the blocks and words after it, which are exactly those that
+// start after the rank.
 // No branch depends on the rank, so none mispredicts.
 template <RankWay Way, int Count>
 [[gnu::always_inline]] inline int LastAtMost(std::int16_t* before, std::int16_t rank) {

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <initializer_list>
 
 #include "ansi.h"
 
@@ -83,20 +84,27 @@ bool InForeground() {
 // the terminal's tostop, and either would stop the job in a handler or on
 // its way out. Ordinary output keeps SIGTTOU's default, so the user's tostop
 // holds. sigprocmask is async-signal-safe.
-class OutputStopsHeld {
+// Signals held off for as long as the holder lives; sigprocmask is
+// async-signal-safe, so a handler may hold them too.
+class SignalsHeld {
  public:
-  OutputStopsHeld() {
+  explicit SignalsHeld(std::initializer_list<int> signals) {
     sigset_t held;
     sigemptyset(&held);
-    sigaddset(&held, SIGTTOU);
+    for (int s : signals) sigaddset(&held, s);
     sigprocmask(SIG_BLOCK, &held, &previous_);
   }
-  ~OutputStopsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
-  OutputStopsHeld(const OutputStopsHeld&) = delete;
-  OutputStopsHeld& operator=(const OutputStopsHeld&) = delete;
+  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
 
  private:
   sigset_t previous_;
+};
+
+class OutputStopsHeld : SignalsHeld {
+ public:
+  OutputStopsHeld() : SignalsHeld{SIGTTOU} {}
 };
 
 // Our modes onto the terminal, if this job has it.
@@ -285,20 +293,9 @@ void OnWindowChange(int) {
 
 // The signals of job control, held off while a wait loop takes the
 // terminal itself.
-class JobSignalsHeld {
+class JobSignalsHeld : SignalsHeld {
  public:
-  JobSignalsHeld() {
-    sigset_t held;
-    sigemptyset(&held);
-    for (int s : {SIGCONT, SIGTSTP, SIGWINCH}) sigaddset(&held, s);
-    sigprocmask(SIG_BLOCK, &held, &previous_);
-  }
-  ~JobSignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
-  JobSignalsHeld(const JobSignalsHeld&) = delete;
-  JobSignalsHeld& operator=(const JobSignalsHeld&) = delete;
-
- private:
-  sigset_t previous_;
+  JobSignalsHeld() : SignalsHeld{SIGCONT, SIGTSTP, SIGWINCH} {}
 };
 
 bool IsTerminal(int fd) { return ::isatty(fd) == 1; }
