@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "dialogue.h"
-#include "linked_circle.h"
+#include "problem.h"
 #include "graph.h"
 #include "screen_mapping.h"
 

@@ -1,5 +1,7 @@
 #include "rotation_table.h"
 
+#include "rank_elimination.h"
+
 namespace cirvel {
 
 void BuildRotationTable(RotationTable& table, std::int16_t n, std::int16_t m) {

@@ -13,7 +13,6 @@
 #include <cstdint>
 
 #include "problem.h"
-#include "rank_elimination.h"
 
 namespace cirvel {
 

@@ -9,7 +9,7 @@
 
 #include "console.h"
 #include "dialogue.h"
-#include "linked_circle.h"
+#include "problem.h"
 
 namespace cirvel {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "dialogue.h"
-#include "linked_circle.h"
+#include "problem.h"
 #include "report_texts.h"
 
 namespace cirvel {

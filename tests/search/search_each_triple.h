@@ -4,6 +4,7 @@
 #pragma once
 
 #include "search.h"
+#include "linked_circle.h"
 
 namespace cirvel {
 

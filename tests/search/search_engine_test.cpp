@@ -5,6 +5,8 @@
 
 #include "search_harness.h"
 #include "rotation_table.h"
+#include "rank_elimination.h"
+#include "linked_circle.h"
 
 namespace cirvel {
 namespace {

@@ -7,6 +7,7 @@
 #include "search.h"
 #include "search_harness.h"
 #include "rotation_table.h"
+#include "linked_circle.h"
 
 namespace cirvel {
 namespace {
