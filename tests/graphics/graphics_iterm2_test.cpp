@@ -1,0 +1,39 @@
+// iTerm2 images: an inline PNG of whole cells, in its own protocol.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "device_kinds.h"
+#include "graphics_frame_decoders.h"
+#include "palette.h"
+#include "raster.h"
+#include "terminal_pixels.h"
+
+namespace cirvel::graph {
+namespace {
+
+TEST_P(PixelFramesInEveryPalette, Iterm2ImageIsAPngOfWholeCells) {
+  const PaletteType& palette = GetParam().palette;
+  Framebuffer picture = ColourRuns(203, 117);
+  std::string iterm2 = EncodePixelFrame(picture, palette, PixelProtocol::Iterm2, 80, 24, 10, 20);
+  const std::string keys = "\x1b]1337;File=inline=1;width=21;height=6;preserveAspectRatio=0;size=";
+  ASSERT_EQ(iterm2.rfind(keys, 0), 0u) << iterm2.substr(0, 80);
+  std::size_t colon = iterm2.find(':');
+  ASSERT_NE(colon, std::string::npos);
+  ASSERT_EQ(iterm2.back(), '\a');
+  std::string png = DecodeBase64(std::string_view(iterm2).substr(colon + 1, iterm2.size() - colon - 2));
+  EXPECT_EQ(iterm2.substr(keys.size(), colon - keys.size()), std::to_string(png.size()));
+  ExpectPaddedPicture(png, picture, palette, 210, 120);
+}
+
+TEST(TerminalFrames, Iterm2ImageUsesItsProtocol) {
+  Framebuffer picture = KnownPicture(40, 30);
+  std::string iterm2 =
+      EncodePixelFrame(picture, DefaultPalette(), PixelProtocol::Iterm2, 80, 24, 10, 20);
+  EXPECT_EQ(iterm2.rfind("\x1b]1337;File=inline=1;width=4;height=2;", 0), 0u);
+}
+
+}  // namespace
+}  // namespace cirvel::graph

@@ -1,0 +1,70 @@
+// Sixel images: the frames decoded back, and the screen they are sent for.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "device_kinds.h"
+#include "graphics_frame_decoders.h"
+#include "palette.h"
+#include "raster.h"
+#include "terminal_pixels.h"
+
+namespace cirvel::graph {
+namespace {
+
+TEST(TerminalFrames, SixelImageDecodesBackToThePicture) {
+  Framebuffer picture = KnownPicture(30, 18);
+  std::string bytes =
+      EncodePixelFrame(picture, DefaultPalette(), PixelProtocol::Sixel, 80, 24, 10, 20);
+  Framebuffer decoded = DecodeSixel(bytes, DefaultPalette());
+  ASSERT_EQ(decoded.width, 30);
+  ASSERT_EQ(decoded.height, 18);
+  for (int y = 0; y < 18; ++y) {
+    std::string got, want;
+    for (int x = 0; x < 30; ++x) {
+      got.push_back("0123456789abcdef"[decoded.At(x, y)]);
+      want.push_back("0123456789abcdef"[picture.At(x, y)]);
+    }
+    EXPECT_EQ(got, want) << "row " << y;
+  }
+}
+
+TEST(TerminalFrames, SixelImageShrinksOntoASmallerTerminal) {
+  Framebuffer picture = KnownPicture(600, 360);
+  std::string bytes =
+      EncodePixelFrame(picture, DefaultPalette(), PixelProtocol::Sixel, 40, 13, 10, 20);
+  Framebuffer decoded = DecodeSixel(bytes, DefaultPalette());
+  EXPECT_LE(decoded.width, 400);
+  EXPECT_LE(decoded.height, 240);
+  // Each shown pixel is the nearest pixel of the picture.
+  for (int y = 0; y < decoded.height; ++y)
+    for (int x = 0; x < decoded.width; ++x)
+      ASSERT_EQ(decoded.At(x, y),
+                picture.At(x * picture.width / decoded.width, y * picture.height / decoded.height))
+          << x << "," << y;
+}
+
+TEST_P(PixelFramesInEveryPalette, SixelImageOfColourRunsDecodesBackExactly) {
+  const PaletteType& palette = GetParam().palette;
+  Framebuffer picture = ColourRuns(77, 24);
+  std::string bytes = EncodePixelFrame(picture, palette, PixelProtocol::Sixel, 80, 24, 10, 20);
+  Framebuffer decoded = DecodeSixel(bytes, palette);
+  ASSERT_EQ(decoded.width, 77);
+  ASSERT_EQ(decoded.height, 24);
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 77; ++x)
+      ASSERT_EQ(IndexRgb(palette, decoded.At(x, y)), IndexRgb(palette, picture.At(x, y) % palette.Size))
+          << x << "," << y;
+}
+
+TEST_P(PixelSizeNegotiation, ScreenIsWholeCellsAndTheImageSentIsTheScreen) {
+  Framebuffer picture = PresentKnownPicture(PixelProtocol::Sixel);
+  ASSERT_GT(picture.width, 0) << "no device opened";
+  Framebuffer sent = DecodeSixel(terminal.written, DefaultPalette());
+  ASSERT_EQ(sent.width, picture.width);
+  ASSERT_EQ(sent.height, picture.height);
+  EXPECT_TRUE(sent.pixels == picture.pixels) << "the image was resampled";
+}
+
+}  // namespace
+}  // namespace cirvel::graph
