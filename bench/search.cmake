@@ -4,3 +4,6 @@ target_include_directories(bench_search PRIVATE ${PROJECT_SOURCE_DIR}/tests/sear
 
 cirvel_benchmark(bench_search_terminal ${CMAKE_CURRENT_SOURCE_DIR}/search_terminal_bench.cpp
   LIBS search_engine)
+
+cirvel_benchmark(bench_search_console ${CMAKE_CURRENT_SOURCE_DIR}/search_console_bench.cpp
+  LIBS search_engine)

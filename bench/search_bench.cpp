@@ -1,11 +1,11 @@
 // Cirvel3's sweep: triples per second of the per-triple engine from the
 // start triples a user types, and the whole of one n by the rotation
-// engine, the per-triple engine and the parallel engine, in one run. The
-// per-triple engine cannot finish a whole n here, so it runs a fixed sample
-// of triples spread over every m of that n and is scaled up. The parallel
-// engine's scaling is its time over the rotation engine's for the same n;
-// every whole-n benchmark is timed by the clock on the wall, which is what
-// threads shorten.
+// engine and the per-triple engine, in one run. The per-triple engine
+// cannot finish a whole n here, so it runs a fixed sample of triples spread
+// over every m of that n and is scaled up. Every whole-n benchmark is timed
+// by the clock on the wall, which is what threads shorten; the parallel
+// engine's scaling is measured on the program's own console, into a pipe
+// and onto a pseudo-terminal, by bench_search_console.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -147,34 +147,6 @@ BENCHMARK(BM_WholeNByEachTripleSampled)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-struct EndOfN {};
-
-// The parallel engine with range(1) threads (0: every processor this
-// process may use): the search from (n, 2, 1), ended by Esc at the first
-// triple of n + 1. By then the workers have built up to a ring of tables of
-// n + 1 too (4 per thread, under 1 % of n's n + 1 tables); that work is in
-// the time.
-void BM_WholeNInParallel(benchmark::State& state) {
-  const auto n = static_cast<std::int16_t>(state.range(0));
-  const int threads = state.range(1) > 0 ? static_cast<int>(state.range(1)) : cirvel::AvailableThreads();
-  // Esc at the first triple of n + 1.
-  cirvel::test::NullConsole console;
-  cirvel::Dialogue dialogue{console, [] { throw EndOfN{}; }};
-  cirvel::ParallelEngine engine{threads};
-  for (auto _ : state) {
-    console.TypeAtPoll(static_cast<long>(n) * (n + 1) + 1);
-    cirvel::Problem triple{n, 2, 1};
-    cirvel::SearchState search;
-    try {
-      cirvel::Search(engine, triple, search, dialogue);
-    } catch (const EndOfN&) {
-    }
-    benchmark::DoNotOptimize(search.BestFixedCount);
-  }
-  CountTriples(state, n);
-  state.SetLabel(std::to_string(threads) + " threads");
-}
-
 // The search from (16000, 2, 1) on the program's own console, to the end
 // of n = 16000 by itself: the rotation engine and the parallel engine with
 // every processor.
@@ -202,16 +174,6 @@ void BM_LastNInParallelOnTerminal(benchmark::State& state) {
   CountTriples(state, 16000);
   state.SetLabel(std::to_string(threads) + " threads");
 }
-
-BENCHMARK(BM_WholeNInParallel)
-    ->ArgsProduct({{4000}, {1, 2, 4, 8, 0}})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(BM_WholeNInParallel)
-    ->ArgsProduct({{16000}, {1, 2, 4, 8, 0}})
-    ->Unit(benchmark::kSecond)
-    ->UseRealTime()
-    ->Iterations(1);
 
 BENCHMARK(BM_LastNSingleThreadedOnTerminal)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_LastNInParallelOnTerminal)
