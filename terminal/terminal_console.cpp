@@ -208,7 +208,12 @@ void TerminalConsole::Append(std::string_view bytes, Piece piece, int columns) {
       return;
     }
   }
-  Nanoseconds now = CoarseNow();
+  // A row goes out only once it is written, so that a progress line shows
+  // with the cursor at its start, where the next one begins; a row still
+  // being written waits for its end, or for a poll. The clock is read only
+  // for that and to date the buffer's first bytes.
+  const bool row_written = piece == Piece::LineReturn || piece == Piece::RowStart;
+  const Nanoseconds now = output_.Size() == 0 || row_written ? CoarseNow() : output_since_;
   if (output_.Size() == 0) output_since_ = now;
   switch (piece) {
     case Piece::Bytes:
@@ -228,7 +233,7 @@ void TerminalConsole::Append(std::string_view bytes, Piece piece, int columns) {
       output_.AppendPenChange(bytes);
       break;
   }
-  if (now - output_since_ >= OutputDelay) Flush();
+  if (row_written && now - output_since_ >= OutputDelay) Flush();
 }
 
 void TerminalConsole::WriteColours() {
