@@ -180,13 +180,15 @@ struct EndOfN {};
 class UntilNextN final : public cirvel::Console {
  public:
   UntilNextN(cirvel::TerminalConsole& terminal, int n)
-      : terminal_(terminal), next_lead_("n = " + std::to_string(n + 1) + ",") {}
+      : terminal_(terminal), next_lead_("n = " + std::to_string(n + 1) + ",") {
+    // The search's polls cost here what they cost on the terminal console.
+    TrustQuietFlag(terminal.QuietFlag());
+  }
   std::chrono::steady_clock::time_point ended;
 
   void SetBackground(int colour) override { terminal_.SetBackground(colour); }
   void SetForeground(int colour) override { terminal_.SetForeground(colour); }
   void ClearScreen() override { terminal_.ClearScreen(); }
-  bool KeyWaiting() override { return terminal_.KeyWaiting(); }
   std::uint8_t NextKey() override { return terminal_.NextKey(); }
   void MoveCursor(int column, int row) override { terminal_.MoveCursor(column, row); }
   int CursorRow() override { return terminal_.CursorRow(); }
@@ -202,6 +204,7 @@ class UntilNextN final : public cirvel::Console {
   [[noreturn]] void HaltProgram(int code) override { terminal_.HaltProgram(code); }
 
  protected:
+  bool LookForKey() override { return terminal_.KeyWaiting(); }
   bool ScanCodePending() override { return false; }
   void EraseLastChar() override {}
 

@@ -36,7 +36,7 @@ class CountingConsole final : public cirvel::Console {
   void SetBackground(int colour) override { terminal_.SetBackground(colour); }
   void SetForeground(int colour) override { terminal_.SetForeground(colour); }
   void ClearScreen() override { terminal_.ClearScreen(); }
-  bool KeyWaiting() override {
+  bool LookForKey() override {
     if (++polls_ == esc_at_poll_) esc_typed_ = true;
     return esc_typed_ || terminal_.KeyWaiting();
   }

@@ -7,6 +7,7 @@
 // cursor bookkeeping are written once, here and in console.cpp.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -76,8 +77,16 @@ class Console {
   virtual void ClearScreen() = 0;
 
   // True while a key character is waiting, including the scan code of an
-  // extended key whose 0 was already read. Consumes nothing. Cheap.
-  virtual bool KeyWaiting() = 0;
+  // extended key whose 0 was already read. Consumes nothing. Cheap: long
+  // loops call it once a step, so while the console's quiet flag is up
+  // (nothing can have arrived) the answer is one load, without a call.
+  bool KeyWaiting() {
+    if (quiet_ != nullptr && quiet_->load(std::memory_order_relaxed)) return false;
+    return LookForKey();
+  }
+  // The flag KeyWaiting trusts, or null: a console that wraps another can
+  // trust the other's.
+  const std::atomic<bool>* QuietFlag() const { return quiet_; }
   // Waits for a key character and returns it without echo.
   virtual std::uint8_t NextKey() = 0;
 
@@ -106,11 +115,20 @@ class Console {
   [[noreturn]] virtual void HaltProgram(int code) = 0;
 
  protected:
+  // KeyWaiting's answer whenever the quiet flag is down or missing.
+  virtual bool LookForKey() = 0;
+  // Up only while no key can be waiting: then KeyWaiting answers false
+  // without LookForKey. Null (the default): LookForKey answers every time.
+  void TrustQuietFlag(const std::atomic<bool>* quiet) { quiet_ = quiet; }
+
   // True when the next character NextKey would return is the scan code of an
   // extended key whose 0 was already delivered.
   virtual bool ScanCodePending() = 0;
   // Erases the last echoed character of a line being typed.
   virtual void EraseLastChar() = 0;
+
+ private:
+  const std::atomic<bool>* quiet_ = nullptr;
 };
 
 }  // namespace cirvel

@@ -108,6 +108,7 @@ TerminalConsole::TerminalConsole(int input_fd, int output_fd, TerminalConvention
   }
   std::set_terminate(OnTerminate);
   ActiveConsole = this;
+  TrustQuietFlag(&watch_.Quiet());
 }
 
 TerminalConsole::~TerminalConsole() {
@@ -159,6 +160,7 @@ void TerminalConsole::UseClock(Clock now) {
   precise_now_ = now;
   last_byte_time_ = last_input_check_ = output_since_ = now();
   calls_before_clock_ = calls_skipped_ = 0;
+  watch_.Lower();
 }
 
 // ---- output -----------------------------------------------------------------
@@ -510,9 +512,13 @@ void TerminalConsole::WaitForKeys() {
   }
 }
 
-bool TerminalConsole::KeyWaiting() {
+bool TerminalConsole::LookForKey() {
   // A script is not typed ahead: its keys wait only for the reads that ask.
-  if (!keys_.Empty()) return input_is_terminal_ || keys_.NextIsScanCode();
+  if (!keys_.Empty()) {
+    const bool waiting = input_is_terminal_ || keys_.NextIsScanCode();
+    if (!waiting) WatchForNews(CoarseNow());
+    return waiting;
+  }
   // A drawing loop calls this tens of millions of times a second, nearly
   // always too early to look: after each early reading of the clock, twice
   // as many calls as the time before, at most 32, pass without one. The
@@ -536,10 +542,29 @@ bool TerminalConsole::KeyWaiting() {
     ReadInput(0);
     if (decoder_.Pending()) ResolveLoneEscape(PreciseNow());
   }
-  return !keys_.Empty() && (input_is_terminal_ || keys_.NextIsScanCode());
+  const bool waiting = !keys_.Empty() && (input_is_terminal_ || keys_.NextIsScanCode());
+  if (!waiting) WatchForNews(now);
+  return waiting;
+}
+
+// A lone Esc is told by the clock, a second source has no descriptor to
+// wait on, and a clock of a test's own runs apart from the watch's: with
+// any of them KeyWaiting looks as before. Otherwise the watch waits for
+// key bytes (but in the background, whose bytes are the shell's), for a
+// signal's news, and for the time when the text in the buffer is due or a
+// job in the background looks whether it was brought to the foreground.
+void TerminalConsole::WatchForNews(Nanoseconds now) {
+  if (decoder_.Pending() || second_source_ != nullptr || coarse_now_ != &SystemCoarseNow) return;
+  const bool keys_come =
+      input_is_terminal_ && !input_ended_ && !input_closed_ && !session_.Away();
+  Nanoseconds wait = std::min(OutputDelay, static_cast<Nanoseconds>(AwayWaitMs) * Millisecond);
+  if (output_.Size() > 0) wait = std::clamp(OutputDelay - (now - output_since_), Nanoseconds{0}, wait);
+  watch_.Watch(keys_come ? input_fd_ : -1, session_.WakeDescriptor(),
+               static_cast<int>((wait + Millisecond - 1) / Millisecond));
 }
 
 std::uint8_t TerminalConsole::NextKey() {
+  watch_.Lower();
   Flush();
   if (keys_.Empty()) {
     PumpSecondSource();
@@ -611,6 +636,8 @@ std::string TerminalConsole::Query(std::string_view request,
                                    const std::function<bool(std::string_view)>& complete,
                                    int timeout_ms) {
   if (!input_is_terminal_ || !output_is_terminal_ || input_ended_) return {};
+  // Keys typed before the answer join the queue here.
+  watch_.Lower();
   WriteRaw(request);
   constexpr std::size_t MaxGathered = 4096;
   std::string gathered;

@@ -12,6 +12,7 @@
 
 #include "console.h"
 #include "graphics_hooks.h"
+#include "input_watch.h"
 #include "key_decoder.h"
 #include "output_buffer.h"
 #include "terminal_conventions.h"
@@ -34,7 +35,6 @@ class TerminalConsole final : public Console, public GraphicsHooks, public Termi
   void SetBackground(int colour) override;
   void SetForeground(int colour) override;
   void ClearScreen() override;
-  bool KeyWaiting() override;
   std::uint8_t NextKey() override;
   void MoveCursor(int column, int row) override;
   int CursorRow() override { return row_; }
@@ -44,7 +44,10 @@ class TerminalConsole final : public Console, public GraphicsHooks, public Termi
   [[noreturn]] void HaltProgram(int code) override;
 
   // GraphicsHooks
-  void SetSecondKeySource(KeySource* source) override { second_source_ = source; }
+  void SetSecondKeySource(KeySource* source) override {
+    second_source_ = source;
+    watch_.Lower();
+  }
   void SetBeforeWait(std::function<void()> step) override { before_wait_ = std::move(step); }
   void SetScreenLost(std::function<void()> redraw) override { screen_lost_ = std::move(redraw); }
   TerminalAccess* Terminal() override { return output_is_terminal_ ? this : nullptr; }
@@ -84,6 +87,7 @@ class TerminalConsole final : public Console, public GraphicsHooks, public Termi
   void SetCoalescing(bool on) { output_.SetCoalescing(on && output_is_terminal_); }
 
  protected:
+  bool LookForKey() override;
   bool ScanCodePending() override { return keys_.NextIsScanCode(); }
   void EraseLastChar() override;
 
@@ -112,6 +116,8 @@ class TerminalConsole final : public Console, public GraphicsHooks, public Termi
   // How long the decoder's pending bytes wait for the next one.
   Nanoseconds PendingWait(Nanoseconds now);
   void ResolveLoneEscape(Nanoseconds now);
+  // After a look that found no key: until something may have come, KeyWaiting need not look.
+  void WatchForNews(Nanoseconds now);
   [[noreturn]] void Fail(const char* what, int error_number);
   void WriteColours();
 
@@ -185,6 +191,9 @@ class TerminalConsole final : public Console, public GraphicsHooks, public Termi
   long window_changes_seen_ = 0;
   bool in_screen_lost_ = false;
   bool screen_news_ = false;
+
+  // Last, so that it stops before the descriptors it watches are closed.
+  InputWatch watch_;
 };
 
 // The console of the process: standard input and output. Called once, at

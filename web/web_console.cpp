@@ -259,7 +259,7 @@ void WebConsole::WaitForKeys() {
   }
 }
 
-bool WebConsole::KeyWaiting() {
+bool WebConsole::LookForKey() {
   if (!keys_.Empty()) return true;
   // A drawing loop calls this tens of millions of times a second, nearly
   // always too early to look: after each early reading of the clock, twice

@@ -27,7 +27,6 @@ class WebConsole final : public Console, public GraphicsHooks, public TerminalAc
   void SetBackground(int colour) override;
   void SetForeground(int colour) override;
   void ClearScreen() override;
-  bool KeyWaiting() override;
   std::uint8_t NextKey() override;
   void MoveCursor(int column, int row) override;
   int CursorRow() override { return row_; }
@@ -54,6 +53,7 @@ class WebConsole final : public Console, public GraphicsHooks, public TerminalAc
   std::string Environment(const char*) override { return {}; }
 
  protected:
+  bool LookForKey() override;
   bool ScanCodePending() override { return keys_.NextIsScanCode(); }
   void EraseLastChar() override;
 

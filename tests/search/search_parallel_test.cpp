@@ -135,7 +135,7 @@ bool Blocks(const Task& task, int signal_number) {
 class WatchingConsole : public test::ScriptedConsole {
  public:
   explicit WatchingConsole(long last_look) : last_look_(last_look) {}
-  bool KeyWaiting() override {
+  bool LookForKey() override {
     ++polls_;
     if (!settled_ && polls_ % 1000 == 0 && polls_ <= last_look_) {
       seen = Tasks();
@@ -143,7 +143,7 @@ class WatchingConsole : public test::ScriptedConsole {
       for (const Task& task : seen)
         if (task.name == WorkerName && Blocks(task, SIGSEGV)) settled_ = false;
     }
-    return ScriptedConsole::KeyWaiting();
+    return ScriptedConsole::LookForKey();
   }
   std::vector<Task> seen;
 

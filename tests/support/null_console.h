@@ -31,7 +31,7 @@ class NullConsole final : public Console {
   void SetBackground(int) override {}
   void SetForeground(int) override {}
   void ClearScreen() override {}
-  bool KeyWaiting() override {
+  bool LookForKey() override {
     if (++polls_ == type_at_poll_) typed_ = true;
     return typed_;
   }

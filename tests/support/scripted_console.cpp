@@ -39,7 +39,7 @@ void ScriptedConsole::Pump() {
   if (second_source_) second_source_->Pump(typed_);
 }
 
-bool ScriptedConsole::KeyWaiting() {
+bool ScriptedConsole::LookForKey() {
   ++key_waiting_calls_;
   Pump();
   return !typed_.Empty();

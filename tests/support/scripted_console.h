@@ -48,7 +48,7 @@ class ScriptedConsole : public Console, public GraphicsHooks {
   void SetBackground(int colour) override { background_ = colour; }
   void SetForeground(int colour) override { foreground_ = colour; }
   void ClearScreen() override;
-  bool KeyWaiting() override;
+  bool LookForKey() override;
   std::uint8_t NextKey() override;
   void MoveCursor(int column, int row) override;
   int CursorRow() override { return row_; }

@@ -378,6 +378,29 @@ TEST_F(ProbeInAShell, BgThenFgTakesRawModeBack) {
   ExpectRawThenQuit();
 }
 
+// A job that only polls, as a long elimination or a search does, waits for
+// no key: between its looks it still finds the terminal back after fg,
+// and Esc then ends it.
+TEST_F(ProbeInAShell, PollingJobBgThenFgTakesRawModeBack) {
+  Start(CONSOLE_PROBE);
+  shell.Send("busy\r");
+  ASSERT_TRUE(shell.WaitForText("[busy]")) << shell.ScreenText();
+  Suspend();
+  shell.Send("bg\r");
+  ASSERT_TRUE(shell.WaitUntil([&] {
+    return shell.RowWith("&") > shell.RowWith("Stopped") && shell.Row(shell.CursorRow()) == "$";
+  })) << shell.ScreenText();
+  EXPECT_TRUE(shell.TerminalCooked()) << "a job in the background leaves the terminal alone";
+  shell.Send("fg\r");
+  EXPECT_TRUE(shell.WaitUntil([&] { return !shell.TerminalCooked(); })) << shell.ScreenText();
+  shell.Send("\x1b");
+  ASSERT_TRUE(shell.WaitUntil([&] {
+    return shell.Row(shell.CursorRow()) == "$" && shell.CursorRow() > shell.RowWith("fg");
+  })) << shell.ScreenText();
+  shell.Send("exit\r");
+  EXPECT_EQ(shell.WaitExit(), 0) << "the job ended by Esc, with success";
+}
+
 // A long table written, then Ctrl-Z and bg, under the terminal's tostop
 // setting; the shell reports changes of its jobs at once (set -b).
 class TableInTheBackground : public ProbeInAShell {
@@ -817,6 +840,37 @@ TEST(TerminalConsoleKeys, ExtendedKeyWaitsAsTwoCharactersAndKeyWaitingConsumesNo
   EXPECT_TRUE(console.KeyWaiting());
   EXPECT_EQ(console.NextKey(), Key::PgDn);
   EXPECT_FALSE(console.KeyWaiting());
+}
+
+// Between its looks at the terminal KeyWaiting trusts the watch, which
+// lowers its flag for keys typed after the last look.
+TEST(TerminalConsoleKeys, KeysTypedBetweenLooksArrive) {
+  test::PseudoTerminal pty;
+  TerminalConsole console(pty.Terminal(), pty.Terminal());
+  for (const char* key : {"a", "b", "c"}) {
+    EXPECT_FALSE(console.KeyWaiting());
+    pty.Type(key);
+    ASSERT_TRUE(KeyArrives(console)) << key;
+    EXPECT_EQ(console.NextKey(), key[0]);
+  }
+}
+
+// A script's keys are read only when the program waits for one, so the
+// watch sees none arrive; the scan code read with its 0 is waiting at once.
+TEST(TerminalConsoleKeys, ScanCodeReadWithItsZeroIsWaitingAtOnce) {
+  int script[2];
+  ASSERT_EQ(::pipe(script), 0);
+  ASSERT_EQ(::write(script[1], "\x1b[6~", 4), 4);
+  const int screen = ::open("/dev/null", O_WRONLY);
+  {
+    TerminalConsole console(script[0], screen);
+    EXPECT_FALSE(console.KeyWaiting()) << "a script is not typed ahead";
+    EXPECT_EQ(console.NextKey(), 0);
+    EXPECT_TRUE(console.KeyWaiting());
+    EXPECT_EQ(console.NextKey(), Key::PgDn);
+    EXPECT_FALSE(console.KeyWaiting());
+  }
+  for (int fd : {script[0], script[1], screen}) ::close(fd);
 }
 
 TEST(TerminalConsoleKeys, LoneEscArrivesOnceTheWaitForMoreHasPassed) {
