@@ -1,8 +1,76 @@
 #include "rotation_table.h"
 
+#include <cstring>
+
 #include "rank_elimination.h"
 
 namespace cirvel {
+
+namespace {
+
+typedef std::int32_t Counts4 __attribute__((vector_size(16)));
+typedef std::int32_t Counts8 __attribute__((vector_size(32)));
+typedef std::int32_t Counts16 __attribute__((vector_size(64)));
+
+// The largest starts[i + 1] - starts[i] for i in 0 .. count - 1, count >= 1,
+// a vector of differences a step, in GCC's own vector extension, which each
+// target below compiles to its widest registers.
+template <class Counts>
+[[gnu::always_inline]] inline std::int32_t LargestStep(const std::int32_t* starts, int count) {
+  constexpr int Lanes = sizeof(Counts) / sizeof(std::int32_t);
+  std::int32_t largest = 0;
+  int i = 0;
+  if (count >= Lanes) {
+    Counts most{};
+    for (; i + Lanes <= count; i += Lanes) {
+      Counts low, high;
+      std::memcpy(&low, starts + i, sizeof low);
+      std::memcpy(&high, starts + i + 1, sizeof high);
+      const Counts step = high - low;
+      most = step > most ? step : most;
+    }
+    for (int lane = 0; lane < Lanes; ++lane) largest = most[lane] > largest ? most[lane] : largest;
+  }
+  for (; i < count; ++i) {
+    const std::int32_t step = starts[i + 1] - starts[i];
+    largest = step > largest ? step : largest;
+  }
+  return largest;
+}
+
+std::int32_t LargestStep4Lanes(const std::int32_t* starts, int count) {
+  return LargestStep<Counts4>(starts, count);
+}
+
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] std::int32_t LargestStep8Lanes(const std::int32_t* starts, int count) {
+  return LargestStep<Counts8>(starts, count);
+}
+
+[[gnu::target("avx512f")]] std::int32_t LargestStep16Lanes(const std::int32_t* starts, int count) {
+  return LargestStep<Counts16>(starts, count);
+}
+#endif
+
+using LargestStepWay = std::int32_t (*)(const std::int32_t*, int);
+
+// The way of `lanes` counts a step, or null where this processor has none.
+LargestStepWay LargestStepOn(int lanes) {
+#if defined(__x86_64__)
+  __builtin_cpu_init();
+  if (lanes == 16) return __builtin_cpu_supports("avx512f") ? LargestStep16Lanes : nullptr;
+  if (lanes == 8) return __builtin_cpu_supports("avx2") ? LargestStep8Lanes : nullptr;
+#endif
+  return lanes == 4 ? LargestStep4Lanes : nullptr;
+}
+
+LargestStepWay WidestLargestStep() {
+  for (int lanes : {16, 8})
+    if (LargestStepWay way = LargestStepOn(lanes)) return way;
+  return LargestStep4Lanes;
+}
+
+}  // namespace
 
 void BuildRotationTable(RotationTable& table, std::int16_t n, std::int16_t m) {
   std::int16_t* object_at = table.ObjectAtFromFirst.data();
@@ -38,5 +106,16 @@ RecordFacts RotatedFacts(const RotationTable& table, int f) {
   facts.FirstFixed = table.FixedByShift.data() + table.ShiftStart[shift];
   return facts;
 }
+
+std::int32_t MostFixedOfShifts(const RotationTable& table, int first, int last) {
+  static const LargestStepWay largest_step = WidestLargestStep();
+  return largest_step(table.ShiftStart.data() + first, last - first + 1);
+}
+
+std::int32_t MostFixedOfShifts(const RotationTable& table, int first, int last, int lanes) {
+  return LargestStepOn(lanes)(table.ShiftStart.data() + first, last - first + 1);
+}
+
+bool MostFixedLanesRun(int lanes) { return LargestStepOn(lanes) != nullptr; }
 
 }  // namespace cirvel

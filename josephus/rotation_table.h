@@ -44,4 +44,15 @@ void BuildRotationTable(RotationTable& table, std::int16_t n, std::int16_t m);
 // triple (table.n, table.m, f), for any f >= 1. O(1).
 RecordFacts RotatedFacts(const RotationTable& table, int f);
 
+// MostFixedOfShifts: the largest fixed count of the shifts first..last
+// (0 <= first <= last < table.n), those of the triples f = first + 1 ..
+// last + 1: the largest difference of neighbouring ShiftStart entries.
+// Cost: (last - first) / 16 vector steps on AVX-512, / 8 on AVX2, / 4 on
+// any x86-64; the widest unit is chosen once, when the program runs.
+std::int32_t MostFixedOfShifts(const RotationTable& table, int first, int last);
+// The same on vectors of `lanes` counts (4, 8 or 16), where this processor
+// runs them (MostFixedLanesRun).
+std::int32_t MostFixedOfShifts(const RotationTable& table, int first, int last, int lanes);
+bool MostFixedLanesRun(int lanes);
+
 }  // namespace cirvel

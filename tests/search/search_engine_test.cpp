@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -75,6 +77,45 @@ TEST(RotationTable, GivesEveryFTheFactsOfItsOwnElimination) {
 
 void ExpectSameOutput(Problem start, long triples) {
   test::ExpectSameSearch(EngineKind::EachTriple, EngineKind::Rotation, start, triples);
+}
+
+// The vector maximum of the counts of a range of shifts, on every width
+// this processor runs, against the counts one by one: every range of small
+// tables (ranges shorter and longer than a vector, ending anywhere in one),
+// and ranges of the largest table, the whole of it among them.
+TEST(RotationTable, MostFixedOfShiftsIsTheLargestCountOfTheRange) {
+  static RotationTable table;
+  std::vector<int> lanes_here;
+  for (int lanes : {4, 8, 16})
+    if (MostFixedLanesRun(lanes)) lanes_here.push_back(lanes);
+  ASSERT_FALSE(lanes_here.empty());
+  const auto check = [&](int first, int last) {
+    std::int32_t expected = 0;
+    for (int shift = first; shift <= last; ++shift)
+      expected = std::max(expected, table.ShiftStart[shift + 1] - table.ShiftStart[shift]);
+    ASSERT_EQ(MostFixedOfShifts(table, first, last), expected)
+        << table.n << " " << table.m << " shifts " << first << ".." << last;
+    for (int lanes : lanes_here)
+      ASSERT_EQ(MostFixedOfShifts(table, first, last, lanes), expected)
+          << lanes << " lanes, " << table.n << " " << table.m << " shifts " << first << ".." << last;
+  };
+  for (int n : {1, 2, 3, 15, 16, 17, 33, 64, 100}) {
+    for (int m : {1, 2, 3, n + 1}) {
+      BuildRotationTable(table, static_cast<std::int16_t>(n), static_cast<std::int16_t>(m));
+      for (int first = 0; first < n; ++first)
+        for (int last = first; last < n; ++last) check(first, last);
+    }
+  }
+  std::mt19937 random(21);
+  for (int m : {1, 2, 7999, 16001}) {
+    BuildRotationTable(table, 16000, static_cast<std::int16_t>(m));
+    check(0, 15999);
+    for (int i = 0; i < 200; ++i) {
+      const int first = std::uniform_int_distribution<int>(0, 15999)(random);
+      const int last = std::uniform_int_distribution<int>(first, std::min(15999, first + 300))(random);
+      check(first, last);
+    }
+  }
 }
 
 TEST(SearchEngines, WriteTheSameFromEverySmallStart) {
