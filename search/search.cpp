@@ -1,5 +1,8 @@
 #include "search.h"
 
+#include <cstring>
+
+#include "ansi.h"
 #include "triple_lead.h"
 #include "triple_order.h"
 
@@ -11,8 +14,26 @@ bool StepToNextTriple(Problem& triple) {
 }
 
 void WriteProgressLine(Console& console, const Problem& triple) {
-  console.WriteText(FormatTripleLead(triple, false).View());
-  console.WriteText("  ");
+  ProgressLine(triple).Write(console, triple.f);
+}
+
+ProgressLine::ProgressLine(const Problem& triple) {
+  const TripleLead lead = FormatTripleLead(triple, false);
+  // The lead ends in f's digits: all of it but those is the same for every f.
+  std::size_t end = lead.length;
+  while (end > 0 && lead.text[end - 1] != ' ') --end;
+  std::memcpy(text_, lead.text, end);
+  lead_ = end;
+}
+
+void ProgressLine::Write(Console& console, int f) {
+  char digits[24];
+  char* const digits_end = digits + sizeof digits;
+  const char* const first = ansi::FormatDecimal(f, digits_end);
+  const auto length = static_cast<std::size_t>(digits_end - first);
+  std::memcpy(text_ + lead_, first, length);
+  std::memcpy(text_ + lead_ + length, "  ", 2);
+  console.WriteText(std::string_view(text_, lead_ + length + 2));
   console.MoveCursor(1, console.CursorRow());
 }
 

@@ -8,6 +8,7 @@
 // tests check it against a reference that eliminates every triple.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -37,6 +38,19 @@ bool StepToNextTriple(Problem& triple);
 
 // "n = 1000,  m = 2,  f = 100  ", then back to column 1 of the same row.
 void WriteProgressLine(Console& console, const Problem& triple);
+
+// The progress lines of one (n, m): its lead up to "f = " formatted once,
+// then only f, and each line written as one text.
+class ProgressLine {
+ public:
+  explicit ProgressLine(const Problem& triple);
+  // The line of (n, m, f), as WriteProgressLine writes it.
+  void Write(Console& console, int f);
+
+ private:
+  char text_[64];
+  std::size_t lead_ = 0;  // "n = 1000,  m = 2,  f = "
+};
 
 // "n = 10,  m = 3,  f = 12 => 2:  3 last!  2 fixed:  7, 9." and a line end.
 void WriteRecordLine(Console& console, const Problem& triple, const RecordFacts& facts);

@@ -16,10 +16,7 @@ std::int16_t FixedCountOf(const RotationTable& table, int f) {
 }  // namespace
 
 std::int16_t MostFixed(const RotationTable& table) {
-  std::int32_t most = 0;
-  for (int shift = 0; shift < table.n; ++shift)
-    most = std::max(most, table.ShiftStart[shift + 1] - table.ShiftStart[shift]);
-  return static_cast<std::int16_t>(most);
+  return static_cast<std::int16_t>(MostFixedOfShifts(table, 0, table.n - 1));
 }
 
 void WalkTable(const RotationTable& table, std::int16_t most_fixed, Problem& triple,
@@ -27,46 +24,53 @@ void WalkTable(const RotationTable& table, std::int16_t most_fixed, Problem& tri
   Console& console = dialogue.console();
   const int n = table.n;
   const int first_f = triple.f;
-  const int last_f = first_f > n ? first_f : n;
-  // The first multiple of ProgressInterval from first_f on.
-  int next_progress = (first_f + ProgressInterval - 1) / ProgressInterval * ProgressInterval;
-  auto poll = [&] {
+  auto poll = [&](int f) {
+    triple.f = static_cast<std::int16_t>(f);
+    if (f > first_f) state.FixedCount = FixedCountOf(table, f - 1);
     polling.PollEscape();
     dialogue.LastKey = polling.LastKey;
   };
-  // The walk is the one part of the search that does not run in parallel: a
-  // table with no f that reaches the best count is walked for its progress
-  // lines and polls alone, and the fixed counts are read straight from it.
-  if (most_fixed < state.BestFixedCount) {
-    // triple.f is brought up to date only where anyone can see it.
-    for (int f = first_f; f <= last_f; ++f) {
-      if (f == next_progress) {
-        triple.f = static_cast<std::int16_t>(f);
-        WriteProgressLine(console, triple);
-        next_progress += ProgressInterval;
-      }
-      if (console.KeyWaiting()) {
-        triple.f = static_cast<std::int16_t>(f);
-        if (f > first_f) state.FixedCount = FixedCountOf(table, f - 1);
-        poll();
-      }
-    }
-    triple.f = static_cast<std::int16_t>(last_f);
-    state.FixedCount = FixedCountOf(table, last_f);
+  auto offer_if_record = [&](int f) {
+    const std::int16_t count = FixedCountOf(table, f);
+    if (count < state.BestFixedCount) return;
+    triple.f = static_cast<std::int16_t>(f);
+    OfferRecord(console, triple, RotatedFacts(table, f), state);
+  };
+  ProgressLine progress(triple);
+  if (first_f > n) {
+    // The start's one f beyond n, alone.
+    if (first_f % ProgressInterval == 0) progress.Write(console, first_f);
+    if (console.KeyWaiting()) poll(first_f);
+    state.FixedCount = FixedCountOf(table, first_f);
+    offer_if_record(first_f);
     return;
   }
-  for (int f = first_f;; ++f) {
-    triple.f = static_cast<std::int16_t>(f);
-    if (f == next_progress) {
-      WriteProgressLine(console, triple);
-      next_progress += ProgressInterval;
+  // The walk is the one part of the search that does not run in parallel,
+  // so it goes from one progress line to the next: a stretch of f whose
+  // counts all stay below the best (the whole table, mostly) is walked for
+  // its polls alone, its counts looked at as one vector maximum, and
+  // triple.f and FixedCount are brought up to date only where anyone can
+  // see them.
+  for (int from = first_f; from <= n;) {
+    const int to = std::min(n, (from / ProgressInterval + 1) * ProgressInterval - 1);
+    if (from % ProgressInterval == 0) {
+      triple.f = static_cast<std::int16_t>(from);
+      progress.Write(console, from);
     }
-    if (console.KeyWaiting()) poll();
-    const std::int16_t count = FixedCountOf(table, f);
-    state.FixedCount = count;
-    if (count >= state.BestFixedCount) OfferRecord(console, triple, RotatedFacts(table, f), state);
-    if (f == last_f) return;
+    if (most_fixed < state.BestFixedCount ||
+        MostFixedOfShifts(table, from - 1, to - 1) < state.BestFixedCount) {
+      for (int f = from; f <= to; ++f)
+        if (console.KeyWaiting()) poll(f);
+    } else {
+      for (int f = from; f <= to; ++f) {
+        if (console.KeyWaiting()) poll(f);
+        offer_if_record(f);
+      }
+    }
+    from = to + 1;
   }
+  triple.f = static_cast<std::int16_t>(n);
+  state.FixedCount = FixedCountOf(table, n);
 }
 
 }  // namespace cirvel

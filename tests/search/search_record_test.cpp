@@ -122,5 +122,18 @@ TEST(ProgressLine, RepeatsTheTripleAndReturnsToColumnOne) {
   EXPECT_EQ(console.CursorRow(), 1);
 }
 
+// One (n, m)'s lead serves every f of it, whatever f's digits were before.
+TEST(ProgressLine, OneLeadServesEveryF) {
+  ScriptedConsole console;
+  ProgressLine progress(Problem{16000, 16002, 1});
+  for (int f : {100, 9900, 10000, 15900, 200}) progress.Write(console, f);
+  EXPECT_EQ(console.Transcript(),
+            "n = 16000,  m = 16002,  f = 100  \r"
+            "n = 16000,  m = 16002,  f = 9900  \r"
+            "n = 16000,  m = 16002,  f = 10000  \r"
+            "n = 16000,  m = 16002,  f = 15900  \r"
+            "n = 16000,  m = 16002,  f = 200  \r");
+}
+
 }  // namespace
 }  // namespace cirvel
