@@ -39,27 +39,63 @@ BENCHMARK(BM_DependentDivisionChain)->Unit(benchmark::kMillisecond);
 
 // The same number of divisions, independent of one another, Lanes doubles
 // to an instruction: enough chains in flight that only the divider's
-// throughput limits them. Values alternate between 1.7 and c/1.7.
+// throughput limits them. Every chain and every lane starts from a value of
+// its own, so that no two chains can be found equal and merged. Where a
+// chain fits a register that an asm statement can name on any target (one
+// or two doubles, on x86 and ARM), after every round of divisions each
+// chain also passes through an empty asm statement that the compiler must
+// assume changes it, so that it cannot reason across rounds either.
+// `objdump -d bench_report` shows Chains divisions in the loop of every
+// width, one a chain.
 typedef double Doubles2 __attribute__((vector_size(16)));
 typedef double Doubles4 __attribute__((vector_size(32)));
 typedef double Doubles8 __attribute__((vector_size(64)));
 
 constexpr int Chains = 12;
 
+// Through a reference: a vector returned by value would change the calling
+// convention between the widths.
+template <class V>
+[[gnu::always_inline]] inline void StartChain(V& x, int chain) {
+  constexpr int Lanes = sizeof(V) / sizeof(double);  // NOLINT(bugprone-sizeof-expression): V is a vector of doubles
+  double lanes[Lanes];
+  for (int j = 0; j < Lanes; ++j) lanes[j] = 1.5 + (chain * Lanes + j) / 1024.0;
+  std::memcpy(&x, lanes, sizeof x);
+}
+
+#if defined(__SSE2__)
+#define CIRVEL_VECTOR_REGISTER "+x"
+#elif defined(__aarch64__)
+#define CIRVEL_VECTOR_REGISTER "+w"
+#endif
+
 template <class V>
 [[gnu::always_inline]] inline void DivideIndependently(benchmark::State& state) {
   constexpr int Lanes = sizeof(V) / sizeof(double);  // NOLINT(bugprone-sizeof-expression): V is a vector of doubles
-  const double c = OpaqueDivisor();
-  const V divisor = V{} + c;
+  static_assert(Chains == 12, "the chains below are written out one by one");
+  const V divisor = V{} + OpaqueDivisor();
   for (auto _ : state) {
-    V x[Chains];
-    for (V& v : x) v = V{} + 1.7;
+    // Named one by one, so that each stays in a register of its own.
+    V x0, x1, x2, x3, x4, x5, x6, x7, x8, x9, x10, x11;
+    StartChain(x0, 0), StartChain(x1, 1), StartChain(x2, 2), StartChain(x3, 3);
+    StartChain(x4, 4), StartChain(x5, 5), StartChain(x6, 6), StartChain(x7, 7);
+    StartChain(x8, 8), StartChain(x9, 9), StartChain(x10, 10), StartChain(x11, 11);
     for (long s = 0; s < LargestSteps; s += Chains * Lanes) {
-#pragma GCC unroll 12
-      for (V& v : x) v = divisor / v;
+      x0 = divisor / x0, x1 = divisor / x1, x2 = divisor / x2, x3 = divisor / x3;
+      x4 = divisor / x4, x5 = divisor / x5, x6 = divisor / x6, x7 = divisor / x7;
+      x8 = divisor / x8, x9 = divisor / x9, x10 = divisor / x10, x11 = divisor / x11;
+#ifdef CIRVEL_VECTOR_REGISTER
+      if constexpr (sizeof(V) <= 16)
+        asm volatile(""
+                     : CIRVEL_VECTOR_REGISTER(x0), CIRVEL_VECTOR_REGISTER(x1),
+                       CIRVEL_VECTOR_REGISTER(x2), CIRVEL_VECTOR_REGISTER(x3),
+                       CIRVEL_VECTOR_REGISTER(x4), CIRVEL_VECTOR_REGISTER(x5),
+                       CIRVEL_VECTOR_REGISTER(x6), CIRVEL_VECTOR_REGISTER(x7),
+                       CIRVEL_VECTOR_REGISTER(x8), CIRVEL_VECTOR_REGISTER(x9),
+                       CIRVEL_VECTOR_REGISTER(x10), CIRVEL_VECTOR_REGISTER(x11));
+#endif
     }
-    V sum = V{};
-    for (const V& v : x) sum += v;
+    const V sum = x0 + x1 + x2 + x3 + x4 + x5 + x6 + x7 + x8 + x9 + x10 + x11;
     double lanes[Lanes];
     std::memcpy(lanes, &sum, sizeof lanes);
     for (double lane : lanes) benchmark::DoNotOptimize(lane);
