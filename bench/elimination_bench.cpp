@@ -1,7 +1,8 @@
-// The linked-circle elimination at the largest circle as Cirvel1 runs it
-// (the Esc poll on a real terminal after every selection), beside a bare
-// load-latency chase over links of the same width: when m is large,
-// skipping dominates and each link step should cost one dependent load.
+// The linked-circle elimination at the largest circle with Cirvel1's Esc
+// poll on a real terminal after every selection (as Cirvel1 ran it before
+// it chose the method by cost), beside a bare load-latency chase over links
+// of the same width: when m is large, skipping dominates and each link step
+// should cost one dependent load.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -18,6 +19,9 @@
 namespace {
 
 cirvel::TextPermutation permutation;
+
+// The linked circle whatever it costs, polled after every selection.
+constexpr cirvel::EliminationChoice LinkedCircle{true, false, false};
 
 // The programs' console: keys from a pseudo-terminal nobody types on, text
 // to /dev/null. One for the whole run, as it owns the signal handlers.
@@ -46,7 +50,7 @@ void BM_EliminateLinkSteps(benchmark::State& state) {
   const cirvel::Problem problem{16000, static_cast<std::int16_t>(state.range(0)), 1};
   cirvel::Dialogue& dialogue = ProgramDialogue();
   for (auto _ : state) {
-    cirvel::Eliminate(problem, permutation, cirvel::ReportElimination, dialogue);
+    cirvel::Eliminate(problem, permutation, LinkedCircle, dialogue);
     benchmark::DoNotOptimize(permutation.ObjectAt[problem.n]);
   }
   SetTimePerStep(state, "ns_per_link_step", LinkSteps(problem.n, problem.m));
@@ -76,7 +80,7 @@ void BM_EliminateSelectionsAtMTwo(benchmark::State& state) {
   const cirvel::Problem problem{16000, 2, 1};
   cirvel::Dialogue& dialogue = ProgramDialogue();
   for (auto _ : state) {
-    cirvel::Eliminate(problem, permutation, cirvel::ReportElimination, dialogue);
+    cirvel::Eliminate(problem, permutation, LinkedCircle, dialogue);
     benchmark::DoNotOptimize(permutation.ObjectAt[problem.n]);
   }
   SetTimePerStep(state, "ns_per_selection", problem.n);

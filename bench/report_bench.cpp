@@ -1,7 +1,7 @@
 // Knuth's equation at the largest input, measured against the division
-// floors of division_floors_bench.cpp in the same run; and the largest
-// detailed report of Cirvel1, written through the real console to
-// /dev/null.
+// floors of division_floors_bench.cpp in the same run; and Cirvel1's
+// answers at the largest n, the summary alone and the largest detailed
+// report, written through the real console to /dev/null.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -77,6 +77,25 @@ void BM_KnuthEliminateWithTrace(benchmark::State& state) {
   SetTimePerStep(state, LargestSteps);
 }
 BENCHMARK(BM_KnuthEliminateWithTrace)->Unit(benchmark::kMillisecond);
+
+// Cirvel1's answer for n = 16000 beyond the detailed report's limit, as the
+// program gives it, through the real console: the elimination, by the
+// linked circle or by rank, whichever costs less, and the summary, whose
+// list of fixed elements is longest at m = 1. Each is to come within a
+// frame's time (16 ms), at every m.
+void BM_Cirvel1Answer(benchmark::State& state) {
+  cirvel::Dialogue& dialogue = ProgramDialogue();
+  const cirvel::Problem problem{LargestN, static_cast<std::int16_t>(state.range(0)), 1};
+  for (auto _ : state) {
+    cirvel::Eliminate(problem, permutation, cirvel::ReportElimination, dialogue);
+    cirvel::PrintFixedSummary(dialogue, problem, permutation);
+    dialogue.console().Flush();
+  }
+}
+BENCHMARK(BM_Cirvel1Answer)
+    ->ArgName("m")
+    ->Arg(1)->Arg(2)->Arg(3)->Arg(100)->Arg(7500)->Arg(16001)->Arg(LargestM)
+    ->Unit(benchmark::kMillisecond);
 
 // Cirvel1's pass for n = 16000 with the detailed report: the elimination,
 // both tables, the cycles and the summary, through the real console. m = 1 is the identity, whose

@@ -1,7 +1,9 @@
 // Eliminate as each program runs it: the text programs and the explorers
 // poll for Esc after every selection, the search does not; the explorers
-// also count the fixed elements, and take the linked circle or the rank
-// elimination by their cost, since they run one for every key.
+// also count the fixed elements. Cirvel1 and the explorers take the linked
+// circle or the rank elimination by their cost, so that an answer comes
+// within a frame's time at every triple; the search builds its tables by
+// rank itself.
 #pragma once
 
 #include "dialogue.h"
@@ -16,7 +18,7 @@ struct EliminationChoice {
   bool by_cost = false;
 };
 
-constexpr EliminationChoice ReportElimination{true, false, false};
+constexpr EliminationChoice ReportElimination{true, false, true};
 constexpr EliminationChoice SearchElimination{false, false, false};
 constexpr EliminationChoice ExplorerElimination{true, true, true};
 

@@ -349,10 +349,20 @@ TEST(LinkedCircleIsCheaper, ExactlyWhenItsStepsCostNoMoreThanTheSelectionsByRank
   EXPECT_GT(by_rank, 0);
 }
 
-// Through the explorers' program path, where the rank elimination is the
-// one chosen: the same polls, the same keys consumed, Esc at the same
-// selection as the linked circle of the text programs.
-TEST_F(ProgramElimination, ExplorersPollAsTheLinkedCircleDoes) {
+// The programs that choose by cost: Cirvel1 and the explorers.
+struct ByCostProgram {
+  const char* name;
+  EliminationChoice choice;
+};
+constexpr ByCostProgram ByCostPrograms[] = {{"Cirvel1", ReportElimination},
+                                            {"explorers", ExplorerElimination}};
+// The linked circle as the text programs ran it before they chose by cost.
+constexpr EliminationChoice LinkedCirclePolled{true, false, false};
+
+// Through each program's path, where the rank elimination is the one
+// chosen: the same polls, the same keys consumed, Esc at the same
+// selection as the linked circle.
+TEST_F(ProgramElimination, ByCostPollsAsTheLinkedCircleDoes) {
   const Problem large{15000, 7500, 3};
   ASSERT_FALSE(LinkedCircleIsCheaper(large.n, large.m));
   struct Seen {
@@ -372,25 +382,39 @@ TEST_F(ProgramElimination, ExplorersPollAsTheLinkedCircleDoes) {
     permutation = GraphicsPermutation{};
     return seen;
   };
-  const Seen linked = run(ReportElimination), by_cost = run(ExplorerElimination);
-  EXPECT_EQ(by_cost.polls, linked.polls);
-  EXPECT_EQ(by_cost.last_key, Key::Esc);
+  const Seen linked = run(LinkedCirclePolled);
   EXPECT_EQ(linked.last_key, Key::Esc);
-  EXPECT_EQ(by_cost.first_selections, linked.first_selections);
+  for (const ByCostProgram& program : ByCostPrograms) {
+    const Seen by_cost = run(program.choice);
+    EXPECT_EQ(by_cost.polls, linked.polls) << program.name;
+    EXPECT_EQ(by_cost.last_key, Key::Esc) << program.name;
+    EXPECT_EQ(by_cost.first_selections, linked.first_selections) << program.name;
+  }
 }
 
-TEST_F(ProgramElimination, ExplorersLeaveTheArraysOfTheLinkedCircle) {
-  test::ScriptedConsole quiet;
-  Dialogue explorer{quiet, [] { throw Quitted{}; }};
-  static GraphicsPermutation linked;
-  for (const Problem& problem : {Problem{15000, 2, 9}, Problem{15000, 9120, 1}}) {
-    Eliminate(problem, permutation, ExplorerElimination, explorer);
-    Eliminate(problem.n, problem.m, problem.f, linked.ObjectAt.data(), linked.SelectedAt.data());
-    EXPECT_EQ(permutation.ObjectAt, linked.ObjectAt);
-    EXPECT_EQ(permutation.SelectedAt, linked.SelectedAt);
-    EXPECT_EQ(permutation.FixedCount, CountFixed(problem.n, linked.ObjectAt.data()));
+// Both arrays as the linked circle leaves them, where either way is
+// chosen: short skips of a large circle (linked), long ones (by rank), the
+// largest circle of the text programs, and the smallest circles.
+TEST_F(ProgramElimination, ByCostLeavesTheArraysOfTheLinkedCircle) {
+  static TextPermutation by_cost, linked;
+  const Problem problems[] = {{15000, 2, 9},   {15000, 9120, 1}, {16000, 32767, 32767},
+                              {16000, 1, 16000}, {1, 32767, 5},  {2, 3, 2}};
+  for (const ByCostProgram& program : ByCostPrograms) {
+    test::ScriptedConsole quiet;
+    Dialogue polled{quiet, [] { throw Quitted{}; }};
+    long selections = 0;
+    for (const Problem& problem : problems) {
+      Eliminate(problem, by_cost, program.choice, polled);
+      Eliminate(problem.n, problem.m, problem.f, linked.ObjectAt.data(), linked.SelectedAt.data());
+      selections += problem.n;
+      EXPECT_EQ(by_cost.ObjectAt, linked.ObjectAt) << program.name << " " << problem.n << " " << problem.m;
+      EXPECT_EQ(by_cost.SelectedAt, linked.SelectedAt) << program.name << " " << problem.n << " " << problem.m;
+      if (program.choice.sets_fixed_count) {
+        EXPECT_EQ(by_cost.FixedCount, CountFixed(problem.n, linked.ObjectAt.data()));
+      }
+    }
+    EXPECT_EQ(quiet.KeyWaitingCalls(), selections) << program.name << ": one poll a selection";
   }
-  EXPECT_EQ(quiet.KeyWaitingCalls(), 2 * 15000);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "rank_elimination.h"
 #include "scripted_console.h"
 #include "ten_two_one_report.h"
 
@@ -153,9 +154,21 @@ TEST_F(ReportSession, MaxDetailBoundsTheDetailedReportInclusively) {
   EXPECT_TRUE(Shows("k, i = 1 2\n\nExecution order"));
 }
 
+// Knuth's equation against Cirvel1's elimination, which takes the linked
+// circle or, where that would walk long (the last two), the rank
+// elimination.
 TEST_F(ReportSession, BothProgramsPrintTheSameReport) {
-  for (const char* triple : {"12\r3\r20\r", "40\r40\r1\r", "200\r7\r32767\r", "1\r1\r1\r"}) {
-    const std::string keys = std::string("x200\r") + triple + "x";
+  ASSERT_FALSE(LinkedCircleIsCheaper(3000, 2999));
+  ASSERT_FALSE(LinkedCircleIsCheaper(8000, 4001));
+  struct Case {
+    const char* max_detail;
+    const char* triple;
+  };
+  for (const Case c : {Case{"200", "12\r3\r20\r"}, Case{"200", "40\r40\r1\r"},
+                       Case{"200", "200\r7\r32767\r"}, Case{"200", "1\r1\r1\r"},
+                       Case{"16000", "3000\r2999\r7\r"}, Case{"16000", "8000\r4001\r32767\r"}}) {
+    const std::string triple = c.triple;
+    const std::string keys = std::string("x") + c.max_detail + "\r" + triple + "x";
     console.ClearTranscript();
     Run(Cirvel1Program, keys);
     const std::string circle = From("Execution order");
