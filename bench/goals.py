@@ -10,7 +10,10 @@ prints, for every benchmark, the minimum and the median over its
 repetitions, and the ratio of each goal's benchmark to its baseline (min
 over min, median over median) beside the goal's limit; for the explorers'
 frames on a pseudo-terminal, each case's median time against a frame's
-time, with its bytes a frame.
+time, with its bytes a frame. Cirvel3's scaling is its time on one core
+over its time on k (goal: at least 0.8 k); the walk of the search (ns a
+triple) and Cirvel1's answer (a frame, 16 ms) are judged by their own
+values.
 """
 import json
 import re
@@ -119,6 +122,38 @@ def per_pixel_goal(paths, name, floor, limit):
           f" (goal <= {limit}x) {mark}")
 
 
+def at_most(values, name, limit, scale, unit):
+    """An absolute goal: min and median of `values` (times `scale`) <= limit."""
+    if name not in values:
+        return
+    lo = min(values[name]) * scale
+    mid = statistics.median(values[name]) * scale
+    mark = "ok" if max(lo, mid) <= limit else "MISSED"
+    print(f"  {name}: min {lo:.3f} {unit}, median {mid:.3f} {unit}"
+          f" (goal <= {limit} {unit}) {mark}")
+
+
+def scaling(times):
+    """Cirvel3 on k cores against itself on one: at least 0.8 k times as fast."""
+    pattern = re.compile(r"(BM_SearchWholeN/\w+/n:\d+)/cores:(\d+)(.*)")
+    found = [(m.group(1), int(m.group(2)), m.group(3), name)
+             for name in times if (m := pattern.match(name))]
+    for prefix, k, suffix, name in sorted(found):
+        if k == 1:
+            continue
+        one = f"{prefix}/cores:1{suffix}"
+        if one not in times:
+            continue
+        a, _ = times[name]
+        b, _ = times[one]
+        lo = min(b) / min(a)
+        mid = statistics.median(b) / statistics.median(a)
+        want = 0.8 * k
+        mark = "ok" if min(lo, mid) >= want else "MISSED"
+        print(f"  {one} / {name}: min {lo:.2f}x, median {mid:.2f}x"
+              f" (goal >= {want:.1f}x) {mark}")
+
+
 def main(paths):
     times = load(paths)
     width = max(len(n) for n in times)
@@ -138,6 +173,21 @@ def main(paths):
             break
     for m in (8000, 32767):
         goal(times, f"BM_EliminateLinkSteps/{m}", f"BM_LoadLatencyChase/{m}", 1.1)
+    # Each vector unit of Knuth's equation against the floor of its width.
+    for unit, width in (("scalar", 64), ("AVX2", 256), ("AVX-512", 512)):
+        goal(times, f"BM_KnuthEliminateOn/{unit}", f"BM_DivisionThroughput{width}", 1.1,
+             f", {width}-bit")
+    scaling(times)
+    per_triple = counters(paths, "ns_per_triple")
+    for name in sorted(per_triple):
+        if name.startswith("BM_WalkTables/"):
+            at_most(per_triple, name, 2.0, 1e9, "ns a triple")
+    # Cirvel1's answer within a frame.
+    for name in sorted(times):
+        if name.startswith("BM_Cirvel1Answer/"):
+            values, unit = times[name]
+            scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[unit]
+            at_most({name: values}, name, 16.0, scale, "ms")
 
 
 if __name__ == "__main__":
