@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -71,6 +72,38 @@ struct alignas(64) Slot {
 };
 static_assert(std::is_trivially_destructible_v<RotationTable>);
 
+// A moment of a spinning wait, which leaves the core's other thread and the
+// memory bus alone.
+inline void PauseSpinning() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#endif
+}
+
+// How long a thread waits by spinning before it goes to sleep. Waking a
+// sleeping thread costs the waker a system call and, on a virtual machine,
+// an interrupt sent to another processor: tens of microseconds for a ring
+// of sleeping workers, which would be the walking thread's. A worker waits
+// for its slot about a table's walk for each worker ahead of it (up to
+// 150 microseconds at n = 16000 with 12 of them), so in a steady search
+// nobody sleeps; a longer wait, such as at a pause, ends in sleep.
+constexpr std::chrono::microseconds SpinTime{250};
+
+// Spins until `done` or until SpinTime has passed; returns done().
+template <class Done>
+bool SpinBriefly(Done done) {
+  const auto until = std::chrono::steady_clock::now() + SpinTime;
+  for (;;) {
+    for (int i = 0; i < 64; ++i) {
+      if (done()) return true;
+      PauseSpinning();
+    }
+    if (std::chrono::steady_clock::now() >= until) return done();
+  }
+}
+
 // Workers take the terminal's signals nowhere: the handlers that give the
 // terminal back run on the thread that owns it. Faults stay deliverable.
 sigset_t AsynchronousSignals() {
@@ -86,9 +119,13 @@ sigset_t AsynchronousSignals() {
 // once the consumer has released index - Depth.
 //
 // The two counters threads sleep on (a slot's ready, consumed_) are stored
-// and loaded sequentially consistent: notify_all skips the wake-up when it
-// sees no sleeper, and only a full fence between the store and that look
-// keeps a thread that has just gone to sleep from being missed.
+// sequentially consistent before a notify_all, and loaded so: notify_all
+// skips the wake-up when it sees no sleeper, and only a full fence between
+// the store and that look keeps a thread that has just gone to sleep from
+// being missed. Between its wake-ups the consumer only releases consumed_:
+// the full fence would wait, at every table, for the counter's cache line
+// to come back from the spinning workers, and a worker asleep through such
+// a store is woken at the next wake-up, or when the consumer would wait.
 class TablePipeline {
  public:
   TablePipeline(int threads, const Problem& start)
@@ -132,8 +169,10 @@ class TablePipeline {
         Build(claim);
         continue;
       }
-      // Nothing left to build here: make sure no worker sleeps through a
-      // free slot, then wait for the table.
+      // Nothing left to build here: the table is on its way.
+      if (SpinBriefly([&] { return slot.ready.load(std::memory_order_seq_cst) == head_ + 1; }))
+        return slot;
+      // Make sure no worker sleeps through a free slot, then sleep too.
       consumed_.notify_all();
       slot.ready.wait(ready, std::memory_order_seq_cst);
     }
@@ -141,8 +180,12 @@ class TablePipeline {
 
   void Release() {
     ++head_;
+    if (head_ % wake_interval_ != 0) {
+      consumed_.store(head_, std::memory_order_release);
+      return;
+    }
     consumed_.store(head_, std::memory_order_seq_cst);
-    if (head_ % wake_interval_ == 0) consumed_.notify_all();
+    consumed_.notify_all();
   }
 
   // Stops the workers and joins them; a worker in the middle of a table
@@ -193,6 +236,12 @@ class TablePipeline {
     while (Claim(claim, UINT32_MAX)) {
       // The slot is free once the consumer has released the table one ring back.
       std::uint32_t consumed = consumed_.load(std::memory_order_seq_cst);
+      if (claim.index >= consumed + depth_) {
+        SpinBriefly([&] {
+          consumed = consumed_.load(std::memory_order_seq_cst);
+          return claim.index < consumed + depth_;
+        });
+      }
       while (claim.index >= consumed + depth_) {
         consumed_.wait(consumed, std::memory_order_seq_cst);
         consumed = consumed_.load(std::memory_order_seq_cst);
