@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "printable_ascii.h"
+
 namespace cirvel {
 
 void OutputBuffer::SetCoalescing(bool on) {
@@ -27,11 +29,7 @@ void OutputBuffer::StartRow() {
   columns_ = 0;
 }
 
-bool OutputBuffer::IsPlainText(std::string_view text) {
-  for (char c : text)
-    if (c < 0x20 || c > 0x7e) return false;
-  return true;
-}
+bool OutputBuffer::IsPlainText(std::string_view text) { return IsPrintableAscii(text); }
 
 void OutputBuffer::Append(std::string_view bytes) {
   EndRow();

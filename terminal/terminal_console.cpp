@@ -16,6 +16,7 @@
 
 #include "ansi.h"
 #include "environment_conventions.h"
+#include "printable_ascii.h"
 #include "process_console.h"
 
 namespace cirvel {
@@ -287,7 +288,15 @@ void TerminalConsole::WriteText(std::string_view text) {
   Append(text, Piece::Text);
   if (!text.empty()) row_has_text_ = text.back() != '\n';
   // The terminal wraps a full line only when the next character comes, so
-  // column_ may stand one past the last column.
+  // column_ may stand one past the last column. Most text is plain and
+  // stays inside its row: it moves the cursor by its length.
+  const auto length = static_cast<long>(text.size());
+  if (column_ + length - 1 <= columns_ && IsPrintableAscii(text)) {
+    column_ += static_cast<int>(length);
+    line_cursor_ += length;
+    line_extent_ = std::max(line_extent_, line_cursor_);
+    return;
+  }
   for (char c : text) {
     if (c == '\r') {
       column_ = 1;
