@@ -81,11 +81,11 @@ class Console {
   // loops call it once a step, so while the console's quiet flag is up
   // (nothing can have arrived) the answer is one load, without a call.
   bool KeyWaiting() {
-    if (quiet_ != nullptr && quiet_->load(std::memory_order_relaxed)) return false;
+    if (quiet_->load(std::memory_order_relaxed)) return false;
     return LookForKey();
   }
-  // The flag KeyWaiting trusts, or null: a console that wraps another can
-  // trust the other's.
+  // The flag KeyWaiting trusts: a console that wraps another can trust the
+  // other's.
   const std::atomic<bool>* QuietFlag() const { return quiet_; }
   // Waits for a key character and returns it without echo.
   virtual std::uint8_t NextKey() = 0;
@@ -115,10 +115,11 @@ class Console {
   [[noreturn]] virtual void HaltProgram(int code) = 0;
 
  protected:
-  // KeyWaiting's answer whenever the quiet flag is down or missing.
+  // KeyWaiting's answer whenever the quiet flag is down.
   virtual bool LookForKey() = 0;
   // Up only while no key can be waiting: then KeyWaiting answers false
-  // without LookForKey. Null (the default): LookForKey answers every time.
+  // without LookForKey. By default a flag that is never up, so that
+  // LookForKey answers every time.
   void TrustQuietFlag(const std::atomic<bool>* quiet) { quiet_ = quiet; }
 
   // True when the next character NextKey would return is the scan code of an
@@ -128,7 +129,8 @@ class Console {
   virtual void EraseLastChar() = 0;
 
  private:
-  const std::atomic<bool>* quiet_ = nullptr;
+  static inline const std::atomic<bool> NeverQuiet{false};
+  const std::atomic<bool>* quiet_ = &NeverQuiet;
 };
 
 }  // namespace cirvel

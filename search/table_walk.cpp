@@ -59,6 +59,7 @@ void WalkTable(const RotationTable& table, std::int16_t most_fixed, Problem& tri
     }
     if (most_fixed < state.BestFixedCount ||
         MostFixedOfShifts(table, from - 1, to - 1) < state.BestFixedCount) {
+#pragma GCC unroll 4
       for (int f = from; f <= to; ++f)
         if (console.KeyWaiting()) poll(f);
     } else {
