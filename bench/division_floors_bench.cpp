@@ -57,7 +57,8 @@ constexpr int Chains = 12;
 // convention between the widths.
 template <class V>
 [[gnu::always_inline]] inline void StartChain(V& x, int chain) {
-  constexpr int Lanes = sizeof(V) / sizeof(double);  // NOLINT(bugprone-sizeof-expression): V is a vector of doubles
+  constexpr int Lanes =
+      sizeof(V) / sizeof(double);  // NOLINT(bugprone-sizeof-expression): V is a vector of doubles
   double lanes[Lanes];
   for (int j = 0; j < Lanes; ++j) lanes[j] = 1.5 + (chain * Lanes + j) / 1024.0;
   std::memcpy(&x, lanes, sizeof x);
@@ -71,7 +72,8 @@ template <class V>
 
 template <class V>
 [[gnu::always_inline]] inline void DivideIndependently(benchmark::State& state) {
-  constexpr int Lanes = sizeof(V) / sizeof(double);  // NOLINT(bugprone-sizeof-expression): V is a vector of doubles
+  constexpr int Lanes =
+      sizeof(V) / sizeof(double);  // NOLINT(bugprone-sizeof-expression): V is a vector of doubles
   static_assert(Chains == 12, "the chains below are written out one by one");
   const V divisor = V{} + OpaqueDivisor();
   for (auto _ : state) {
@@ -86,13 +88,12 @@ template <class V>
       x8 = divisor / x8, x9 = divisor / x9, x10 = divisor / x10, x11 = divisor / x11;
 #ifdef CIRVEL_VECTOR_REGISTER
       if constexpr (sizeof(V) <= 16)
-        asm volatile(""
-                     : CIRVEL_VECTOR_REGISTER(x0), CIRVEL_VECTOR_REGISTER(x1),
-                       CIRVEL_VECTOR_REGISTER(x2), CIRVEL_VECTOR_REGISTER(x3),
-                       CIRVEL_VECTOR_REGISTER(x4), CIRVEL_VECTOR_REGISTER(x5),
-                       CIRVEL_VECTOR_REGISTER(x6), CIRVEL_VECTOR_REGISTER(x7),
-                       CIRVEL_VECTOR_REGISTER(x8), CIRVEL_VECTOR_REGISTER(x9),
-                       CIRVEL_VECTOR_REGISTER(x10), CIRVEL_VECTOR_REGISTER(x11));
+        asm volatile(
+            ""
+            : CIRVEL_VECTOR_REGISTER(x0), CIRVEL_VECTOR_REGISTER(x1), CIRVEL_VECTOR_REGISTER(x2),
+              CIRVEL_VECTOR_REGISTER(x3), CIRVEL_VECTOR_REGISTER(x4), CIRVEL_VECTOR_REGISTER(x5),
+              CIRVEL_VECTOR_REGISTER(x6), CIRVEL_VECTOR_REGISTER(x7), CIRVEL_VECTOR_REGISTER(x8),
+              CIRVEL_VECTOR_REGISTER(x9), CIRVEL_VECTOR_REGISTER(x10), CIRVEL_VECTOR_REGISTER(x11));
 #endif
     }
     const V sum = x0 + x1 + x2 + x3 + x4 + x5 + x6 + x7 + x8 + x9 + x10 + x11;

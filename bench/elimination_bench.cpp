@@ -41,9 +41,9 @@ long LinkSteps(int n, int m) {
 }
 
 void SetTimePerStep(benchmark::State& state, const char* name, long steps) {
-  state.counters[name] = benchmark::Counter(
-      static_cast<double>(steps) * static_cast<double>(state.iterations()),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters[name] =
+      benchmark::Counter(static_cast<double>(steps) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_EliminateLinkSteps(benchmark::State& state) {

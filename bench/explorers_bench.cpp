@@ -75,7 +75,9 @@ TerminalAccess::Size BenchTerminalSize() {
   int rows = 50, columns = 160, cell_width = 10, cell_height = 20;
   if (const char* given = std::getenv("CIRVEL_BENCH_TERMINAL")) {
     if (std::sscanf(given, "%d %d %d %d", &rows, &columns, &cell_width, &cell_height) != 4) {
-      std::fprintf(stderr, "CIRVEL_BENCH_TERMINAL is \"ROWS COLUMNS CELL_WIDTH CELL_HEIGHT\", not \"%s\"\n", given);
+      std::fprintf(stderr,
+                   "CIRVEL_BENCH_TERMINAL is \"ROWS COLUMNS CELL_WIDTH CELL_HEIGHT\", not \"%s\"\n",
+                   given);
       std::exit(2);
     }
   }
@@ -127,8 +129,8 @@ void BM_ExplorerFrame(benchmark::State& state, Target target, PictureRoutine pic
     for (auto _ : state) {
       benchmark::DoNotOptimize(ExploreOnce(explorer));
     }
-    state.counters["bytes/frame"] = benchmark::Counter(
-        static_cast<double>(terminal.Written()) / static_cast<double>(state.iterations()));
+    state.counters["bytes/frame"] = benchmark::Counter(static_cast<double>(terminal.Written()) /
+                                                       static_cast<double>(state.iterations()));
   });
 }
 
@@ -187,8 +189,7 @@ class LocalKitty final : public TerminalAccess {
 // device of its own that keeps its buffers from frame to frame as the
 // program's does; and its cost per pixel of the frame. `shared` puts the
 // device on kitty on this machine, which takes the images in shared memory.
-void BM_EncodeFrame(benchmark::State& state, Target target, PictureRoutine picture,
-                    bool shared) {
+void BM_EncodeFrame(benchmark::State& state, Target target, PictureRoutine picture, bool shared) {
   const graph::PixelProtocol protocol = target == Target::Sixel   ? graph::PixelProtocol::Sixel
                                         : target == Target::Kitty ? graph::PixelProtocol::Kitty
                                                                   : graph::PixelProtocol::Iterm2;
@@ -203,8 +204,8 @@ void BM_EncodeFrame(benchmark::State& state, Target target, PictureRoutine pictu
     const auto written = [&] { return shared ? kitty.Written() : sink.Written(); };
     const std::size_t entered = written();
     for (auto _ : state) device->Present(frame, graph::TextLayer{});
-    state.counters["bytes/frame"] = benchmark::Counter(
-        static_cast<double>(written() - entered) / static_cast<double>(state.iterations()));
+    state.counters["bytes/frame"] = benchmark::Counter(static_cast<double>(written() - entered) /
+                                                       static_cast<double>(state.iterations()));
     state.counters["ns/pixel"] = benchmark::Counter(
         static_cast<double>(frame.width) * frame.height * static_cast<double>(state.iterations()),
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

@@ -164,8 +164,7 @@ void BM_KeyAnsweredOnTerminal(benchmark::State& state, const ProgramCase& progra
   std::vector<std::string> environment = {"DISPLAY=", "WAYLAND_DISPLAY="};
   environment.insert(environment.end(), device.environment.begin(), device.environment.end());
   // No desktop to open a window on, so detection picks the terminal.
-  test::PtyScreen screen({program.binary}, Rows, Columns, environment, 0, PixelWidth,
-                         PixelHeight);
+  test::PtyScreen screen({program.binary}, Rows, Columns, environment, 0, PixelWidth, PixelHeight);
   if (!test::AnswerPause(screen, "Input n, the total number of objects"))
     return state.SkipWithError("no set-up dialogue");
   screen.Send(std::to_string(N) + "\r");
@@ -192,9 +191,8 @@ void BM_KeyAnsweredOnTerminal(benchmark::State& state, const ProgramCase& progra
   int f = 1;
   prepare(f);
   if (!shown(first_frame)) {
-    return state.SkipWithError(("the first picture did not come; the screen shows\n" +
-                                screen.ScreenText())
-                                   .c_str());
+    return state.SkipWithError(
+        ("the first picture did not come; the screen shows\n" + screen.ScreenText()).c_str());
   }
 
   std::size_t bytes = 0;
@@ -223,7 +221,9 @@ void Register() {
     for (const DeviceCase& device : Devices)
       benchmark::RegisterBenchmark(
           (std::string("BM_KeyAnsweredOnTerminal/") + program.name + "/" + device.name).c_str(),
-          [&program, &device](benchmark::State& s) { BM_KeyAnsweredOnTerminal(s, program, device); })
+          [&program, &device](benchmark::State& s) {
+            BM_KeyAnsweredOnTerminal(s, program, device);
+          })
           ->ArgName("m")
           ->Arg(2)
           ->Arg(10)

@@ -207,7 +207,8 @@ void BM_PresentCharacters(benchmark::State& state, SymbolKind symbols) {
       OpenTerminalCharacterDevice(terminal, symbols == SymbolKind::Braille ? 3 : 4, symbols);
   const DeviceInfo& info = device->Info();
   TextLayer text{(info.width + info.char_width - 1) / info.char_width,
-                 (info.height + info.char_height - 1) / info.char_height, {}};
+                 (info.height + info.char_height - 1) / info.char_height,
+                 {}};
   text.cells.resize(static_cast<std::size_t>(text.columns) * text.rows);
   Present(state, *device, text);
 }

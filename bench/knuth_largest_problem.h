@@ -13,9 +13,9 @@ constexpr long LargestSteps = static_cast<long>(LargestN) * (LargestM - 1);
 
 // Shown in seconds with a prefix: "1.8n" is 1.8 ns per step.
 inline void SetTimePerStep(benchmark::State& state, long steps) {
-  state.counters["time_per_step"] = benchmark::Counter(
-      static_cast<double>(steps) * static_cast<double>(state.iterations()),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["time_per_step"] =
+      benchmark::Counter(static_cast<double>(steps) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 }  // namespace cirvel::bench

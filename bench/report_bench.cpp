@@ -58,8 +58,7 @@ const bool KnuthUnitsRegistered = [] {
         [unit](benchmark::State& state) {
           for (auto _ : state) {
             cirvel::KnuthEliminate(
-                LargestN, LargestM, 1, permutation.ObjectAt.data(),
-                permutation.SelectedAt.data(),
+                LargestN, LargestM, 1, permutation.ObjectAt.data(), permutation.SelectedAt.data(),
                 [](int k, int i) { benchmark::DoNotOptimize(k + i); }, *unit);
           }
           SetTimePerStep(state, LargestSteps);
@@ -94,7 +93,13 @@ void BM_Cirvel1Answer(benchmark::State& state) {
 }
 BENCHMARK(BM_Cirvel1Answer)
     ->ArgName("m")
-    ->Arg(1)->Arg(2)->Arg(3)->Arg(100)->Arg(7500)->Arg(16001)->Arg(LargestM)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Arg(100)
+    ->Arg(7500)
+    ->Arg(16001)
+    ->Arg(LargestM)
     ->Unit(benchmark::kMillisecond);
 
 // Cirvel1's pass for n = 16000 with the detailed report: the elimination,

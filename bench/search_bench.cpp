@@ -51,9 +51,9 @@ void BM_EachTripleFromStart(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(search.BestFixedCount);
   }
-  state.counters["triples_per_second"] = benchmark::Counter(
-      static_cast<double>(triples) * static_cast<double>(state.iterations()),
-      benchmark::Counter::kIsRate);
+  state.counters["triples_per_second"] =
+      benchmark::Counter(static_cast<double>(triples) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate);
 }
 // From (200, 2, 1): the whole of n = 200. Larger n are measured by the
 // sample below: the first values of m of an n are its cheapest triples.
@@ -163,7 +163,8 @@ void BM_LastNSingleThreadedOnTerminal(benchmark::State& state) {
 }
 
 void BM_LastNInParallelOnTerminal(benchmark::State& state) {
-  const int threads = state.range(0) > 0 ? static_cast<int>(state.range(0)) : cirvel::AvailableThreads();
+  const int threads =
+      state.range(0) > 0 ? static_cast<int>(state.range(0)) : cirvel::AvailableThreads();
   cirvel::ParallelEngine engine{threads};
   for (auto _ : state) {
     cirvel::Problem triple{16000, 2, 1};

@@ -239,9 +239,9 @@ void SearchWholeN(benchmark::State& state, Output output, int n, std::size_t cor
     }
   }
   const double triples = static_cast<double>(n) * (n + 1);
-  state.counters["ns_per_triple"] = benchmark::Counter(
-      triples * static_cast<double>(state.iterations()),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_triple"] =
+      benchmark::Counter(triples * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   SetBytesPerTriple(state, real.Finish(), triples);
   state.SetLabel(std::to_string(cores) + (cores == 1 ? " core" : " cores"));
 }
@@ -288,9 +288,9 @@ void WalkTables(benchmark::State& state, Output output, int n) {
     }
   }
   const double triples = static_cast<double>(tables.count) * n;
-  state.counters["ns_per_triple"] = benchmark::Counter(
-      triples * static_cast<double>(state.iterations()),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_triple"] =
+      benchmark::Counter(triples * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   SetBytesPerTriple(state, real.Finish(), triples);
 }
 
@@ -305,10 +305,9 @@ const bool Registered = [] {
       for (std::size_t k : counts) {
         const std::string name = std::string("BM_SearchWholeN/") + Name(output) +
                                  "/n:" + std::to_string(n) + "/cores:" + std::to_string(k);
-        benchmark::RegisterBenchmark(name.c_str(),
-                                     [output, n, k](benchmark::State& state) {
-                                       SearchWholeN(state, output, n, k);
-                                     })
+        benchmark::RegisterBenchmark(
+            name.c_str(),
+            [output, n, k](benchmark::State& state) { SearchWholeN(state, output, n, k); })
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
       }

@@ -93,7 +93,8 @@ class Reader {
       if (n <= 0) return;
       // A record or the marker may straddle two reads.
       std::string seen = tail + std::string(chunk, static_cast<std::size_t>(n));
-      for (std::size_t at = seen.find(Record); at != std::string::npos; at = seen.find(Record, at + 1))
+      for (std::size_t at = seen.find(Record); at != std::string::npos;
+           at = seen.find(Record, at + 1))
         if (at + Record.size() > tail.size()) ++records_;
       std::size_t marker = seen.find(Marker);
       if (marker != std::string::npos) {
@@ -116,7 +117,8 @@ struct EndOfSearch {};
 // 0 for every processor. The search runs half of n = 15990's tables.
 void BM_BytesToTerminalFrom15990(benchmark::State& state) {
   const bool coalescing = state.range(0) != 0;
-  const int threads = state.range(1) > 0 ? static_cast<int>(state.range(1)) : cirvel::AvailableThreads();
+  const int threads =
+      state.range(1) > 0 ? static_cast<int>(state.range(1)) : cirvel::AvailableThreads();
   constexpr long Triples = 15990L * 8000;
   for (auto _ : state) {
     int controller = -1, terminal = -1;
@@ -159,8 +161,8 @@ void BM_BytesToTerminalFrom15990(benchmark::State& state) {
     state.counters["records_written"] = static_cast<double>(written);
     state.counters["records_received"] = static_cast<double>(reader.Records());
   }
-  state.SetLabel(std::string(coalescing ? "coalesced, " : "every byte, ") + std::to_string(threads) +
-                 " threads");
+  state.SetLabel(std::string(coalescing ? "coalesced, " : "every byte, ") +
+                 std::to_string(threads) + " threads");
 }
 
 }  // namespace

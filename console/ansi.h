@@ -12,8 +12,8 @@ namespace cirvel::ansi {
 // Writes `value` in its shortest decimal form, "-" before negatives, ending
 // just before `end`; returns where it starts. Needs 20 characters of room.
 inline char* FormatDecimal(long value, char* end) {
-  unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value)
-                                      : static_cast<unsigned long>(value);
+  unsigned long magnitude =
+      value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
   char* p = end;
   do {
     *--p = static_cast<char>('0' + magnitude % 10);

@@ -82,8 +82,8 @@ void Dialogue::PauseOrQuit() {
   console_.EndLine();
 }
 
-std::int16_t Dialogue::InputInteger(std::string_view prompt, std::int16_t low,
-                                    std::int16_t high, std::int16_t default_value) {
+std::int16_t Dialogue::InputInteger(std::string_view prompt, std::int16_t low, std::int16_t high,
+                                    std::int16_t default_value) {
   std::int16_t result = default_value;
   for (;;) {
     console_.WriteText(prompt);

@@ -16,10 +16,14 @@ constexpr int NoScanCode = -1;
 // ESC O x and ESC [ x, where x is a letter: cursor keys, Home, End and F1-F4.
 int ScanCodeOfLetter(std::uint8_t letter) {
   switch (letter) {
-    case 'A': case 'a': return Key::Up;      // rxvt sends a..d for Ctrl+arrows
-    case 'B': case 'b': return Key::Down;
-    case 'C': case 'c': return Key::Right;
-    case 'D': case 'd': return Key::Left;
+    case 'A':
+    case 'a': return Key::Up;  // rxvt sends a..d for Ctrl+arrows
+    case 'B':
+    case 'b': return Key::Down;
+    case 'C':
+    case 'c': return Key::Right;
+    case 'D':
+    case 'd': return Key::Left;
     case 'H': return Key::Home;
     case 'F': return Key::End;
     case 'P': return Key::F1;
@@ -33,14 +37,24 @@ int ScanCodeOfLetter(std::uint8_t letter) {
 // ESC [ n ~ (and rxvt's ^ $ @ for Ctrl, Shift and both): the VT220 key numbers.
 int ScanCodeOfVtNumber(int number) {
   switch (number) {
-    case 1: case 7: return Key::Home;  // 7 and 8 are rxvt's Home and End
+    case 1:
+    case 7: return Key::Home;  // 7 and 8 are rxvt's Home and End
     case 2: return Key::Ins;
     case 3: return Key::Del;
-    case 4: case 8: return Key::End;
+    case 4:
+    case 8: return Key::End;
     case 5: return Key::PgUp;
     case 6: return Key::PgDn;
-    case 11: case 12: case 13: case 14: case 15: return Key::F1 + (number - 11);
-    case 17: case 18: case 19: case 20: case 21: return Key::F1 + 5 + (number - 17);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: return Key::F1 + (number - 11);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: return Key::F1 + 5 + (number - 17);
     case 23: return Key::F11;
     case 24: return Key::F12;
     default: return NoScanCode;
@@ -87,8 +101,7 @@ bool KeyDecoder::InsideSequence() const {
 
 void KeyDecoder::Feed(std::uint8_t byte, KeyQueue& keys) {
   switch (state_) {
-    case State::Ground:
-      break;
+    case State::Ground: break;
     case State::Escape:
       if (byte == '[') {
         StartCsi();
@@ -197,9 +210,7 @@ void KeyDecoder::Feed(std::uint8_t byte, KeyQueue& keys) {
   bool was_after_carriage_return = after_carriage_return_;
   after_carriage_return_ = false;
   switch (byte) {
-    case EscByte:
-      state_ = State::Escape;
-      return;
+    case EscByte: state_ = State::Escape; return;
     case '\r':
       after_carriage_return_ = true;
       keys.PushChar(Key::Enter);
@@ -208,40 +219,38 @@ void KeyDecoder::Feed(std::uint8_t byte, KeyQueue& keys) {
       // Files written on DOS end their lines with CR LF: one Enter.
       if (!was_after_carriage_return) keys.PushChar(Key::Enter);
       return;
-    case 0x7f:
-      keys.PushChar(Key::Backspace);
-      return;
+    case 0x7f: keys.PushChar(Key::Backspace); return;
     case 0:
       // A NUL byte (Ctrl+Space) would pass for the start of an extended key.
       return;
-    default:
-      keys.PushChar(byte);
-      return;
+    default: keys.PushChar(byte); return;
   }
 }
 
 bool KeyDecoder::FinishCsi(std::uint8_t final_byte, KeyQueue& keys) {
   if (parameters_odd_) return false;  // private sequences, such as terminal reports
   switch (final_byte) {
-    case '~': case '^': case '$': case '@':
+    case '~':
+    case '^':
+    case '$':
+    case '@':
       return first_parameter_given_ && PushScanCode(ScanCodeOfVtNumber(first_parameter_), keys);
     case 'R':
       // A cursor position report answers ESC [ 6 n with ESC [ row ; col R;
       // only row 1 could also be F3 with a modifier.
       if (first_parameter_given_ && first_parameter_ != 1) return false;
       return PushScanCode(ScanCodeOfLetter(final_byte), keys);
-    case 'a': case 'b': case 'c': case 'd':
-      return false;  // lower case after CSI is not a key (ESC [ c is an attribute report)
-    default:
-      return PushScanCode(ScanCodeOfLetter(final_byte), keys);
+    case 'a':
+    case 'b':
+    case 'c':
+    case 'd': return false;  // lower case after CSI is not a key (ESC [ c is an attribute report)
+    default: return PushScanCode(ScanCodeOfLetter(final_byte), keys);
   }
 }
 
 void KeyDecoder::FlushPendingAfterTimeout(KeyQueue& keys) {
   switch (state_) {
-    case State::Escape:
-      keys.PushChar(Key::Esc);
-      break;
+    case State::Escape: keys.PushChar(Key::Esc); break;
     case State::String:
     case State::StringEscape:
       // Alt and the introducer's key, typed; a string with content was cut
@@ -251,8 +260,7 @@ void KeyDecoder::FlushPendingAfterTimeout(KeyQueue& keys) {
       keys.PushChar(string_introducer_);
       if (state_ == State::StringEscape) keys.PushChar(Key::Esc);
       break;
-    default:
-      break;
+    default: break;
   }
   state_ = State::Ground;
   after_carriage_return_ = false;

@@ -11,8 +11,8 @@ namespace {
 
 void FitScreen(Explorer& explorer) {
   const GraphicsScreen& screen = explorer.state.screen;
-  explorer.state.mapping = FitCircle(screen.MaxX, screen.MaxY, screen.AspectRatio,
-                                     screen.CircleMargin);
+  explorer.state.mapping =
+      FitCircle(screen.MaxX, screen.MaxY, screen.AspectRatio, screen.CircleMargin);
 }
 
 // A terminal's screen may change its size at any time: the measurements

@@ -23,8 +23,7 @@ Problem SingleStep(Problem triple, std::uint8_t key) {
   if (m < 1) m = MaxM;  // Down from 1
   if (f < 1) f = n;
   if (f > n) f = 1;
-  return {static_cast<std::int16_t>(n), static_cast<std::int16_t>(m),
-          static_cast<std::int16_t>(f)};
+  return {static_cast<std::int16_t>(n), static_cast<std::int16_t>(m), static_cast<std::int16_t>(f)};
 }
 
 }  // namespace

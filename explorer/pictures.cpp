@@ -90,8 +90,11 @@ class Picture {
     if (chords == Chords::Selections) {
       DrawChords([this](int k) { return ChordEnds{ObjectAt[k - 1], ObjectAt[k]}; }, 2);
     } else {
-      DrawChords([this](int j) { return ChordEnds{static_cast<std::int16_t>(j), SelectedAt[j]}; },
-                 1);
+      DrawChords(
+          [this](int j) {
+            return ChordEnds{static_cast<std::int16_t>(j), SelectedAt[j]};
+          },
+          1);
     }
     DrawFixedElements();
     DrawCycles(explorer_);
@@ -129,8 +132,7 @@ class Picture {
     WriteLine(3 * pitch, "+/- for next");
     WriteLine(4 * pitch, "Home to restart");
     WriteLine(5 * pitch, "or Esc to quit");
-    WriteLine(6 * pitch,
-              "n = " + IntText(problem_.n) + ", m = " + IntText(problem_.m) + ",");
+    WriteLine(6 * pitch, "n = " + IntText(problem_.n) + ", m = " + IntText(problem_.m) + ",");
     WriteLine(7 * pitch, "f = " + IntText(problem_.f));
     WriteLine(8 * pitch,
               IntText(explorer_.arrays.FixedCount) + " fixed point" + std::string(suffix));

@@ -75,7 +75,8 @@ void SetUpGraphics(Explorer& explorer) {
     dialogue.PauseOrQuit();
     screen.ModeNumber = 0;
     screen.DeviceNumber = dialogue.InputInteger(Texts::PromptDevice, 0, 10, 0);
-    if (screen.DeviceNumber != 0) screen.ModeNumber = dialogue.InputInteger(Texts::PromptMode, 0, 5, 0);
+    if (screen.DeviceNumber != 0)
+      screen.ModeNumber = dialogue.InputInteger(Texts::PromptMode, 0, 5, 0);
     graph.InitGraph(screen.DeviceNumber, screen.ModeNumber, "");
   }
 

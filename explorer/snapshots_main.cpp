@@ -38,13 +38,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string directory = argv[1];
-  static constexpr cirvel::ExplorerProgram Cirvel4{cirvel::Texts::Cirvel4Title, cirvel::DrawSolution,
-                                                       cirvel::RedrawSolution};
+  static constexpr cirvel::ExplorerProgram Cirvel4{cirvel::Texts::Cirvel4Title,
+                                                   cirvel::DrawSolution, cirvel::RedrawSolution};
   static constexpr cirvel::ExplorerProgram Cirvel5{cirvel::Texts::Cirvel5Title, cirvel::DrawOrbits,
-                                                       cirvel::RedrawOrbits};
+                                                   cirvel::RedrawOrbits};
   bool ok = true;
-  const std::pair<const cirvel::ExplorerProgram*, const char*> programs[] = {
-      {&Cirvel4, "cirvel4"}, {&Cirvel5, "cirvel5"}};
+  const std::pair<const cirvel::ExplorerProgram*, const char*> programs[] = {{&Cirvel4, "cirvel4"},
+                                                                             {&Cirvel5, "cirvel5"}};
   for (const auto& [program, name] : programs) {
     ok = Snapshot(directory, *program, name, 10, 2, 1) && ok;
     ok = Snapshot(directory, *program, name, 1000, 2, 1) && ok;

@@ -36,7 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       PlotLine(screen, x0, y0, in.Coordinate(), in.Coordinate(), colour, kind & 4 ? 3 : 1);
     } else if (kind % 3 == 1) {
       int radius = in.Coordinate() % 600;
-      PlotCircle(screen, x0, y0, radius, VerticalRadius(radius, static_cast<std::uint16_t>(1000 + in.Next() * 200), 10000), colour);
+      PlotCircle(screen, x0, y0, radius,
+                 VerticalRadius(radius, static_cast<std::uint16_t>(1000 + in.Next() * 200), 10000),
+                 colour);
     } else {
       PlotText(screen, x0, y0, "(1, 2)~", colour);
     }
@@ -57,9 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static constexpr PixelProtocol Protocols[] = {PixelProtocol::Sixel, PixelProtocol::Kitty,
                                                   PixelProtocol::Iterm2};
     PixelProtocol protocol = Protocols[in.Next() % 3];
-    std::string out = EncodePixelFrame(screen, FourColourPalette(), protocol,
-                                       in.Next() % 16, in.Next() % 8, in.Next() % 12,
-                                       in.Next() % 24);
+    std::string out = EncodePixelFrame(screen, FourColourPalette(), protocol, in.Next() % 16,
+                                       in.Next() % 8, in.Next() % 12, in.Next() % 24);
     if (out.empty()) __builtin_trap();
   }
   return 0;

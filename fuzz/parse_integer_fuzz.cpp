@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Everything before the bad character is a valid beginning: cut there,
   // the text is valid or ends too early, never bad sooner.
   if (parsed.bad > 0) {
-    cirvel::ParsedInteger cut = cirvel::ParseInteger(text.substr(0, static_cast<std::size_t>(parsed.bad - 1)));
+    cirvel::ParsedInteger cut =
+        cirvel::ParseInteger(text.substr(0, static_cast<std::size_t>(parsed.bad - 1)));
     if (cut.bad != 0 && cut.bad < parsed.bad) __builtin_trap();
   }
   return 0;

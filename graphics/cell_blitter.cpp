@@ -106,7 +106,8 @@ constexpr std::uint32_t AsciiOfMask[4] = {' ', '\'', '.', ':'};
 // for the whole frame: every pixel of another colour is lit, in the colour
 // of the lowest index among them.
 template <int W, int H>
-CellLook LookAgainst(const std::uint8_t* pixel, int background, const std::uint32_t* symbol_of_mask) {
+CellLook LookAgainst(const std::uint8_t* pixel, int background,
+                     const std::uint32_t* symbol_of_mask) {
   constexpr int Count = W * H;
   unsigned lit = 0;
   int colour = 16;
@@ -193,8 +194,7 @@ void CellBlitter::MapTextRows(const TextLayer& text, int rows) {
 
 template <int W, int H, bool OneBackground>
 void CellBlitter::EncodeRows(const Framebuffer& pixels, const TextLayer& text,
-                             const PaletteType& palette, int columns, int rows,
-                             std::string& out) {
+                             const PaletteType& palette, int columns, int rows, std::string& out) {
   const std::uint32_t* const symbol_of_mask =
       symbols_ == SymbolKind::Ascii ? AsciiOfMask : HalfBlockOfMask;
   std::uint8_t pc_colour[16];
@@ -208,9 +208,10 @@ void CellBlitter::EncodeRows(const Framebuffer& pixels, const TextLayer& text,
   const std::uint8_t* source_rows[H];
   for (int row = 0; row < rows; ++row) {
     for (int j = 0; j < H; ++j)
-      source_rows[j] = &pixels.pixels[static_cast<std::size_t>(
-                                          source_y_[static_cast<std::size_t>(row * H + j)]) *
-                                      static_cast<std::size_t>(pixels.width)];
+      source_rows[j] =
+          &pixels
+               .pixels[static_cast<std::size_t>(source_y_[static_cast<std::size_t>(row * H + j)]) *
+                       static_cast<std::size_t>(pixels.width)];
     // The text layer has one cell per terminal cell unless the screen is
     // scaled onto a smaller terminal.
     const TextCell* text_row = nullptr;

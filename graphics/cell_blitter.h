@@ -51,7 +51,7 @@ class CellBlitter {
   SymbolKind symbols_;
   bool colours_;
   int background_ = 0;  // of the frame being encoded against one background
-  int sub_w_, sub_h_;  // pixels per cell
+  int sub_w_, sub_h_;   // pixels per cell
   // The frame's column of each pixel column across the terminal, and its
   // row of each pixel row down it, for the frame last mapped.
   std::vector<int> source_x_, source_y_;

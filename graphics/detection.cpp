@@ -68,8 +68,7 @@ bool TerminalAnswersSixel(TerminalAccess& terminal) {
 std::unique_ptr<Device> OpenByDecision(GraphicsHooks& console, const Decision& decision) {
   TerminalAccess* terminal = console.Terminal();
   switch (decision.device) {
-    case WindowDevice:
-      return OpenWindowDevice(decision.mode);
+    case WindowDevice: return OpenWindowDevice(decision.mode);
     case TerminalPixelDevice:
       if (!terminal) return nullptr;
       return OpenTerminalPixelDevice(*terminal, decision.mode, decision.protocol);
@@ -77,8 +76,7 @@ std::unique_ptr<Device> OpenByDecision(GraphicsHooks& console, const Decision& d
       if (!terminal) return nullptr;
       return OpenTerminalCharacterDevice(*terminal, decision.mode, decision.symbols,
                                          decision.colours);
-    default:
-      return nullptr;
+    default: return nullptr;
   }
 }
 

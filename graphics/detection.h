@@ -28,14 +28,14 @@ namespace cirvel::graph {
 
 // What detection found out about the surroundings.
 struct Situation {
-  bool display = false;  // SDL opened with its x11 or wayland video driver
+  bool display = false;                       // SDL opened with its x11 or wayland video driver
   int display_width = 0, display_height = 0;  // usable area of the display
-  bool terminal = false;  // standard output is a terminal
+  bool terminal = false;                      // standard output is a terminal
   PixelProtocol known_protocol = PixelProtocol::None;  // from the environment
-  bool answers_sixel = false;  // the device attributes list sixel graphics
-  bool linux_console = false;  // TERM=linux: no braille glyphs
-  bool utf8 = true;  // the locale shows more than ASCII
-  bool colours = true;  // NO_COLOR is not set
+  bool answers_sixel = false;                          // the device attributes list sixel graphics
+  bool linux_console = false;                          // TERM=linux: no braille glyphs
+  bool utf8 = true;                                    // the locale shows more than ASCII
+  bool colours = true;                                 // NO_COLOR is not set
 };
 
 struct Decision {

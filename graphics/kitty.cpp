@@ -60,7 +60,7 @@ KittyMedium KittyMediumOf(TerminalAccess& terminal) {
   // A terminal that read the object removed it; this removes one that did not.
   ::shm_unlink(name.c_str());
   return answer.find("\x1b_Gi=31;OK\x1b\\") != std::string::npos ? KittyMedium::SharedMemory
-                                                                   : KittyMedium::Direct;
+                                                                 : KittyMedium::Direct;
 }
 
 // A terminal that has not read an image this many frames later never will
@@ -103,7 +103,8 @@ void AppendKittyImage(const std::vector<std::uint8_t>& file, int across, int dow
   ansi::AppendDecimal(out, down);
   out += ",q=2,";
   do {
-    const std::uint8_t* piece_end = static_cast<std::size_t>(end - data) > Piece ? data + Piece : end;
+    const std::uint8_t* piece_end =
+        static_cast<std::size_t>(end - data) > Piece ? data + Piece : end;
     out += piece_end == end ? "m=0;" : "m=1;";
     AppendBase64(out, data, piece_end);
     out += "\x1b\\";

@@ -56,8 +56,7 @@ CellSize FromSource(TerminalAccess& terminal, const TerminalAccess::Size& size,
       break;
     case CellSizeSource::WindowPixels:
       return Sane(size.pixel_width / size.columns, size.pixel_height / size.rows);
-    case CellSizeSource::Unknown:
-      return {};
+    case CellSizeSource::Unknown: return {};
   }
   silent = told == Told::Nothing;
   return told == Told::Size ? Sane(width, height) : CellSize{};

@@ -28,9 +28,10 @@ void AppendChunk(std::vector<std::uint8_t>& out, const char (&type)[5], Write wr
   write(out);
   const std::size_t length = out.size() - length_at - 8;
   for (int b = 0; b < 4; ++b)
-    out[length_at + static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(length >> (24 - 8 * b));
-  const uLong crc = crc32(crc32(0L, Z_NULL, 0), out.data() + length_at + 4,
-                          static_cast<uInt>(length + 4));
+    out[length_at + static_cast<std::size_t>(b)] =
+        static_cast<std::uint8_t>(length >> (24 - 8 * b));
+  const uLong crc =
+      crc32(crc32(0L, Z_NULL, 0), out.data() + length_at + 4, static_cast<uInt>(length + 4));
   AppendBigEndian(out, static_cast<std::uint32_t>(crc));
 }
 

@@ -34,7 +34,7 @@ class PngEncoder {
   int entry_count_ = 0;
   std::uint8_t entry_of_[256] = {};
   bool entries_are_indexes_ = false;  // entry_of_[i] = i for i < 16
-  std::vector<std::uint8_t> image_;  // the rows, each after its filter byte
+  std::vector<std::uint8_t> image_;   // the rows, each after its filter byte
   RunDeflater deflater_;
   std::vector<std::uint8_t> file_;
 };

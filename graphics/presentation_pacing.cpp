@@ -49,7 +49,8 @@ void PresentationPacing::Check(const std::function<bool()>& present) {
   // Milliseconds per call over the drawing since the last check; a check
   // within the clock's tick only says the calls are fast.
   const std::int64_t drawn = now - checked_ms_;
-  const double ms_per_call = drawn > 0 ? static_cast<double>(drawn) / static_cast<double>(calls) : 0.0;
+  const double ms_per_call =
+      drawn > 0 ? static_cast<double>(drawn) / static_cast<double>(calls) : 0.0;
   std::int64_t start_of_wait = now;
   if (now >= next_present_ms_ && present()) {
     const std::int64_t end = clock_();
@@ -62,8 +63,7 @@ void PresentationPacing::Check(const std::function<bool()>& present) {
   const double wanted = ms_per_call > 0
                             ? static_cast<double>(next_present_ms_ - start_of_wait) / ms_per_call
                             : 8.0 * static_cast<double>(calls);
-  calls_per_check_ =
-      static_cast<long>(std::clamp(wanted, 1.0, 8.0 * static_cast<double>(calls)));
+  calls_per_check_ = static_cast<long>(std::clamp(wanted, 1.0, 8.0 * static_cast<double>(calls)));
 }
 
 }  // namespace cirvel::graph

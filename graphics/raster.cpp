@@ -181,7 +181,7 @@ void Walk(Framebuffer& screen, const LineFrame& line, std::int64_t first, std::i
                       static_cast<std::ptrdiff_t>(line.a0 + first) * line.major_stride +
                       static_cast<std::ptrdiff_t>(line.b0 + q) * line.across;
     WalkFixedPoint<false, false>(p, da, db, first, last, line.major_stride,
-                          db >= 0 ? line.across : -line.across, line.across, colour);
+                                 db >= 0 ? line.across : -line.across, line.across, colour);
   } else {
     Walk<false>(screen, line, first, last, colour);
   }
@@ -231,11 +231,11 @@ void PlotLine(Framebuffer& screen, int x0, int y0, int x1, int y1, std::uint8_t 
                             static_cast<std::ptrdiff_t>(b0) * line.across;
       const std::ptrdiff_t minor_step = line.db >= 0 ? line.across : -line.across;
       if (thick) {
-        WalkFixedPoint<true, true>(start, line.da, line.db, 0, line.da, line.major_stride, minor_step,
-                             line.across, colour);
+        WalkFixedPoint<true, true>(start, line.da, line.db, 0, line.da, line.major_stride,
+                                   minor_step, line.across, colour);
       } else {
         WalkFixedPoint<false, true>(start, line.da, line.db, 0, line.da, line.major_stride,
-                              minor_step, line.across, colour);
+                                    minor_step, line.across, colour);
       }
     } else if (thick) {
       Walk<true>(screen, line, 0, line.da, colour);

@@ -24,16 +24,15 @@ constexpr int MaxCodeBits = 15, MaxCodeLengthBits = 7;
 constexpr std::size_t BlockSymbols = 1 << 15;
 
 // The length codes 257 .. 285: their first length and extra bits.
-constexpr std::array<int, 29> LengthBase = {3,  4,  5,  6,  7,  8,  9,  10,  11,  13,
-                                            15, 17, 19, 23, 27, 31, 35, 43,  51,  59,
+constexpr std::array<int, 29> LengthBase = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
+                                            15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
                                             67, 83, 99, 115, 131, 163, 195, 227, 258};
 constexpr std::array<int, 29> LengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                              2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
 // The distance codes 0 .. 29: their first distance and extra bits.
-constexpr std::array<int, 30> DistanceBase = {1,    2,    3,    4,    5,    7,     9,     13,
-                                              17,   25,   33,   49,   65,   97,    129,   193,
-                                              257,  385,  513,  769,  1025, 1537,  2049,  3073,
-                                              4097, 6145, 8193, 12289, 16385, 24577};
+constexpr std::array<int, 30> DistanceBase = {
+    1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
+    193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
 constexpr int MaxDistance = 32768;
 // The order in which the code lengths' own code lengths are sent.
 constexpr std::array<int, CodeLengthCodes> CodeLengthOrder = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
@@ -95,26 +94,28 @@ void CodeLengths(const std::uint32_t* frequencies, int count, int limit, std::ui
     for (int made = n; made < 2 * n - 1; ++made) {
       int pair[2];
       for (int& pick : pair) {
-        const bool leaf = next_leaf < n &&
-                          (next_inner >= made || node_weight[static_cast<std::size_t>(next_leaf)] <=
-                                                     node_weight[static_cast<std::size_t>(next_inner)]);
+        const bool leaf = next_leaf < n && (next_inner >= made ||
+                                            node_weight[static_cast<std::size_t>(next_leaf)] <=
+                                                node_weight[static_cast<std::size_t>(next_inner)]);
         pick = leaf ? next_leaf++ : next_inner++;
       }
-      node_weight[static_cast<std::size_t>(made)] =
-          node_weight[static_cast<std::size_t>(pair[0])] + node_weight[static_cast<std::size_t>(pair[1])];
+      node_weight[static_cast<std::size_t>(made)] = node_weight[static_cast<std::size_t>(pair[0])] +
+                                                    node_weight[static_cast<std::size_t>(pair[1])];
       parent[static_cast<std::size_t>(pair[0])] = parent[static_cast<std::size_t>(pair[1])] = made;
     }
     // Depths from the root (the last node made) down.
     std::vector<int> depth(static_cast<std::size_t>(2 * n - 1), 0);
     int deepest = 0;
     for (int i = 2 * n - 3; i >= 0; --i) {
-      depth[static_cast<std::size_t>(i)] = depth[static_cast<std::size_t>(parent[static_cast<std::size_t>(i)])] + 1;
+      depth[static_cast<std::size_t>(i)] =
+          depth[static_cast<std::size_t>(parent[static_cast<std::size_t>(i)])] + 1;
       if (i < n) deepest = std::max(deepest, depth[static_cast<std::size_t>(i)]);
     }
     if (deepest <= limit) {
       std::fill(lengths, lengths + count, std::uint8_t{0});
       for (int i = 0; i < n; ++i)
-        lengths[leaves[static_cast<std::size_t>(i)]] = static_cast<std::uint8_t>(depth[static_cast<std::size_t>(i)]);
+        lengths[leaves[static_cast<std::size_t>(i)]] =
+            static_cast<std::uint8_t>(depth[static_cast<std::size_t>(i)]);
       return;
     }
     for (std::uint32_t& w : weight)
@@ -162,7 +163,8 @@ class BitWriter {
   }
   // Out to the last whole byte, padded with zero bits; returns the end.
   std::uint8_t* Finish() {
-    for (; held_count_ > 0; held_count_ -= 8, held_ >>= 8) *out_++ = static_cast<std::uint8_t>(held_);
+    for (; held_count_ > 0; held_count_ -= 8, held_ >>= 8)
+      *out_++ = static_cast<std::uint8_t>(held_);
     held_count_ = 0;
     return out_;
   }
@@ -249,8 +251,8 @@ std::size_t MatchOf(const std::uint8_t* a, const std::uint8_t* b, std::size_t li
   return match;
 }
 
-void WriteBlock(const std::uint16_t* symbols, std::size_t count, const Distance& above,
-                bool last, BitWriter& bits) {
+void WriteBlock(const std::uint16_t* symbols, std::size_t count, const Distance& above, bool last,
+                BitWriter& bits) {
   const auto& length_codes = LengthCodes();
   std::uint32_t frequencies[LiteralLengthCodes] = {};
   for (std::size_t i = 0; i < count; ++i) {
@@ -362,13 +364,12 @@ void RunDeflater::Compress(const std::uint8_t* data, std::size_t size, std::size
     }
     const std::size_t limit = std::min<std::size_t>(MaxRun, size - at);
     const std::uint8_t before = data[at - 1];
-    const std::size_t run = limit >= MinRun && data[at] == before && data[at + 1] == before &&
-                                    data[at + 2] == before
-                                ? MinRun + RunOf(data, at + MinRun, limit - MinRun, before)
-                                : 0;
-    const std::size_t copy = row != 0 && at >= row && limit >= MinRun
-                                 ? MatchOf(data + at, data + at - row, limit)
-                                 : 0;
+    const std::size_t run =
+        limit >= MinRun && data[at] == before && data[at + 1] == before && data[at + 2] == before
+            ? MinRun + RunOf(data, at + MinRun, limit - MinRun, before)
+            : 0;
+    const std::size_t copy =
+        row != 0 && at >= row && limit >= MinRun ? MatchOf(data + at, data + at - row, limit) : 0;
     if (run >= MinRun && run >= copy) {
       *symbol++ = static_cast<std::uint16_t>(256 + run - MinRun);
       at += run;
@@ -385,7 +386,7 @@ void RunDeflater::Compress(const std::uint8_t* data, std::size_t size, std::size
   // block.
   const std::size_t start = out.size();
   out.resize(start + 2 + 5 * symbols + (symbols / BlockSymbols + 1) * 512 + 4);
-  out[start] = 0x78;  // a 32 KiB window,
+  out[start] = 0x78;      // a 32 KiB window,
   out[start + 1] = 0x01;  // the default level, and the check that makes these a multiple of 31
   BitWriter bits(out.data() + start + 2);
   std::size_t first = 0;

@@ -30,7 +30,8 @@ class ScaledRows {
     int sy = static_cast<int>(static_cast<long>(y) * pixels_->height / height_);
     const std::uint8_t* source = &pixels_->pixels[static_cast<std::size_t>(sy) * pixels_->width];
     if (width_ == pixels_->width) return source;
-    for (int x = 0; x < width_; ++x) row_[static_cast<std::size_t>(x)] = source[source_x_[static_cast<std::size_t>(x)]];
+    for (int x = 0; x < width_; ++x)
+      row_[static_cast<std::size_t>(x)] = source[source_x_[static_cast<std::size_t>(x)]];
     return row_.data();
   }
 

@@ -67,7 +67,8 @@ void BusyColumns(const std::uint8_t* band, std::size_t stride, std::uint8_t grou
   for (std::size_t x = 0; x < stride; x += 16) {
     Bytes16 other{};
     for (int k = 0; k < BandRows; ++k)
-      other |= reinterpret_cast<Bytes16>(Load16(band + x + static_cast<std::size_t>(k) * stride) != g);
+      other |=
+          reinterpret_cast<Bytes16>(Load16(band + x + static_cast<std::size_t>(k) * stride) != g);
     std::uint64_t halves[2];
     std::memcpy(halves, &other, sizeof halves);
     if ((halves[0] | halves[1]) != 0) busy.push_back(static_cast<std::uint32_t>(x));
@@ -87,8 +88,9 @@ bool ColourSixels(const std::uint8_t* band, std::size_t stride,
     const std::uint8_t* column = band + x;
     Bytes16 sixel{};
     for (int k = 0; k < BandRows; ++k)
-      sixel |= reinterpret_cast<Bytes16>(Load16(column + static_cast<std::size_t>(k) * stride) == c) &
-               static_cast<std::uint8_t>(1 << k);
+      sixel |=
+          reinterpret_cast<Bytes16>(Load16(column + static_cast<std::size_t>(k) * stride) == c) &
+          static_cast<std::uint8_t>(1 << k);
     std::memcpy(sixels + x, &sixel, sizeof sixel);
     any |= sixel;
   }

@@ -19,8 +19,9 @@ namespace {
 
 // The variables libchafa's terminal database looks at.
 constexpr const char* EnvironmentNames[] = {
-    "TERM", "TERM_PROGRAM", "COLORTERM", "VTE_VERSION", "KITTY_WINDOW_ID", "MLTERM",
-    "WEZTERM_EXECUTABLE", "WT_SESSION", "KONSOLE_VERSION", "LC_TERMINAL", "TMUX"};
+    "TERM",   "TERM_PROGRAM",       "COLORTERM",  "VTE_VERSION",     "KITTY_WINDOW_ID",
+    "MLTERM", "WEZTERM_EXECUTABLE", "WT_SESSION", "KONSOLE_VERSION", "LC_TERMINAL",
+    "TMUX"};
 
 ChafaTermInfo* DetectTermInfo(const std::vector<std::string>& assignments) {
   StartChafa();

@@ -31,8 +31,8 @@ class PixelEncoder {
       long room_w = static_cast<long>(columns) * cell_width;
       long room_h = static_cast<long>(rows - 1) * cell_height;
       if (width > room_w || height > room_h) {
-        double scale = std::min(static_cast<double>(room_w) / width,
-                                static_cast<double>(room_h) / height);
+        double scale =
+            std::min(static_cast<double>(room_w) / width, static_cast<double>(room_h) / height);
         width = std::max(1, static_cast<int>(width * scale));
         height = std::max(1, static_cast<int>(height * scale));
       }
@@ -96,8 +96,7 @@ class PixelDevice : public TerminalDevice {
   void Encode(const Framebuffer& pixels, const TextLayer&, const TerminalAccess::Size& size,
               std::string& out) override {
     out += LeaveImages();
-    encoder_.Encode(pixels, info_.palette, size.columns, size.rows, cell_.width, cell_.height,
-                    out);
+    encoder_.Encode(pixels, info_.palette, size.columns, size.rows, cell_.width, cell_.height, out);
   }
 
  private:

@@ -55,17 +55,17 @@ bool SdlWindow::Open(bool any_video_driver) {
   SDL_GetDisplayUsableBounds(0, &bounds);
   // Tall pixels are shown tall: the rows are stretched to the pixels'
   // shape, the columns enlarged by a whole factor.
-  const int shaped_height =
-      static_cast<int>((static_cast<long>(info_.height) * StandardYasp + info_.xasp / 2) / info_.xasp);
+  const int shaped_height = static_cast<int>(
+      (static_cast<long>(info_.height) * StandardYasp + info_.xasp / 2) / info_.xasp);
   scale_ = WindowScale(info_.width, shaped_height, bounds.w, bounds.h);
   shown_width_ = info_.width * scale_;
   shown_height_ = shaped_height * scale_;
-  window_ = SDL_CreateWindow("Cirvel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             shown_width_, shown_height_, SDL_WINDOW_HIDDEN);
+  window_ = SDL_CreateWindow("Cirvel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, shown_width_,
+                             shown_height_, SDL_WINDOW_HIDDEN);
   if (!window_) return false;
   keys_.window = window_;
-  frame_ = SDL_CreateRGBSurfaceWithFormat(0, info_.width, info_.height, 32,
-                                          SDL_PIXELFORMAT_ARGB8888);
+  frame_ =
+      SDL_CreateRGBSurfaceWithFormat(0, info_.width, info_.height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!frame_) return false;
   SDL_StartTextInput();
   return true;

@@ -46,9 +46,7 @@ void WindowKeys::Pump(KeyQueue& queue) {
 
 void WindowKeys::Translate(const SDL_Event& event, KeyQueue& queue) {
   switch (event.type) {
-    case SDL_QUIT:
-      queue.PushChar(Key::Esc);
-      break;
+    case SDL_QUIT: queue.PushChar(Key::Esc); break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) queue.PushChar(Key::Esc);
       // A window uncovered again shows the last frame, which its surface keeps.
@@ -72,8 +70,7 @@ void WindowKeys::Translate(const SDL_Event& event, KeyQueue& queue) {
       }
       TranslateKey(event.key.keysym.sym, queue);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

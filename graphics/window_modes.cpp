@@ -14,8 +14,8 @@ struct WindowMode {
   int colours;
 };
 constexpr WindowMode WindowModes[] = {
-    {640, 350, 7750, 16},  {640, 480, StandardYasp, 16}, {800, 600, StandardYasp, 16},
-    {1024, 768, StandardYasp, 16}, {320, 200, 8333, 4},  {640, 200, 4167, 2},
+    {640, 350, 7750, 16},          {640, 480, StandardYasp, 16}, {800, 600, StandardYasp, 16},
+    {1024, 768, StandardYasp, 16}, {320, 200, 8333, 4},          {640, 200, 4167, 2},
 };
 constexpr std::int16_t WindowModeCount = 6;
 

@@ -40,7 +40,7 @@ constexpr int Vectors = 8;
 constexpr int Truncate = _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC;
 
 [[gnu::target("avx2,fma")]] std::uint64_t Avx2StepUntilDone(double* D, double n, double m,
-                                                             double m_minus_one) {
+                                                            double m_minus_one) {
   const __m256d vn = _mm256_set1_pd(n), vm = _mm256_set1_pd(m);
   const __m256d divisor = _mm256_set1_pd(m_minus_one), mn1 = _mm256_set1_pd(m * n + 1);
   __m256d d[Vectors];
@@ -58,7 +58,7 @@ constexpr int Truncate = _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC;
 }
 
 [[gnu::target("avx512f")]] std::uint64_t Avx512StepUntilDone(double* D, double n, double m,
-                                                              double m_minus_one) {
+                                                             double m_minus_one) {
   const __m512d vn = _mm512_set1_pd(n), vm = _mm512_set1_pd(m);
   const __m512d divisor = _mm512_set1_pd(m_minus_one), mn1 = _mm512_set1_pd(m * n + 1);
   __m512d d[Vectors];

@@ -240,10 +240,8 @@ inline bool RankWayRuns(RankWay way) {
 #ifdef CIRVEL_RANK_X86
   __builtin_cpu_init();
   switch (way) {
-    case RankWay::Portable:
-      return true;
-    case RankWay::Bmi2:
-      return __builtin_cpu_supports("bmi2");
+    case RankWay::Portable: return true;
+    case RankWay::Bmi2: return __builtin_cpu_supports("bmi2");
     case RankWay::Avx512:
       return __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("avx512bw") &&
              __builtin_cpu_supports("avx512vl");

@@ -101,7 +101,8 @@ RecordFacts RotatedFacts(const RotationTable& table, int f) {
   int n = table.n;
   int shift = (f - 1) % n;
   RecordFacts facts;
-  facts.FixedCount = static_cast<std::int16_t>(table.ShiftStart[shift + 1] - table.ShiftStart[shift]);
+  facts.FixedCount =
+      static_cast<std::int16_t>(table.ShiftStart[shift + 1] - table.ShiftStart[shift]);
   facts.LastObject = static_cast<std::int16_t>((table.LastFromFirst + shift - 1) % n + 1);
   facts.FirstFixed = table.FixedByShift.data() + table.ShiftStart[shift];
   return facts;

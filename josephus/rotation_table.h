@@ -28,7 +28,7 @@ struct RecordFacts {
 struct RotationTable {
   static constexpr std::size_t Capacity = TextCapacity;
 
-  std::int16_t n = 0, m = 0;  // 0: no (n, m) computed yet
+  std::int16_t n = 0, m = 0;       // 0: no (n, m) computed yet
   std::int16_t LastFromFirst = 0;  // the object selected last when f = 1
   std::array<std::int16_t, Capacity + 1> ObjectAtFromFirst{};
   // The k with shift r = (k - ObjectAt_1[k]) mod n are

@@ -41,8 +41,7 @@ Problem PreviousExplorerTriple(Problem triple) {
       m = MaxSkip(static_cast<std::int16_t>(n));
     }
   }
-  return {static_cast<std::int16_t>(n), static_cast<std::int16_t>(m),
-          static_cast<std::int16_t>(f)};
+  return {static_cast<std::int16_t>(n), static_cast<std::int16_t>(m), static_cast<std::int16_t>(f)};
 }
 
 }  // namespace cirvel

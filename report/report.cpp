@@ -46,8 +46,7 @@ void PrintCycles(Console& console, const Problem& problem, const TextPermutation
   out.EndLine();
 }
 
-void PrintFixedSummary(Dialogue& dialogue, const Problem& problem,
-                       TextPermutation& permutation) {
+void PrintFixedSummary(Dialogue& dialogue, const Problem& problem, TextPermutation& permutation) {
   const int n = problem.n;
   const std::int16_t* const ObjectAt = permutation.ObjectAt.data();
   Console& console = dialogue.console();

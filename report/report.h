@@ -14,8 +14,7 @@
 namespace cirvel {
 
 // Two titled lists of n numbers: SelectedAt[1..n], then ObjectAt[1..n].
-void PrintOrderTables(Console& console, const Problem& problem,
-                      const TextPermutation& permutation);
+void PrintOrderTables(Console& console, const Problem& problem, const TextPermutation& permutation);
 
 // The cyclic notation of i -> SelectedAt[i], in the order of CycleWalk.
 // Cost: O(n).
@@ -24,7 +23,6 @@ void PrintCycles(Console& console, const Problem& problem, const TextPermutation
 // Lists every fixed element, polling for Esc after each; then the
 // parameter line with the object selected last, and the count line with
 // the first five fixed elements. Sets FixedCount; reads only ObjectAt.
-void PrintFixedSummary(Dialogue& dialogue, const Problem& problem,
-                       TextPermutation& permutation);
+void PrintFixedSummary(Dialogue& dialogue, const Problem& problem, TextPermutation& permutation);
 
 }  // namespace cirvel

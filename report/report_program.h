@@ -23,9 +23,9 @@ struct ReportProgram {
 };
 
 constexpr ReportProgram Cirvel1Program{Texts::Cirvel1Title, Texts::ModMethod,
-                                      ReportEngine::LinkedCircle};
+                                       ReportEngine::LinkedCircle};
 constexpr ReportProgram Cirvel2Program{Texts::Cirvel2Title, Texts::KnuthMethod,
-                                      ReportEngine::KnuthEquation};
+                                       ReportEngine::KnuthEquation};
 
 // What a report program keeps for the whole run besides its arrays.
 struct ReportSettings {
@@ -34,8 +34,7 @@ struct ReportSettings {
 };
 
 // Banner, problem, method line, a pause and the one prompt for MaxDetail.
-void StartReportProgram(const ReportProgram& program, Dialogue& dialogue,
-                        ReportSettings& settings);
+void StartReportProgram(const ReportProgram& program, Dialogue& dialogue, ReportSettings& settings);
 
 // One pass of the main loop: prompts for n, m and f, the elimination, the
 // report and a pause.

@@ -68,8 +68,7 @@ void PrintRecord(Console& console, const Problem& triple, const std::int16_t* Ob
 // One triple of the sweep: its permutation, the progress line on every
 // hundredth f, the Esc poll, the record.
 template <class Engine>
-void SearchTriple(Engine& engine, const Problem& triple, SearchState& state,
-                  Dialogue& dialogue) {
+void SearchTriple(Engine& engine, const Problem& triple, SearchState& state, Dialogue& dialogue) {
   Console& console = dialogue.console();
   engine.Eliminate(triple);
   if (triple.f % ProgressInterval == 0) WriteProgressLine(console, triple);

@@ -109,7 +109,8 @@ bool SpinBriefly(Done done) {
 sigset_t AsynchronousSignals() {
   sigset_t set;
   sigfillset(&set);
-  for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT}) sigdelset(&set, fault);
+  for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT})
+    sigdelset(&set, fault);
   return set;
 }
 
@@ -218,8 +219,7 @@ class TablePipeline {
       Problem next{claim.n, claim.m, claim.n};
       StepToNextTriple(next);
       std::uint64_t stepped = Pack(TableClaim{claim.index + 1, next.n, next.m});
-      if (next_claim_.compare_exchange_weak(word, stepped, std::memory_order_relaxed))
-        return true;
+      if (next_claim_.compare_exchange_weak(word, stepped, std::memory_order_relaxed)) return true;
     }
   }
 

@@ -23,8 +23,8 @@ constexpr EliminationChoice SearchElimination{false, false, false};
 constexpr EliminationChoice ExplorerElimination{true, true, true};
 
 template <std::size_t Capacity>
-void Eliminate(const Problem& problem, Permutation<Capacity>& permutation,
-               EliminationChoice choice, Dialogue& dialogue) {
+void Eliminate(const Problem& problem, Permutation<Capacity>& permutation, EliminationChoice choice,
+               Dialogue& dialogue) {
   std::int16_t* object_at = permutation.ObjectAt.data();
   std::int16_t* selected_at = permutation.SelectedAt.data();
   if (choice.poll_after_each_selection) {

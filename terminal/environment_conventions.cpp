@@ -12,7 +12,9 @@
 
 namespace cirvel {
 
-bool TakesControlSequences(const char* term) { return term == nullptr || std::strcmp(term, "dumb") != 0; }
+bool TakesControlSequences(const char* term) {
+  return term == nullptr || std::strcmp(term, "dumb") != 0;
+}
 
 bool AllowsColours(const char* no_color) { return no_color == nullptr || *no_color == 0; }
 

@@ -136,7 +136,8 @@ void TerminalConsole::Fail(const char* what, int error_number) {
   output_.Clear();
   Restore();
   if (error_number != 0)
-    std::fprintf(stderr, "%s: %s: %s\n", program_invocation_short_name, what, std::strerror(error_number));
+    std::fprintf(stderr, "%s: %s: %s\n", program_invocation_short_name, what,
+                 std::strerror(error_number));
   else
     std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, what);
   std::exit(1);
@@ -219,22 +220,15 @@ void TerminalConsole::Append(std::string_view bytes, Piece piece, int columns) {
   const Nanoseconds now = output_.Size() == 0 || row_written ? CoarseNow() : output_since_;
   if (output_.Size() == 0) output_since_ = now;
   switch (piece) {
-    case Piece::Bytes:
-      output_.Append(bytes);
-      break;
+    case Piece::Bytes: output_.Append(bytes); break;
     case Piece::Text:
       // Rows are overlaid only while their width is known for sure.
-      output_.AppendText(bytes, size_known_ && session_.WindowChanges() == window_changes_seen_ ? columns_ : 0);
+      output_.AppendText(
+          bytes, size_known_ && session_.WindowChanges() == window_changes_seen_ ? columns_ : 0);
       break;
-    case Piece::LineReturn:
-      output_.AppendLineReturn(bytes, columns);
-      break;
-    case Piece::RowStart:
-      output_.AppendAndStartRow(bytes);
-      break;
-    case Piece::PenChange:
-      output_.AppendPenChange(bytes);
-      break;
+    case Piece::LineReturn: output_.AppendLineReturn(bytes, columns); break;
+    case Piece::RowStart: output_.AppendAndStartRow(bytes); break;
+    case Piece::PenChange: output_.AppendPenChange(bytes); break;
   }
   if (row_written && now - output_since_ >= OutputDelay) Flush();
 }
@@ -244,8 +238,8 @@ void TerminalConsole::WriteColours() {
   session_.SetColours(background_, foreground_);
   if (!output_is_terminal_) return;
   char sgr[ansi::SgrCapacity];
-  Append(std::string_view(
-             sgr, ansi::FormatSgr(ansi::BackgroundSgr(background_), ansi::ForegroundSgr(foreground_), sgr)),
+  Append(std::string_view(sgr, ansi::FormatSgr(ansi::BackgroundSgr(background_),
+                                               ansi::ForegroundSgr(foreground_), sgr)),
          Piece::PenChange);
 }
 
@@ -515,8 +509,10 @@ void TerminalConsole::WaitForKeys() {
       }
       timeout_ms = static_cast<int>((left + Millisecond - 1) / Millisecond);
     }
-    if (second_source_ != nullptr) timeout_ms = timeout_ms < 0 ? SecondSourceWaitMs : std::min(timeout_ms, SecondSourceWaitMs);
-    if (session_.Away()) timeout_ms = timeout_ms < 0 ? AwayWaitMs : std::min(timeout_ms, AwayWaitMs);
+    if (second_source_ != nullptr)
+      timeout_ms = timeout_ms < 0 ? SecondSourceWaitMs : std::min(timeout_ms, SecondSourceWaitMs);
+    if (session_.Away())
+      timeout_ms = timeout_ms < 0 ? AwayWaitMs : std::min(timeout_ms, AwayWaitMs);
     ReadInput(timeout_ms);
   }
 }
@@ -564,10 +560,10 @@ bool TerminalConsole::LookForKey() {
 // job in the background looks whether it was brought to the foreground.
 void TerminalConsole::WatchForNews(Nanoseconds now) {
   if (decoder_.Pending() || second_source_ != nullptr || coarse_now_ != &SystemCoarseNow) return;
-  const bool keys_come =
-      input_is_terminal_ && !input_ended_ && !input_closed_ && !session_.Away();
+  const bool keys_come = input_is_terminal_ && !input_ended_ && !input_closed_ && !session_.Away();
   Nanoseconds wait = std::min(OutputDelay, static_cast<Nanoseconds>(AwayWaitMs) * Millisecond);
-  if (output_.Size() > 0) wait = std::clamp(OutputDelay - (now - output_since_), Nanoseconds{0}, wait);
+  if (output_.Size() > 0)
+    wait = std::clamp(OutputDelay - (now - output_since_), Nanoseconds{0}, wait);
   watch_.Watch(keys_come ? input_fd_ : -1, session_.WakeDescriptor(),
                static_cast<int>((wait + Millisecond - 1) / Millisecond));
 }
@@ -594,7 +590,8 @@ std::uint8_t TerminalConsole::NextKey() {
 TerminalAccess::Size TerminalConsole::WindowSize() {
   Size size;
   winsize window{};
-  if (::ioctl(output_fd_, TIOCGWINSZ, &window) == 0 || ::ioctl(input_fd_, TIOCGWINSZ, &window) == 0) {
+  if (::ioctl(output_fd_, TIOCGWINSZ, &window) == 0 ||
+      ::ioctl(input_fd_, TIOCGWINSZ, &window) == 0) {
     size.rows = window.ws_row;
     size.columns = window.ws_col;
     size.pixel_width = window.ws_xpixel;

@@ -57,8 +57,7 @@ class TerminalConsole final : public Console, public GraphicsHooks, public Termi
   void WriteRaw(std::string_view bytes) override;
   void EnterPictureScreen() override;
   void LeavePictureScreen() override;
-  std::string Query(std::string_view request,
-                    const std::function<bool(std::string_view)>& complete,
+  std::string Query(std::string_view request, const std::function<bool(std::string_view)>& complete,
                     int timeout_ms) override;
   std::string Environment(const char* name) override;
   TerminalConventions Conventions() override { return conventions_; }

@@ -24,7 +24,7 @@ namespace {
 struct SessionRecord {
   int input_fd = -1;
   int output_fd = -1;
-  int wake_fd = -1;  // the write end of the wait loops' wake-up pipe
+  int wake_fd = -1;        // the write end of the wait loops' wake-up pipe
   bool raw_known = false;  // input_fd is a terminal whose modes we know
   bool output_terminal = false;
   bool any_terminal = false;
@@ -193,10 +193,9 @@ void Unblock(int signal_number) {
 // Every signal whose default action ends the process, but SIGPIPE (a
 // failed write is reported instead) and SIGKILL (which nothing catches);
 // the real-time signals are added in InstallEndingHandlers.
-constexpr int EndingSignals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,
-                                 SIGBUS,  SIGFPE,    SIGUSR1, SIGSEGV, SIGUSR2, SIGALRM,
-                                 SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,
-                                 SIGIO,   SIGPWR,    SIGSYS};
+constexpr int EndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+                                 SIGFPE,  SIGUSR1, SIGSEGV,   SIGUSR2, SIGALRM, SIGTERM, SIGSTKFLT,
+                                 SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
 
 // What each ending signal did before our handler, to go back to: the
 // default action, or a sanitizer's report.

@@ -37,7 +37,8 @@ Capability ReadBoolean(const std::string& path, int index) {
   const int booleans = short_at(2);
   // Booleans beyond the count the entry stores are absent.
   if (index >= booleans) return Capability::Absent;
-  if (std::fseek(file.get(), HeaderBytes + names_bytes + index, SEEK_SET) != 0) return Capability::Unknown;
+  if (std::fseek(file.get(), HeaderBytes + names_bytes + index, SEEK_SET) != 0)
+    return Capability::Unknown;
   const int value = std::fgetc(file.get());
   if (value == EOF) return Capability::Unknown;
   return value == 1 ? Capability::Present : Capability::Absent;

@@ -26,8 +26,12 @@ constexpr int SecondSourceWaitMs = 5;
 
 // The picture's screen: the cursor saved, the alternate screen, the cursor
 // hidden and no line wrap; and the way back. The same as on a terminal.
-constexpr std::string_view PictureScreenOn = "\x1b" "7\x1b[?1049h\x1b[?25l\x1b[?7l";
-constexpr std::string_view PictureScreenOff = "\x1b[?7h\x1b[?25h\x1b[?1049l\x1b" "8";
+constexpr std::string_view PictureScreenOn =
+    "\x1b"
+    "7\x1b[?1049h\x1b[?25l\x1b[?7l";
+constexpr std::string_view PictureScreenOff =
+    "\x1b[?7h\x1b[?25h\x1b[?1049l\x1b"
+    "8";
 
 // The page's terminal, like xterm, answers queries with escape sequences
 // that are no key; a key may be an Esc alone.
@@ -62,28 +66,18 @@ void WebConsole::Append(std::string_view bytes, Piece piece) {
     }
   }
   switch (piece) {
-    case Piece::Bytes:
-      output_.Append(bytes);
-      break;
-    case Piece::Text:
-      output_.AppendText(bytes, MeasuredColumns());
-      break;
-    case Piece::CarriageReturn:
-      output_.AppendLineReturn(bytes, MeasuredColumns());
-      break;
-    case Piece::RowStart:
-      output_.AppendAndStartRow(bytes);
-      break;
-    case Piece::PenChange:
-      output_.AppendPenChange(bytes);
-      break;
+    case Piece::Bytes: output_.Append(bytes); break;
+    case Piece::Text: output_.AppendText(bytes, MeasuredColumns()); break;
+    case Piece::CarriageReturn: output_.AppendLineReturn(bytes, MeasuredColumns()); break;
+    case Piece::RowStart: output_.AppendAndStartRow(bytes); break;
+    case Piece::PenChange: output_.AppendPenChange(bytes); break;
   }
 }
 
 void WebConsole::WriteColours() {
   char sgr[ansi::SgrCapacity];
-  Append(std::string_view(
-             sgr, ansi::FormatSgr(ansi::BackgroundSgr(background_), ansi::ForegroundSgr(foreground_), sgr)),
+  Append(std::string_view(sgr, ansi::FormatSgr(ansi::BackgroundSgr(background_),
+                                               ansi::ForegroundSgr(foreground_), sgr)),
          Piece::PenChange);
 }
 

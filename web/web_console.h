@@ -44,8 +44,7 @@ class WebConsole final : public Console, public GraphicsHooks, public TerminalAc
   // TerminalAccess
   Size WindowSize() override;
   void WriteRaw(std::string_view bytes) override;
-  std::string Query(std::string_view request,
-                    const std::function<bool(std::string_view)>& complete,
+  std::string Query(std::string_view request, const std::function<bool(std::string_view)>& complete,
                     int timeout_ms) override;
   void EnterPictureScreen() override;
   void LeavePictureScreen() override;

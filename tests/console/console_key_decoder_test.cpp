@@ -26,7 +26,9 @@ std::string Decode(const std::vector<std::string>& reads, bool pause_at_end = tr
   return Drain(keys);
 }
 
-std::string Ext(std::uint8_t scan_code) { return std::string(1, '\0') + static_cast<char>(scan_code); }
+std::string Ext(std::uint8_t scan_code) {
+  return std::string(1, '\0') + static_cast<char>(scan_code);
+}
 
 // ---- every key of the common terminals ---------------------------------------
 
@@ -122,7 +124,11 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"LoneEscAfterAPause", {Esc}, true, Esc},
         DecodeCase{"LoneEscWaitsForThePause", {Esc}, false, ""},
         DecodeCase{"EscThenALetterIsTwoKeys", {"\x1bx"}, true, Esc + "x"},
-        DecodeCase{"EscThenDigitIsTwoKeys", {"\x1b" "5"}, true, Esc + "5"},
+        DecodeCase{"EscThenDigitIsTwoKeys",
+                   {"\x1b"
+                    "5"},
+                   true,
+                   Esc + "5"},
         DecodeCase{"EscThenEnterIsTwoKeys", {"\x1b\r"}, true, Esc + "\r"},
         DecodeCase{"EscThenASequence", {"\x1b\x1b[A"}, true, Esc + Ext(72)},
         DecodeCase{"TwoLoneEscs", {"\x1b\x1b"}, true, Esc + Esc},
@@ -138,8 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"PartialSequenceDroppedAtThePause", {"\x1b[1;"}, true, ""},
         DecodeCase{"PartialSs3DroppedAtThePause", {"\x1bO"}, true, ""},
         DecodeCase{"PartialSequenceThenPlainKey", {"\x1b[1;", "", "A"}, false, Ext(72)},
-        DecodeCase{"OverlongSequenceDroppedWhole",
-                   {"\x1b[" + std::string(100, '1') + "~x"}, false, "x"},
+        DecodeCase{
+            "OverlongSequenceDroppedWhole", {"\x1b[" + std::string(100, '1') + "~x"}, false, "x"},
         DecodeCase{"ControlByteInsideASequenceIsDroppedWithIt", {"\x1b[1\rAx"}, false, "x"},
         DecodeCase{"EscInsideASequenceStartsAnother", {"\x1b[1\x1b[B"}, false, Ext(80)},
         DecodeCase{"CarriageReturnIsEnter", {"\r"}, false, "\r"},
@@ -153,7 +159,9 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"ControlHIsBackspace", {"\b"}, false, "\b"},
         DecodeCase{"NulIsDropped", {std::string("a\0b", 3)}, false, "ab"},
         DecodeCase{"HighBytesPassThrough", {"\xc3\xa9"}, false, "\xc3\xa9"}),
-    [](const testing::TestParamInfo<DecodeCase>& case_info) { return std::string(case_info.param.name); });
+    [](const testing::TestParamInfo<DecodeCase>& case_info) {
+      return std::string(case_info.param.name);
+    });
 
 // The terminal's answers, whole, garbled, in pieces or cancelled: none of
 // their bytes is a key, and what follows them is.
@@ -161,12 +169,18 @@ INSTANTIATE_TEST_SUITE_P(
     Answers, KeyDecoderCases,
     testing::Values(
         DecodeCase{"GarbageInsideDeviceAttributes",
-                   {std::string("\x1b[?\xff\x00;4;;;;c", 12) + "x"}, false, "x"},
-        DecodeCase{"DeviceAttributesInPieces", {"\x1b", "[", "?6", "2;4", ";2", "2c", "x"}, false, "x"},
+                   {std::string("\x1b[?\xff\x00;4;;;;c", 12) + "x"},
+                   false,
+                   "x"},
+        DecodeCase{
+            "DeviceAttributesInPieces", {"\x1b", "[", "?6", "2;4", ";2", "2c", "x"}, false, "x"},
         DecodeCase{"GarbageAfterTheParameters", {"\x1b[4;805;\x80\x7f\t1280tx"}, false, "x"},
         DecodeCase{"CancelledHalfway", {"\x1b[?62;\x18x"}, false, "x"},
         DecodeCase{"KittyReply", {"\x1b_Gi=31;OK\x1b\\x"}, false, "x"},
-        DecodeCase{"KittyErrorInPieces", {"\x1b_Gi=3", "1;ENOENT:no such", " image\x1b", "\\x"}, false, "x"},
+        DecodeCase{"KittyErrorInPieces",
+                   {"\x1b_Gi=3", "1;ENOENT:no such", " image\x1b", "\\x"},
+                   false,
+                   "x"},
         DecodeCase{"TermcapReply", {"\x1bP1+r736574=1b5b3f\x1b\\x"}, false, "x"},
         DecodeCase{"ColourReportEndedByBel", {"\x1b]11;rgb:0000/0000/ffff\x07x"}, false, "x"},
         DecodeCase{"ColourReportEndedBySt", {"\x1b]10;rgb:ffff/ffff/0000\x1b\\x"}, false, "x"},
@@ -174,7 +188,9 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"StringCutShortDroppedAtThePause", {"\x1b_Gi=1;O"}, true, ""},
         DecodeCase{"StringIntroducerAloneIsAltAndTheKey", {"\x1bP"}, true, Esc + "P"},
         DecodeCase{"OscIntroducerAloneIsAltAndTheKey", {"\x1b]"}, true, Esc + "]"}),
-    [](const testing::TestParamInfo<DecodeCase>& case_info) { return std::string(case_info.param.name); });
+    [](const testing::TestParamInfo<DecodeCase>& case_info) {
+      return std::string(case_info.param.name);
+    });
 
 TEST(KeyDecoder, PauseBetweenCrAndLfMakesTwoEnters) {
   KeyDecoder decoder;
@@ -205,10 +221,18 @@ TEST(KeyDecoder, InsideASequenceOnlyAfterItsIntroducer) {
     bool pending, inside;
   };
   const Case cases[] = {
-      {"\x1b", true, false},       {"\x1b[", true, false},     {"\x1bO", true, false},
-      {"\x1b[?", true, true},      {"\x1b[1;", true, true},     {"\x1b[\xff", true, true},
-      {"\x1b_", true, false},      {"\x1b_G", true, true},      {"\x1b]11;\x1b", true, true},
-      {"\x1b[?62;4c", false, false}, {"\x1b_Gi=1;OK\x1b\\", false, false}, {"x", false, false},
+      {"\x1b", true, false},
+      {"\x1b[", true, false},
+      {"\x1bO", true, false},
+      {"\x1b[?", true, true},
+      {"\x1b[1;", true, true},
+      {"\x1b[\xff", true, true},
+      {"\x1b_", true, false},
+      {"\x1b_G", true, true},
+      {"\x1b]11;\x1b", true, true},
+      {"\x1b[?62;4c", false, false},
+      {"\x1b_Gi=1;OK\x1b\\", false, false},
+      {"x", false, false},
   };
   for (const Case& c : cases) {
     KeyDecoder decoder;

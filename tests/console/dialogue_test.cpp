@@ -50,10 +50,10 @@ TEST_F(DialogueTest, BannerIsYellowOnBlueOnAClearedScreenWithCreditLinesThatFit)
   EXPECT_EQ(console.Foreground(), 14);
   const std::string& t = console.Transcript();
   ASSERT_EQ(t.substr(0, 2), "\f\n");
-  EXPECT_NE(t.find("\n" + std::string(14, ' ') +
-                   "Cirvel3 - The Flavius Josephus Permutation Problem\n" + std::string(14, ' ') +
-                   "Version 1.10, last revised: 1994-04-23, 0600 hours\n"),
-            std::string::npos);
+  EXPECT_NE(
+      t.find("\n" + std::string(14, ' ') + "Cirvel3 - The Flavius Josephus Permutation Problem\n" +
+             std::string(14, ' ') + "Version 1.10, last revised: 1994-04-23, 0600 hours\n"),
+      std::string::npos);
   // Clear, empty line, four centred lines, empty line.
   std::size_t lines = 0;
   std::size_t start = 1;
@@ -79,8 +79,7 @@ TEST_F(DialogueTest, ProblemStatementIsTenIndentedLinesAndAnEmptyLine) {
 }
 
 TEST_F(DialogueTest, StartUpWritesTheMethodLineUnindentedAfterTheProblem) {
-  dialogue.ShowStartUp(
-      "T", "    This program uses the mod function to speed up the solution.");
+  dialogue.ShowStartUp("T", "    This program uses the mod function to speed up the solution.");
   EXPECT_NE(console.Transcript().find(
                 "larger than n.\n\n    This program uses the mod function to speed up the "
                 "solution.\n\n"),
@@ -111,7 +110,10 @@ TEST_P(PollEscapeCases, QuitsOnlyWhenTheLastWaitingKeyIsEsc) {
 
 INSTANTIATE_TEST_SUITE_P(
     TypedAhead, PollEscapeCases,
-    ::testing::Values(PollCase{"EscThenOther", "\x1b" "a", false},
+    ::testing::Values(PollCase{"EscThenOther",
+                               "\x1b"
+                               "a",
+                               false},
                       PollCase{"OtherThenEsc", "a\x1b", true}, PollCase{"EscAlone", "\x1b", true},
                       PollCase{"ExtendedKey", Extended(Key::Up), false},
                       PollCase{"EscThenExtended", "\x1b" + Extended(Key::Left), false}),
@@ -188,7 +190,10 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"HexAccepted", "$1f\r", 0, 100, 0, 31, 1},
         InputCase{"NegativeBounds", "-5\r", -10, 10, 0, -5, 1},
         InputCase{"CommaExponentLettersRefused", "1,0\r1e2\r5x\r+7\r", 0, 100, 3, 7, 4},
-        InputCase{"EscErasesTheLine", "99\x1b" "4\r", 0, 100, 3, 4, 1},
+        InputCase{"EscErasesTheLine",
+                  "99\x1b"
+                  "4\r",
+                  0, 100, 3, 4, 1},
         InputCase{"BackspaceEdits", "45\b6\r", 0, 100, 3, 46, 1}),
     [](const auto& c) { return c.param.name; });
 

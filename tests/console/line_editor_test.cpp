@@ -31,16 +31,25 @@ TEST_P(LineEditorCases, KeepsPrintableCharactersAndEditsThem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, LineEditorCases,
-    ::testing::Values(
-        EditCase{"Plain", "12\r", "12", "12\n"},
-        EditCase{"BackspaceDeletesLast", "123\b\b4\r", "14", "123\b\b4\n"},
-        EditCase{"BackspaceOnEmptyLineDoesNothing", "\b\b7\r", "7", "7\n"},
-        EditCase{"EscErasesWholeLine", "abc\x1b" "d\r", "d", "abc\b\b\bd\n"},
-        EditCase{"ControlCharactersNeverStored", "1\t\x01\x7f\x1f" "2\r", "12", "12\n"},
-        EditCase{"ExtendedKeysIgnoredWhole",
-                 "1" + Extended(Key::Up) + Extended(Key::Left) + Extended(Key::F12) + "2\r", "12",
-                 "12\n"},
-        EditCase{"HighCharactersNeverStored", "a\xe9\xff" "b\r", "ab", "ab\n"}),
+    ::testing::Values(EditCase{"Plain", "12\r", "12", "12\n"},
+                      EditCase{"BackspaceDeletesLast", "123\b\b4\r", "14", "123\b\b4\n"},
+                      EditCase{"BackspaceOnEmptyLineDoesNothing", "\b\b7\r", "7", "7\n"},
+                      EditCase{"EscErasesWholeLine",
+                               "abc\x1b"
+                               "d\r",
+                               "d", "abc\b\b\bd\n"},
+                      EditCase{"ControlCharactersNeverStored",
+                               "1\t\x01\x7f\x1f"
+                               "2\r",
+                               "12", "12\n"},
+                      EditCase{"ExtendedKeysIgnoredWhole",
+                               "1" + Extended(Key::Up) + Extended(Key::Left) + Extended(Key::F12) +
+                                   "2\r",
+                               "12", "12\n"},
+                      EditCase{"HighCharactersNeverStored",
+                               "a\xe9\xff"
+                               "b\r",
+                               "ab", "ab\n"}),
     [](const auto& c) { return c.param.name; });
 
 TEST(LineEditor, StopsStoringAfter126Characters) {

@@ -37,7 +37,8 @@ TEST(IsPrintableAscii, AgreesWithTheBytesOneByOne) {
   std::mt19937 random(7);
   for (int i = 0; i < 2000; ++i) {
     std::string text(std::uniform_int_distribution<int>(0, 40)(random), ' ');
-    for (char& c : text) c = static_cast<char>(std::uniform_int_distribution<int>(0x1e, 0x80)(random));
+    for (char& c : text)
+      c = static_cast<char>(std::uniform_int_distribution<int>(0x1e, 0x80)(random));
     ASSERT_EQ(IsPrintableAscii(text), PrintableByteByByte(text)) << text;
   }
 }

@@ -35,12 +35,11 @@ class ExplorerFixture : public ::testing::Test {
   // Runs the set-up dialogue for (n, m, f) after the pause, then fits the
   // circle and eliminates, as the key loop does before a picture.
   void SetUpTriple(int n, int m, int f) {
-    console.Script(" " + std::to_string(n) + "\r" + std::to_string(m) + "\r" +
-                   std::to_string(f) + "\r");
+    console.Script(" " + std::to_string(n) + "\r" + std::to_string(m) + "\r" + std::to_string(f) +
+                   "\r");
     SetUpGraphics(explorer);
     const GraphicsScreen& screen = state.screen;
-    state.mapping =
-        FitCircle(screen.MaxX, screen.MaxY, screen.AspectRatio, screen.CircleMargin);
+    state.mapping = FitCircle(screen.MaxX, screen.MaxY, screen.AspectRatio, screen.CircleMargin);
     Eliminate(state.problem, *arrays, ExplorerElimination, dialogue);
   }
 

@@ -165,8 +165,7 @@ TEST_F(KeyLoop, HomeRestartsTheDialogueWithTheFixedDefaultsAndEscQuits) {
   const std::size_t second = t.find('\f', t.find("Input f"));
   ASSERT_NE(second, std::string::npos) << "a fresh banner on a cleared screen";
   const std::string after = t.substr(second);
-  EXPECT_NE(after.find("Cirvel4 - Graphical Solution of the Josephus Problem"),
-            std::string::npos);
+  EXPECT_NE(after.find("Cirvel4 - Graphical Solution of the Josephus Problem"), std::string::npos);
   EXPECT_NE(after.find("Device, Mode, MaxX, MaxY = 9 2 639 479"), std::string::npos);
   EXPECT_NE(after.find("  [1, 15000] (ENTER => 1000): "), std::string::npos);
   EXPECT_NE(after.find("  [1, 32767] (ENTER => 2): "), std::string::npos);
@@ -199,10 +198,11 @@ TEST_F(SetUpDialogue, ReportsTheDetectedDeviceAndReadsTheTriple) {
   EXPECT_EQ(Run(" 12\r7\r12\r"), -1);
   EXPECT_FALSE(Shows("Cannot initialize"));
   EXPECT_FALSE(Shows("Input Device #"));
-  EXPECT_TRUE(Shows("Device, Mode, MaxX, MaxY = 9 2 639 479\n"
-                    "Palette.Size: Colors = 16: 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15\n"
-                    "Screen pixel aspect ratio = 1.000000000\n\n"
-                    "Type any key to continue, or Esc to quit ... "));
+  EXPECT_TRUE(
+      Shows("Device, Mode, MaxX, MaxY = 9 2 639 479\n"
+            "Palette.Size: Colors = 16: 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15\n"
+            "Screen pixel aspect ratio = 1.000000000\n\n"
+            "Type any key to continue, or Esc to quit ... "));
   EXPECT_TRUE(Shows("Input f, object number to select first\n  [1, 12] (ENTER => 1): "));
   EXPECT_EQ(state.problem.n, 12);
   EXPECT_EQ(state.problem.m, 7);
@@ -217,11 +217,15 @@ TEST_F(SetUpDialogue, ReportsTheDetectedDeviceAndReadsTheTriple) {
 
 TEST_F(SetUpDialogue, RetriesAFailedInitialisationWithTypedNumbers) {
   memory.Settings().failures = 2;
-  EXPECT_EQ(Run(" 0\r" " 3\r1\r" " \r\r\r"), -1);
+  EXPECT_EQ(Run(" 0\r"
+                " 3\r1\r"
+                " \r\r\r"),
+            -1);
   const std::string& t = console.Transcript();
-  EXPECT_TRUE(Shows("*** Cannot initialize graphics ***\n"
-                    "Type any key to continue, or Esc to quit ... \n\n"
-                    "Input Device #, 0 for Automatic Detection\n  [0, 10] (ENTER => 0): "));
+  EXPECT_TRUE(
+      Shows("*** Cannot initialize graphics ***\n"
+            "Type any key to continue, or Esc to quit ... \n\n"
+            "Input Device #, 0 for Automatic Detection\n  [0, 10] (ENTER => 0): "));
   // Device 0 asks no mode; device 3 does.
   const std::size_t first = t.find("Input Device #");
   const std::size_t second = t.find("Input Device #", first + 1);
@@ -284,13 +288,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "Palette.Size: Colors = 16: 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15", 14, 1},
         PaletteCase{"Eight", PaletteOf(8, {0, 1, 2, 3, 4, 5, 6, 7}),
                     "Palette.Size: Colors = 8: 0 1 2 3 4 5 6 7", 6, 0},
-        PaletteCase{"Four", PaletteOf(4, {0, 3, 5, 7}), "Palette.Size: Colors = 4: 0 3 5 7", 2,
-                    0},
+        PaletteCase{"Four", PaletteOf(4, {0, 3, 5, 7}), "Palette.Size: Colors = 4: 0 3 5 7", 2, 0},
         PaletteCase{"Two", PaletteOf(2, {0, 15}), "Palette.Size: Colors = 2: 0 15", 1, 0},
-        PaletteCase{"OneReportedAsTwo", PaletteOf(1, {-3, 63}),
-                    "Palette.Size: Colors = 2: -3 63", 1, 0},
-        PaletteCase{"NoneReportedAsTwo", PaletteOf(0, {}), "Palette.Size: Colors = 2: 0 0", 1,
-                    0}),
+        PaletteCase{"OneReportedAsTwo", PaletteOf(1, {-3, 63}), "Palette.Size: Colors = 2: -3 63",
+                    1, 0},
+        PaletteCase{"NoneReportedAsTwo", PaletteOf(0, {}), "Palette.Size: Colors = 2: 0 0", 1, 0}),
     [](const auto& param_info) { return param_info.param.name; });
 
 }  // namespace

@@ -29,8 +29,8 @@ class PictureGeometryOnVga : public ExplorerFixture {
         const bool on = reference.At(column, row) == 1;
         lit += on;
         ASSERT_EQ(graph.PixelAt(column, row), on ? colour : Background)
-            << "\"" << text << "\" at (" << x << ", " << y << "), pixel (" << column << ", "
-            << row << ")";
+            << "\"" << text << "\" at (" << x << ", " << y << "), pixel (" << column << ", " << row
+            << ")";
       }
     EXPECT_GT(lit, 0);
   }
@@ -97,10 +97,9 @@ TEST_F(PictureGeometryOnVga, ShortTicksEndAtTheirRadius) {
 }
 
 TEST(LabelStepTest, FollowsTheTableOfSteps) {
-  const std::pair<int, int> cases[] = {{1, 1},    {99, 1},   {100, 2},  {149, 2},
-                                       {150, 5},  {299, 5},  {300, 10}, {549, 10},
-                                       {550, 20}, {1000, 20}, {1049, 20}, {1050, 50},
-                                       {15000, 500}};
+  const std::pair<int, int> cases[] = {{1, 1},     {99, 1},    {100, 2},    {149, 2},  {150, 5},
+                                       {299, 5},   {300, 10},  {549, 10},   {550, 20}, {1000, 20},
+                                       {1049, 20}, {1050, 50}, {15000, 500}};
   for (auto [n, step] : cases)
     EXPECT_EQ(LabelStepFor(static_cast<std::int16_t>(n)), step) << "n = " << n;
 }
@@ -195,16 +194,29 @@ TEST_P(PictureTexts, OrbitsShowTheSameStatusAndCycles) {
 INSTANTIATE_TEST_SUITE_P(
     Triples, PictureTexts,
     ::testing::Values(
-        TextCase{"Five", 5, 2, 1, {"n = 5, m = 2,", "f = 1", "2 fixed points", "# 2 last"},
+        TextCase{"Five",
+                 5,
+                 2,
+                 1,
+                 {"n = 5, m = 2,", "f = 1", "2 fixed points", "# 2 last"},
                  "(1)(5, 3, 2)(4)"},
-        TextCase{"One", 1, 1, 1, {"n = 1, m = 1,", "f = 1", "1 fixed point", "# 1 last"},
-                 "(1)"},
-        TextCase{"Identity", 6, 1, 1,
+        TextCase{"One", 1, 1, 1, {"n = 1, m = 1,", "f = 1", "1 fixed point", "# 1 last"}, "(1)"},
+        TextCase{"Identity",
+                 6,
+                 1,
+                 1,
                  {"n = 6, m = 1,", "f = 1", "6 fixed points", "# 6 last"},
                  "(1)(2)(3)(4)(5)(6)"},
-        TextCase{"Ten", 10, 2, 1, {"n = 10, m = 2,", "f = 1", "1 fixed point", "# 4 last"},
+        TextCase{"Ten",
+                 10,
+                 2,
+                 1,
+                 {"n = 10, m = 2,", "f = 1", "1 fixed point", "# 4 last"},
                  "(1)(6, 7, 4, 10, 8, 9, 5, 3, 2)"},
-        TextCase{"NoFixedElement", 7, 3, 2,
+        TextCase{"NoFixedElement",
+                 7,
+                 3,
+                 2,
                  {"n = 7, m = 3,", "f = 2", "0 fixed points", "# 3 last"},
                  "(1, 3, 7, 6, 4, 5, 2)"}),
     [](const auto& param_info) { return param_info.param.name; });

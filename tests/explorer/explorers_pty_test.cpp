@@ -166,8 +166,7 @@ struct WindowChange {
   friend void PrintTo(const WindowChange& c, std::ostream* os) { *os << c.name; }
 };
 
-class ExplorerResized
-    : public ::testing::TestWithParam<std::tuple<const char*, WindowChange>> {
+class ExplorerResized : public ::testing::TestWithParam<std::tuple<const char*, WindowChange>> {
  protected:
   PtyScreen Start(int rows, int columns) {
     return PtyScreen({CIRVEL_BINARY_DIR "/bin/" + std::string(std::get<0>(GetParam()))}, rows,
@@ -204,7 +203,8 @@ TEST_P(ExplorerResized, EqualsTheScreenOfAProgramStartedAtTheNewSize) {
     ASSERT_TRUE(screen->WaitForText(CyclicNotation(N, 3, 1))) << screen->ScreenText();
   }
   EXPECT_TRUE(WaitUntilEqual(resized, fresh))
-      << "after a key, against a program started at that size:\n" << Differences(resized, fresh);
+      << "after a key, against a program started at that size:\n"
+      << Differences(resized, fresh);
   for (PtyScreen* screen : {&fresh, &resized}) {
     screen->Send("\x1b");
     EXPECT_EQ(screen->WaitExit(), 0);
@@ -246,9 +246,14 @@ TEST_P(ExplorerOnASmallTerminal, KeepsEveryStatusLineAndTheCyclicNotationWhole) 
   for (int k = 1; k <= n; ++k) fixed += object_at[static_cast<std::size_t>(k)] == k;
   const std::string m_text = std::to_string(m);
   const std::vector<std::string> lines = {
-      "Type arrow keys to change m and f", "PgUp/PgDn to change n", "+/- for next",
-      "Home to restart", "or Esc to quit", "n = " + std::to_string(n) + ", m = " + m_text + ",",
-      "f = 1", std::to_string(fixed) + (fixed == 1 ? " fixed point" : " fixed points"),
+      "Type arrow keys to change m and f",
+      "PgUp/PgDn to change n",
+      "+/- for next",
+      "Home to restart",
+      "or Esc to quit",
+      "n = " + std::to_string(n) + ", m = " + m_text + ",",
+      "f = 1",
+      std::to_string(fixed) + (fixed == 1 ? " fixed point" : " fixed points"),
       "# " + std::to_string(object_at[static_cast<std::size_t>(n)]) + " last",
       "Permutation in cyclic notation:"};
 
@@ -348,7 +353,11 @@ TEST(ExplorerConventions, LocaleAndNoColorShapeThePicture) {
   };
   const Case cases[] = {
       {"ASCII", {"LC_ALL=C"}, true, true, "Device, Mode, MaxX, MaxY = 3 0 79 "},
-      {"NO_COLOR", {"LC_ALL=C.UTF-8", "NO_COLOR=1"}, false, false, "Device, Mode, MaxX, MaxY = 3 0 159 "},
+      {"NO_COLOR",
+       {"LC_ALL=C.UTF-8", "NO_COLOR=1"},
+       false,
+       false,
+       "Device, Mode, MaxX, MaxY = 3 0 159 "},
       {"both", {"LC_ALL=C", "NO_COLOR=yes"}, true, false, "Device, Mode, MaxX, MaxY = 3 0 79 "},
   };
   for (const char* program : {"Cirvel4", "Cirvel5"}) {
@@ -356,7 +365,8 @@ TEST(ExplorerConventions, LocaleAndNoColorShapeThePicture) {
       SCOPED_TRACE(std::string(program) + ", " + c.name);
       std::vector<std::string> environment = {"DISPLAY=", "WAYLAND_DISPLAY="};
       environment.insert(environment.end(), c.environment.begin(), c.environment.end());
-      PtyScreen screen({CIRVEL_BINARY_DIR "/bin/" + std::string(program)}, Rows, Columns, environment);
+      PtyScreen screen({CIRVEL_BINARY_DIR "/bin/" + std::string(program)}, Rows, Columns,
+                       environment);
       ASSERT_TRUE(screen.WaitForText(c.report)) << screen.ScreenText();
       ShowPictureOfTen(screen);
       ASSERT_TRUE(screen.WaitForText("1 fixed point")) << screen.ScreenText();
@@ -405,7 +415,8 @@ struct SlowAnswer {
 class ExplorerWithASlowTerminal : public ::testing::TestWithParam<SlowAnswer> {
  protected:
   ExplorerWithASlowTerminal()
-      : screen({CIRVEL_BINARY_DIR "/bin/Cirvel4"}, Rows, Columns, {"DISPLAY=", "WAYLAND_DISPLAY="}) {}
+      : screen({CIRVEL_BINARY_DIR "/bin/Cirvel4"}, Rows, Columns,
+               {"DISPLAY=", "WAYLAND_DISPLAY="}) {}
 
   // The pause answered, n typed at the first prompt for it: the prompt
   // showed nothing before, and n was taken at once.
@@ -442,12 +453,13 @@ TEST_P(ExplorerWithASlowTerminal, FindsSixelAndKeepsTheDialogueInStep) {
   ExpectTheDialogueInStep();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, ExplorerWithASlowTerminal,
-    ::testing::Values(SlowAnswer{"InPiecesSixtyMillisecondsApart", OneBytePieces("\x1b[?62;4;22c"), 60},
-                      SlowAnswer{"Garbled", {GarbledAnswer}, 0},
-                      SlowAnswer{"GarbledInPieces", OneBytePieces(GarbledAnswer), 60}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Answers, ExplorerWithASlowTerminal,
+                         ::testing::Values(SlowAnswer{"InPiecesSixtyMillisecondsApart",
+                                                      OneBytePieces("\x1b[?62;4;22c"), 60},
+                                           SlowAnswer{"Garbled", {GarbledAnswer}, 0},
+                                           SlowAnswer{"GarbledInPieces",
+                                                      OneBytePieces(GarbledAnswer), 60}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // The answer comes only after detection gave up, at the pause that follows,
 // in pieces: the pause waits on for a key, and the prompt stays clean.

@@ -72,12 +72,12 @@ void ExpectSameFrames(SymbolKind symbols, std::uint32_t seed) {
   const int sub_h = symbols == SymbolKind::Braille ? 4 : 2;
   const PaletteType palettes[] = {DefaultPalette(), FourColourPalette(), TwoColourPalette(),
                                   PaletteWithSharedColours()};
-  for (const Terminal terminal : {Terminal{1, 1}, Terminal{7, 3}, Terminal{40, 12},
-                                  Terminal{80, 24}, Terminal{33, 17}}) {
+  for (const Terminal terminal :
+       {Terminal{1, 1}, Terminal{7, 3}, Terminal{40, 12}, Terminal{80, 24}, Terminal{33, 17}}) {
     // The frame fits the terminal, is scaled down onto it, or up.
     const int exact_w = terminal.columns * sub_w, exact_h = terminal.rows * sub_h;
-    const int sizes[][2] = {{exact_w, exact_h}, {exact_w * 3 + 1, exact_h * 2 + 3},
-                            {exact_w / 2 + 1, exact_h / 3 + 1}};
+    const int sizes[][2] = {
+        {exact_w, exact_h}, {exact_w * 3 + 1, exact_h * 2 + 3}, {exact_w / 2 + 1, exact_h / 3 + 1}};
     for (const auto& size : sizes) {
       for (Kind kind : {Kind::Noise, Kind::FewColours, Kind::Lines}) {
         const PaletteType& palette = palettes[random() % 4];
@@ -98,8 +98,10 @@ void ExpectSameFrames(SymbolKind symbols, std::uint32_t seed) {
           bool forget_first;
         };
         // The second frame twice: the unchanged rows are left out alike.
-        const Step steps[] = {{first, no_text, false}, {second, text, false},
-                              {second, text, false}, {first, text, true}};
+        const Step steps[] = {{first, no_text, false},
+                              {second, text, false},
+                              {second, text, false},
+                              {first, text, true}};
         for (const Step& step : steps) {
           if (step.forget_first) {
             blitter.Forget();
@@ -110,9 +112,9 @@ void ExpectSameFrames(SymbolKind symbols, std::uint32_t seed) {
           reference.Encode(step.pixels, step.text, palette, terminal.columns, terminal.rows,
                            expected);
           ASSERT_EQ(direct, expected)
-              << "terminal " << terminal.columns << " x " << terminal.rows << ", frame "
-              << size[0] << " x " << size[1] << ", kind " << static_cast<int>(kind)
-              << ", palette size " << int{palette.Size};
+              << "terminal " << terminal.columns << " x " << terminal.rows << ", frame " << size[0]
+              << " x " << size[1] << ", kind " << static_cast<int>(kind) << ", palette size "
+              << int{palette.Size};
         }
       }
     }
@@ -179,7 +181,8 @@ TEST(CellBlitter, TextOnASmallerTerminalKeepsEveryLineAndDropsLabels) {
   blitter.Encode(blank, text, DefaultPalette(), 8, 10, out);
 
   std::string shown;
-  for (std::size_t at = out.find("\x1b[", 0); at != std::string::npos; at = out.find("\x1b[", at + 1)) {
+  for (std::size_t at = out.find("\x1b[", 0); at != std::string::npos;
+       at = out.find("\x1b[", at + 1)) {
     const std::size_t end = out.find_first_of("mH", at);
     const std::size_t next = out.find('\x1b', end);
     for (char c : out.substr(end + 1, next - end - 1))

@@ -59,8 +59,8 @@ class ChafaCellBlitter::Encoder {
     if (columns <= 0 || rows <= 0 || pixels.width <= 0 || pixels.height <= 0) return;
     Configure(columns, rows);
     MaskCells(pixels, columns, rows);
-    chafa_canvas_draw_all_pixels(canvas_, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba_.data(),
-                                 columns * 8, rows * 8, columns * 32);
+    chafa_canvas_draw_all_pixels(canvas_, CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba_.data(), columns * 8,
+                                 rows * 8, columns * 32);
     if (shown_rows_.size() != static_cast<std::size_t>(rows)) {
       shown_rows_.assign(static_cast<std::size_t>(rows), std::string());
     }
@@ -107,7 +107,8 @@ class ChafaCellBlitter::Encoder {
   // than the terminal when the screen is scaled onto it.
   std::uint8_t SubPixel(const Framebuffer& pixels, int columns, int rows, int column, int row,
                         int i, int j) const {
-    const long across = static_cast<long>(columns) * sub_w_, down = static_cast<long>(rows) * sub_h_;
+    const long across = static_cast<long>(columns) * sub_w_,
+               down = static_cast<long>(rows) * sub_h_;
     int sx = static_cast<int>((static_cast<long>(column) * sub_w_ + i) * pixels.width / across);
     int sy = static_cast<int>((static_cast<long>(row) * sub_h_ + j) * pixels.height / down);
     return pixels.At(sx, sy) & 15;
@@ -168,7 +169,8 @@ class ChafaCellBlitter::Encoder {
     for (int c = 0; c < 16; ++c) {
       if (lit[c] > best_lit) best_lit = lit[c], colours.fg = static_cast<std::uint8_t>(c);
       if (dark[c] > best_dark) best_dark = dark[c], colours.bg = static_cast<std::uint8_t>(c);
-      if (lit[c] + dark[c] > best_all) best_all = lit[c] + dark[c], colours.most = static_cast<std::uint8_t>(c);
+      if (lit[c] + dark[c] > best_all)
+        best_all = lit[c] + dark[c], colours.most = static_cast<std::uint8_t>(c);
     }
     if (best_lit == 0) colours.fg = colours.bg;
     if (best_dark == 0) colours.bg = colours.fg;
@@ -220,8 +222,8 @@ class ChafaCellBlitter::Encoder {
       chafa_symbol_map_add_by_tags(symbols, CHAFA_SYMBOL_TAG_BRAILLE);
     } else {
       // The Linux console's font has the half and full blocks but no braille.
-      chafa_symbol_map_add_by_tags(symbols, static_cast<ChafaSymbolTags>(
-                                                CHAFA_SYMBOL_TAG_VHALF | CHAFA_SYMBOL_TAG_SOLID));
+      chafa_symbol_map_add_by_tags(
+          symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_VHALF | CHAFA_SYMBOL_TAG_SOLID));
     }
     ChafaCanvasConfig* config = chafa_canvas_config_new();
     chafa_canvas_config_set_geometry(config, columns, rows);
@@ -251,8 +253,7 @@ ChafaCellBlitter::ChafaCellBlitter(SymbolKind symbols)
 ChafaCellBlitter::~ChafaCellBlitter() = default;
 
 void ChafaCellBlitter::Encode(const Framebuffer& pixels, const TextLayer& text,
-                              const PaletteType& palette, int columns, int rows,
-                              std::string& out) {
+                              const PaletteType& palette, int columns, int rows, std::string& out) {
   encoder_->Encode(pixels, text, palette, columns, rows, out);
 }
 

@@ -54,32 +54,71 @@ INSTANTIATE_TEST_SUITE_P(
     Devices, Detection,
     ::testing::Values(
         DetectCase{"DisplayWinsOverATerminal",
-                   {.display = true, .display_width = 1920, .display_height = 1050,
-                    .terminal = true, .known_protocol = PixelProtocol::Kitty},
-                   1, 3, PixelProtocol::None, SymbolKind::Braille},
+                   {.display = true,
+                    .display_width = 1920,
+                    .display_height = 1050,
+                    .terminal = true,
+                    .known_protocol = PixelProtocol::Kitty},
+                   1,
+                   3,
+                   PixelProtocol::None,
+                   SymbolKind::Braille},
         DetectCase{"SmallDisplayGetsTheSmallestWindow",
                    {.display = true, .display_width = 700, .display_height = 500},
-                   1, 1, PixelProtocol::None, SymbolKind::Braille},
-        DetectCase{"MediumDisplay", {.display = true, .display_width = 1280, .display_height = 740},
-                   1, 2, PixelProtocol::None, SymbolKind::Braille},
-        DetectCase{"KnownImageTerminal", {.terminal = true, .known_protocol = PixelProtocol::Kitty},
-                   2, 0, PixelProtocol::Kitty, SymbolKind::Braille},
-        DetectCase{"TerminalAnswersSixel", {.terminal = true, .answers_sixel = true}, 2, 0,
-                   PixelProtocol::Sixel, SymbolKind::Braille},
-        DetectCase{"TerminalWithoutImages", {.terminal = true}, 3, 0, PixelProtocol::None,
+                   1,
+                   1,
+                   PixelProtocol::None,
                    SymbolKind::Braille},
-        DetectCase{"LinuxConsoleGetsHalfBlocks", {.terminal = true, .linux_console = true}, 3, 0,
-                   PixelProtocol::None, SymbolKind::HalfBlocks},
-        DetectCase{"NonUtf8LocaleGetsAscii", {.terminal = true, .utf8 = false}, 3, 0,
-                   PixelProtocol::None, SymbolKind::Ascii},
+        DetectCase{"MediumDisplay",
+                   {.display = true, .display_width = 1280, .display_height = 740},
+                   1,
+                   2,
+                   PixelProtocol::None,
+                   SymbolKind::Braille},
+        DetectCase{"KnownImageTerminal",
+                   {.terminal = true, .known_protocol = PixelProtocol::Kitty},
+                   2,
+                   0,
+                   PixelProtocol::Kitty,
+                   SymbolKind::Braille},
+        DetectCase{"TerminalAnswersSixel",
+                   {.terminal = true, .answers_sixel = true},
+                   2,
+                   0,
+                   PixelProtocol::Sixel,
+                   SymbolKind::Braille},
+        DetectCase{"TerminalWithoutImages",
+                   {.terminal = true},
+                   3,
+                   0,
+                   PixelProtocol::None,
+                   SymbolKind::Braille},
+        DetectCase{"LinuxConsoleGetsHalfBlocks",
+                   {.terminal = true, .linux_console = true},
+                   3,
+                   0,
+                   PixelProtocol::None,
+                   SymbolKind::HalfBlocks},
+        DetectCase{"NonUtf8LocaleGetsAscii",
+                   {.terminal = true, .utf8 = false},
+                   3,
+                   0,
+                   PixelProtocol::None,
+                   SymbolKind::Ascii},
         DetectCase{"LinuxConsoleInANonUtf8LocaleGetsAscii",
-                   {.terminal = true, .linux_console = true, .utf8 = false}, 3, 0,
-                   PixelProtocol::None, SymbolKind::Ascii},
+                   {.terminal = true, .linux_console = true, .utf8 = false},
+                   3,
+                   0,
+                   PixelProtocol::None,
+                   SymbolKind::Ascii},
         DetectCase{"NonUtf8LocaleKeepsTheTerminalsPixels",
-                   {.terminal = true, .answers_sixel = true, .utf8 = false}, 2, 0,
-                   PixelProtocol::Sixel, SymbolKind::Braille},
-        DetectCase{"NoDisplayNoTerminal", {}, NotDetected, 0, PixelProtocol::None,
-                   SymbolKind::Braille}),
+                   {.terminal = true, .answers_sixel = true, .utf8 = false},
+                   2,
+                   0,
+                   PixelProtocol::Sixel,
+                   SymbolKind::Braille},
+        DetectCase{
+            "NoDisplayNoTerminal", {}, NotDetected, 0, PixelProtocol::None, SymbolKind::Braille}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(WindowSizing, LargestFittingModeAndWholeScale) {
@@ -123,7 +162,10 @@ TEST(TerminalAnswers, SixelIsFoundByItsPlaceWhateverTheOtherParametersHold) {
   };
   for (const Case& c : cases) EXPECT_EQ(AttributesListSixel(c.answer), c.sixel) << c.answer;
   int width = 0, height = 0;
-  EXPECT_FALSE(ParsePixelSizeAnswer("\x1b[4;4\xff" "0;800t", width, height));
+  EXPECT_FALSE(
+      ParsePixelSizeAnswer("\x1b[4;4\xff"
+                           "0;800t",
+                           width, height));
   EXPECT_FALSE(ParsePixelSizeAnswer("\x1b[4;;480;800t", width, height));
 }
 
@@ -167,8 +209,8 @@ TEST(DetectionOverATerminal, LocaleAndNoColourChooseTheCharacters) {
       graph.Present();
       const std::string& frame = console.terminal.written;
       ASSERT_FALSE(frame.empty());
-      const bool beyond_ascii =
-          std::any_of(frame.begin(), frame.end(), [](char b) { return static_cast<unsigned char>(b) >= 0x80; });
+      const bool beyond_ascii = std::any_of(
+          frame.begin(), frame.end(), [](char b) { return static_cast<unsigned char>(b) >= 0x80; });
       EXPECT_EQ(beyond_ascii, !c.ascii);
       EXPECT_EQ(frame.find(";44m") != std::string::npos, c.colours);
       graph.CloseGraph();
@@ -210,14 +252,19 @@ TEST_P(DetectionOverATerminal, OpensTheDeviceTheTerminalSupports) {
 
 INSTANTIATE_TEST_SUITE_P(
     Devices, DetectionOverATerminal,
-    ::testing::Values(
-        SurveyCase{"SixelInTheAttributes", {{"TERM", "xterm-256color"}},
-                   {{"\x1b[c", "\x1b[?62;4;22c"}}, 2, 0},
-        SurveyCase{"NoSixelInTheAttributes", {{"TERM", "xterm-256color"}},
-                   {{"\x1b[c", "\x1b[?62;22c"}}, 3, 2},
-        SurveyCase{"NoAnswer", {{"TERM", "xterm-256color"}}, {}, 3, 2},
-        SurveyCase{"KittyFromTheEnvironment", {{"TERM", "xterm-kitty"}}, {}, 2, 0},
-        SurveyCase{"LinuxConsole", {{"TERM", "linux"}}, {}, 3, 1}),
+    ::testing::Values(SurveyCase{"SixelInTheAttributes",
+                                 {{"TERM", "xterm-256color"}},
+                                 {{"\x1b[c", "\x1b[?62;4;22c"}},
+                                 2,
+                                 0},
+                      SurveyCase{"NoSixelInTheAttributes",
+                                 {{"TERM", "xterm-256color"}},
+                                 {{"\x1b[c", "\x1b[?62;22c"}},
+                                 3,
+                                 2},
+                      SurveyCase{"NoAnswer", {{"TERM", "xterm-256color"}}, {}, 3, 2},
+                      SurveyCase{"KittyFromTheEnvironment", {{"TERM", "xterm-kitty"}}, {}, 2, 0},
+                      SurveyCase{"LinuxConsole", {{"TERM", "linux"}}, {}, 3, 1}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(DetectionWithoutATerminal, FailsWithANegativeDevice) {
@@ -234,8 +281,8 @@ TEST(DevicesByNumber, UnknownDevicesAndModesFail) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   test::ConsoleWithTerminal console;
   Graph graph(console, RealDevices(console));
-  const std::pair<std::int16_t, std::int16_t> asked[] = {{4, 0}, {10, 0}, {1, 6}, {2, 3},
-                                                         {3, 5}, {1, 1}};  // no display
+  const std::pair<std::int16_t, std::int16_t> asked[] = {{4, 0}, {10, 0}, {1, 6},
+                                                         {2, 3}, {3, 5},  {1, 1}};  // no display
   for (auto [number, mode_number] : asked) {
     std::int16_t device = number, mode = mode_number;
     graph.InitGraph(device, mode, "");

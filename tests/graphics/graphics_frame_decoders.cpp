@@ -50,7 +50,8 @@ Framebuffer DecodeSixel(const std::string& bytes, const PaletteType& palette) {
   int x = 0, band = 0, colour = 0;
   auto number = [&](std::size_t& i) {
     int value = 0;
-    while (i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9') value = value * 10 + (bytes[i++] - '0');
+    while (i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9')
+      value = value * 10 + (bytes[i++] - '0');
     return value;
   };
   // xterm paints a sixel beyond the declared size too.
@@ -60,11 +61,12 @@ Framebuffer DecodeSixel(const std::string& bytes, const PaletteType& palette) {
         if (bits & (1 << k)) {
           int y = band * 6 + k;
           if (x >= image.width || y >= image.height) {
-            ADD_FAILURE() << "pixel " << x << "," << y << " outside the declared "
-                          << image.width << " x " << image.height;
+            ADD_FAILURE() << "pixel " << x << "," << y << " outside the declared " << image.width
+                          << " x " << image.height;
             return;
           }
-          image.Set(x, y, static_cast<std::uint8_t>(NearestPaletteIndex(palette, registers[colour])));
+          image.Set(x, y,
+                    static_cast<std::uint8_t>(NearestPaletteIndex(palette, registers[colour])));
         }
   };
   for (std::size_t i = start + 1; i < bytes.size();) {
@@ -138,10 +140,12 @@ int PcFromSgr(int code) {
 }
 
 DecodedCells DecodeCells(const std::string& bytes, SymbolKind symbols, int columns, int rows) {
-  const int cw = symbols == SymbolKind::Braille ? 2 : 1, ch = symbols == SymbolKind::Braille ? 4 : 2;
+  const int cw = symbols == SymbolKind::Braille ? 2 : 1,
+            ch = symbols == SymbolKind::Braille ? 4 : 2;
   DecodedCells decoded;
   decoded.pixels.Resize(columns * cw, rows * ch);
-  decoded.text.assign(static_cast<std::size_t>(rows), std::string(static_cast<std::size_t>(columns), '\0'));
+  decoded.text.assign(static_cast<std::size_t>(rows),
+                      std::string(static_cast<std::size_t>(columns), '\0'));
   int row = 0, column = 0, fg = 7, bg = 0;
   for (std::size_t i = 0; i < bytes.size();) {
     if (bytes[i] == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == '[') {
@@ -171,10 +175,13 @@ DecodedCells DecodeCells(const std::string& bytes, SymbolKind symbols, int colum
         if (c == 0x2588) lit = true;
         if (c == 0x2580) lit = j == 0;
         if (c == 0x2584) lit = j == 1;
-        if (symbols == SymbolKind::Ascii) lit = c == ':' || (c == '\'' && j == 0) || (c == '.' && j == 1);
+        if (symbols == SymbolKind::Ascii)
+          lit = c == ':' || (c == '\'' && j == 0) || (c == '.' && j == 1);
         decoded.pixels.Set(column * cw + k, row * ch + j, static_cast<std::uint8_t>(lit ? fg : bg));
       }
-    if (c > ' ' && c < 127) decoded.text[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = static_cast<char>(c);
+    if (c > ' ' && c < 127)
+      decoded.text[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] =
+          static_cast<char>(c);
     ++column;
     i += static_cast<std::size_t>(length);
   }
@@ -228,7 +235,8 @@ bool DecodePng(const std::string& file, int& width, int& height, std::vector<std
   height = static_cast<int>(image.height);
   rgb.resize(static_cast<std::size_t>(width) * height);
   for (std::size_t i = 0; i < rgb.size(); ++i)
-    rgb[i] = static_cast<std::uint32_t>(buffer[i * 3] << 16 | buffer[i * 3 + 1] << 8 | buffer[i * 3 + 2]);
+    rgb[i] = static_cast<std::uint32_t>(buffer[i * 3] << 16 | buffer[i * 3 + 1] << 8 |
+                                        buffer[i * 3 + 2]);
   return true;
 }
 
@@ -275,29 +283,48 @@ void PrintTo(const PaletteCase& palette_case, std::ostream* os) { *os << palette
 
 // Instantiated once for the whole program: each instantiation runs every
 // TEST_P of the fixture, in whichever file it is.
-INSTANTIATE_TEST_SUITE_P(
-    TerminalFrames, PixelFramesInEveryPalette,
-    ::testing::Values(PaletteCase{"Sixteen", DefaultPalette()},
-                      PaletteCase{"Four", FourColourPalette()},
-                      PaletteCase{"Two", TwoColourPalette()}),
-    [](const ::testing::TestParamInfo<PaletteCase>& param_info) { return std::string(param_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(TerminalFrames, PixelFramesInEveryPalette,
+                         ::testing::Values(PaletteCase{"Sixteen", DefaultPalette()},
+                                           PaletteCase{"Four", FourColourPalette()},
+                                           PaletteCase{"Two", TwoColourPalette()}),
+                         [](const ::testing::TestParamInfo<PaletteCase>& param_info) {
+                           return std::string(param_info.param.name);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(
     Terminals, PixelSizeNegotiation,
     ::testing::Values(
         // xterm -ti vt340, 100 x 40 cells of 6 x 13: its ioctl counts a
         // border of 2 pixels in.
-        SizeCase{"CellSizeAnswerOverTheIoctl", {40, 100, 604, 524},
-                 {{"\x1b[16t", "\x1b[6;13;6t"}, {"\x1b[14t", "\x1b[4;520;600t"}}, 600, 507, 494},
-        SizeCase{"TextAreaAnswerOverTheIoctl", {40, 100, 1208, 1048},
-                 {{"\x1b[14t", "\x1b[4;520;600t"}}, 600, 507, 494},
+        SizeCase{"CellSizeAnswerOverTheIoctl",
+                 {40, 100, 604, 524},
+                 {{"\x1b[16t", "\x1b[6;13;6t"}, {"\x1b[14t", "\x1b[4;520;600t"}},
+                 600,
+                 507,
+                 494},
+        SizeCase{"TextAreaAnswerOverTheIoctl",
+                 {40, 100, 1208, 1048},
+                 {{"\x1b[14t", "\x1b[4;520;600t"}},
+                 600,
+                 507,
+                 494},
         SizeCase{"IoctlInWholeCellsWithoutAnswers", {40, 100, 604, 524}, {}, 600, 507, 494},
-        SizeCase{"TextAreaAnswerWithoutIoctlPixels", {24, 80, 0, 0},
-                 {{"\x1b[14t", "\x1b[4;480;960t"}}, 960, 460, 440},
+        SizeCase{"TextAreaAnswerWithoutIoctlPixels",
+                 {24, 80, 0, 0},
+                 {{"\x1b[14t", "\x1b[4;480;960t"}},
+                 960,
+                 460,
+                 440},
         // Answers no terminal gives fall back to the fixed screen.
-        SizeCase{"AbsurdAnswerIsRefused", {24, 80, 0, 0},
-                 {{"\x1b[14t", "\x1b[4;1048576;1048576t"}}, 640, 480, 480},
+        SizeCase{"AbsurdAnswerIsRefused",
+                 {24, 80, 0, 0},
+                 {{"\x1b[14t", "\x1b[4;1048576;1048576t"}},
+                 640,
+                 480,
+                 480},
         SizeCase{"AbsurdIoctlIsRefused", {24, 80, 65535, 65535}, {}, 640, 480, 480}),
-    [](const ::testing::TestParamInfo<SizeCase>& tested) { return std::string(tested.param.name); });
+    [](const ::testing::TestParamInfo<SizeCase>& tested) {
+      return std::string(tested.param.name);
+    });
 
 }  // namespace cirvel::graph

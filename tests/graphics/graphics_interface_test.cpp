@@ -52,7 +52,11 @@ TEST(GraphInterface, InitGraphOpensInGraphicsModeWithTheDefaultSettings) {
 }
 
 TEST(GraphInterface, ReportsTheDevicesMeasurements) {
-  Opened g({.info = {.device = 1, .mode = 0, .width = 640, .height = 350, .xasp = 7750,
+  Opened g({.info = {.device = 1,
+                     .mode = 0,
+                     .width = 640,
+                     .height = 350,
+                     .xasp = 7750,
                      .palette = FourColourPalette()}});
   EXPECT_EQ(g.device, 1);
   EXPECT_EQ(g.mode, 0);
@@ -192,7 +196,7 @@ TEST(GraphInterface, OutTextDrawsFromTheTopLeftAndMovesRightByItsWidth) {
   EXPECT_EQ(g.graph.GetX(), 18);
   EXPECT_EQ(g.graph.GetY(), 1);
   for (int c = 11; c <= 15; ++c) EXPECT_EQ(g.graph.PixelAt(c, 1), 14);  // the T's bar
-  EXPECT_EQ(g.graph.PixelAt(13, 7), 14);                                 // its stem
+  EXPECT_EQ(g.graph.PixelAt(13, 7), 14);                                // its stem
   EXPECT_EQ(g.graph.PixelAt(13, 8), 0);
   g.graph.MoveTo(630, 100);
   g.graph.OutText("(1, 2)");  // beyond the right edge: clipped, position still moves
@@ -200,7 +204,10 @@ TEST(GraphInterface, OutTextDrawsFromTheTopLeftAndMovesRightByItsWidth) {
 }
 
 TEST(GraphInterface, CharacterDevicesKeepTextAsCharactersInTheCellUnderThePosition) {
-  Opened g({.info = {.width = 160, .height = 96, .char_width = 2, .char_height = 4,
+  Opened g({.info = {.width = 160,
+                     .height = 96,
+                     .char_width = 2,
+                     .char_height = 4,
                      .text_as_characters = true}});
   EXPECT_EQ(g.graph.TextHeight("M"), 4);
   EXPECT_EQ(g.graph.TextWidth("abc"), 6);
@@ -222,7 +229,10 @@ TEST(GraphInterface, CharacterDevicesKeepTextAsCharactersInTheCellUnderThePositi
 // Labels give way to the other text: one that would cover it is left out
 // whole, and text written over one removes it whole.
 TEST(GraphInterface, CharacterDevicesLetLabelsGiveWayToOtherText) {
-  Opened g({.info = {.width = 160, .height = 96, .char_width = 2, .char_height = 4,
+  Opened g({.info = {.width = 160,
+                     .height = 96,
+                     .char_width = 2,
+                     .char_height = 4,
                      .text_as_characters = true}});
   const auto row = [&](int r) {
     std::string text;

@@ -23,7 +23,8 @@ TEST_P(PixelFramesInEveryPalette, Iterm2ImageIsAPngOfWholeCells) {
   std::size_t colon = iterm2.find(':');
   ASSERT_NE(colon, std::string::npos);
   ASSERT_EQ(iterm2.back(), '\a');
-  std::string png = DecodeBase64(std::string_view(iterm2).substr(colon + 1, iterm2.size() - colon - 2));
+  std::string png =
+      DecodeBase64(std::string_view(iterm2).substr(colon + 1, iterm2.size() - colon - 2));
   EXPECT_EQ(iterm2.substr(keys.size(), colon - keys.size()), std::to_string(png.size()));
   ExpectPaddedPicture(png, picture, palette, 210, 120);
 }

@@ -83,7 +83,8 @@ std::string TakeSharedMemory(std::string_view name) {
   if (fd < 0) return {};
   std::string bytes;
   char buffer[4096];
-  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+    bytes.append(buffer, static_cast<std::size_t>(n));
   ::close(fd);
   ::shm_unlink(path.c_str());
   return bytes;
@@ -106,8 +107,7 @@ class KittyTerminal : public test::FakeTerminal {
   std::string Query(std::string_view request, const std::function<bool(std::string_view)>& complete,
                     int timeout_ms) override {
     const std::size_t query = request.find("\x1b_Gi=31,s=1,v=1,a=q,t=s,f=24;");
-    if (query == std::string_view::npos)
-      return FakeTerminal::Query(request, complete, timeout_ms);
+    if (query == std::string_view::npos) return FakeTerminal::Query(request, complete, timeout_ms);
     written.append(request);
     const std::string sent(request);
     query_name = std::string(Payload(sent, query));
@@ -142,7 +142,8 @@ TEST(TerminalDevices, KittyOnThisMachineReadsEachImageFromSharedMemory) {
     const std::size_t size_at = image + std::strlen("\x1b_Ga=T,f=100,t=s,S=");
     EXPECT_EQ(std::to_string(png.size()),
               terminal.written.substr(size_at, terminal.written.find(',', size_at) - size_at));
-    ExpectPaddedPicture(png, picture, DefaultPalette(), device->Info().width, device->Info().height);
+    ExpectPaddedPicture(png, picture, DefaultPalette(), device->Info().width,
+                        device->Info().height);
     EXPECT_TRUE(TakeSharedMemory(name).empty()) << "the object outlived its reading";
   }
 }

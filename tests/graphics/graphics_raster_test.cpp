@@ -53,34 +53,104 @@ TEST_P(LinePixels, LightTheSamePixelsInBothDirections) {
 INSTANTIATE_TEST_SUITE_P(
     Raster, LinePixels,
     ::testing::Values(
-        LineCase{"Horizontal", 1, 2, 5, 2, 1,
+        LineCase{"Horizontal",
+                 1,
+                 2,
+                 5,
+                 2,
+                 1,
                  {".......", ".......", ".#####.", ".......", ".......", ".......", "......."}},
-        LineCase{"Vertical", 3, 1, 3, 4, 1,
+        LineCase{"Vertical",
+                 3,
+                 1,
+                 3,
+                 4,
+                 1,
                  {".......", "...#...", "...#...", "...#...", "...#...", ".......", "......."}},
         // An exact half step rounds to the larger row, whichever end starts.
-        LineCase{"HalfStepGoesDown", 0, 0, 2, 1, 1,
+        LineCase{"HalfStepGoesDown",
+                 0,
+                 0,
+                 2,
+                 1,
+                 1,
                  {"#......", ".##....", ".......", ".......", ".......", ".......", "......."}},
-        LineCase{"HalfStepRising", 0, 1, 2, 0, 1,
+        LineCase{"HalfStepRising",
+                 0,
+                 1,
+                 2,
+                 0,
+                 1,
                  {"..#....", "##.....", ".......", ".......", ".......", ".......", "......."}},
-        LineCase{"Shallow", 0, 0, 6, 2, 1,
+        LineCase{"Shallow",
+                 0,
+                 0,
+                 6,
+                 2,
+                 1,
                  {"##.....", "..###..", ".....##", ".......", ".......", ".......", "......."}},
-        LineCase{"ShallowRising", 0, 3, 6, 1, 1,
+        LineCase{"ShallowRising",
+                 0,
+                 3,
+                 6,
+                 1,
+                 1,
                  {".......", ".....##", "..###..", "##.....", ".......", ".......", "......."}},
-        LineCase{"Steep", 1, 0, 3, 6, 1,
+        LineCase{"Steep",
+                 1,
+                 0,
+                 3,
+                 6,
+                 1,
                  {".#.....", ".#.....", "..#....", "..#....", "..#....", "...#...", "...#..."}},
-        LineCase{"Diagonal", 0, 6, 6, 0, 1,
+        LineCase{"Diagonal",
+                 0,
+                 6,
+                 6,
+                 0,
+                 1,
                  {"......#", ".....#.", "....#..", "...#...", "..#....", ".#.....", "#......"}},
-        LineCase{"ThickHorizontalWidensUpAndDown", 1, 3, 5, 3, 3,
+        LineCase{"ThickHorizontalWidensUpAndDown",
+                 1,
+                 3,
+                 5,
+                 3,
+                 3,
                  {".......", ".......", ".#####.", ".#####.", ".#####.", ".......", "......."}},
-        LineCase{"ThickVerticalWidensLeftAndRight", 3, 1, 3, 5, 3,
+        LineCase{"ThickVerticalWidensLeftAndRight",
+                 3,
+                 1,
+                 3,
+                 5,
+                 3,
                  {".......", "..###..", "..###..", "..###..", "..###..", "..###..", "......."}},
-        LineCase{"ThickShallow", 0, 2, 6, 4, 3,
+        LineCase{"ThickShallow",
+                 0,
+                 2,
+                 6,
+                 4,
+                 3,
                  {".......", "##.....", "#####..", "#######", "..#####", ".....##", "......."}},
-        LineCase{"ThickSteep", 2, 0, 4, 6, 3,
+        LineCase{"ThickSteep",
+                 2,
+                 0,
+                 4,
+                 6,
+                 3,
                  {".###...", ".###...", "..###..", "..###..", "..###..", "...###.", "...###."}},
-        LineCase{"Dot", 3, 3, 3, 3, 1,
+        LineCase{"Dot",
+                 3,
+                 3,
+                 3,
+                 3,
+                 1,
                  {".......", ".......", ".......", "...#...", ".......", ".......", "......."}},
-        LineCase{"ThickDotIsASquare", 3, 3, 3, 3, 3,
+        LineCase{"ThickDotIsASquare",
+                 3,
+                 3,
+                 3,
+                 3,
+                 3,
                  {".......", ".......", "..###..", "..###..", "..###..", ".......", "......."}}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
@@ -90,18 +160,17 @@ TEST(RasterClipping, KeepsExactlyTheVisiblePixelsAtEachEdge) {
   struct Crossing {
     int x0, y0, x1, y1, thickness;
   };
-  const Crossing crossings[] = {
-      {-5, 3, 4, 3, 1},      {-7, -2, 5, 6, 1},  {3, -9, 5, 4, 3},   {2, 3, 30, 5, 1},
-      {4, 1, 9, 30, 3},      {-20, 7, 40, 7, 3}, {-3, -3, -1, -1, 3}, {11, 9, 11, 9, 3},
-      {-30000, 4, 30000, 5, 1}};
+  const Crossing crossings[] = {{-5, 3, 4, 3, 1},    {-7, -2, 5, 6, 1}, {3, -9, 5, 4, 3},
+                                {2, 3, 30, 5, 1},    {4, 1, 9, 30, 3},  {-20, 7, 40, 7, 3},
+                                {-3, -3, -1, -1, 3}, {11, 9, 11, 9, 3}, {-30000, 4, 30000, 5, 1}};
   const int w = 12, h = 10, margin = 40;
   for (const Crossing& c : crossings) {
     Framebuffer clipped = Blank(w, h);
     Framebuffer inside = Blank(w + 2 * margin + 60000, h + 2 * margin);
     PlotLine(clipped, c.x0, c.y0, c.x1, c.y1, 2, c.thickness);
     int shift = c.x0 < -1000 ? 30000 : 0;
-    PlotLine(inside, c.x0 + margin + shift, c.y0 + margin, c.x1 + margin + shift, c.y1 + margin,
-             2, c.thickness);
+    PlotLine(inside, c.x0 + margin + shift, c.y0 + margin, c.x1 + margin + shift, c.y1 + margin, 2,
+             c.thickness);
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x)
         ASSERT_EQ(clipped.At(x, y), inside.At(x + margin + shift, y + margin))
@@ -164,11 +233,11 @@ TEST(RasterLines, MatchTheRuleEvaluatedPixelByPixel) {
     int width, height, lines;
   };
 #ifdef CIRVEL_SANITIZED
-  const Size sizes[] = {{1, 1, 300}, {1, 9, 300}, {9, 1, 300}, {13, 9, 3000}, {40, 31, 3000},
-                        {640, 480, 100}};
+  const Size sizes[] = {{1, 1, 300},   {1, 9, 300},    {9, 1, 300},
+                        {13, 9, 3000}, {40, 31, 3000}, {640, 480, 100}};
 #else
-  const Size sizes[] = {{1, 1, 2000}, {1, 9, 2000}, {9, 1, 2000}, {13, 9, 100000},
-                        {40, 31, 100000}, {640, 480, 3000}};
+  const Size sizes[] = {{1, 1, 2000},    {1, 9, 2000},     {9, 1, 2000},
+                        {13, 9, 100000}, {40, 31, 100000}, {640, 480, 3000}};
 #endif
   std::mt19937 random(20261222);
   for (const Size& size : sizes) {
@@ -198,8 +267,8 @@ TEST(RasterLines, MatchTheRuleEvaluatedPixelByPixel) {
       PlotLine(fast, x0, y0, x1, y1, 7, thickness);
       ReferenceLine(reference, x0, y0, x1, y1, 7, thickness);
       ASSERT_EQ(fast.pixels, reference.pixels)
-          << size.width << "x" << size.height << " screen, line (" << x0 << "," << y0 << ")-("
-          << x1 << "," << y1 << ") width " << thickness;
+          << size.width << "x" << size.height << " screen, line (" << x0 << "," << y0 << ")-(" << x1
+          << "," << y1 << ") width " << thickness;
     }
   }
 }
@@ -231,8 +300,8 @@ TEST(RasterLines, WholeLinesOverEachOtherMatchTheRule) {
       ReferenceLine(reference, x0, y0, x1, y1, colour, thickness);
       if (i % 64 == 63 || i + 1 == size.lines) {
         ASSERT_EQ(fast.pixels, reference.pixels)
-            << size.width << "x" << size.height << " screen, after line " << i << " ("
-            << x0 << "," << y0 << ")-(" << x1 << "," << y1 << ") width " << thickness;
+            << size.width << "x" << size.height << " screen, after line " << i << " (" << x0 << ","
+            << y0 << ")-(" << x1 << "," << y1 << ") width " << thickness;
       }
     }
   }
@@ -268,7 +337,7 @@ TEST(RasterCircle, SquarePixelsGiveAGaplessRoundOutline) {
   Framebuffer screen = Blank(7, 7);
   PlotCircle(screen, 3, 3, 3, VerticalRadius(3, 10000, 10000), 2);
   EXPECT_EQ(Rows(screen), (std::vector<std::string>{"..###..", ".#...#.", "#.....#", "#.....#",
-                                                   "#.....#", ".#...#.", "..###.."}));
+                                                    "#.....#", ".#...#.", "..###.."}));
 }
 
 TEST(RasterCircle, TallPixelsShortenTheVerticalRadius) {

@@ -14,7 +14,8 @@ namespace {
 std::vector<std::uint8_t> Inflated(const std::vector<std::uint8_t>& stream, std::size_t size) {
   std::vector<std::uint8_t> data(size + 1);
   uLongf length = static_cast<uLongf>(data.size());
-  const int result = uncompress(data.data(), &length, stream.data(), static_cast<uLong>(stream.size()));
+  const int result =
+      uncompress(data.data(), &length, stream.data(), static_cast<uLong>(stream.size()));
   EXPECT_EQ(result, Z_OK) << "zlib refused the stream";
   data.resize(length);
   return data;
@@ -129,13 +130,16 @@ INSTANTIATE_TEST_SUITE_P(
                    for (int row = 0; row < 400; ++row) {
                      data.push_back(0);  // the row's filter byte
                      for (int x = 0; x < 800; ++x)
-                       data.push_back(Next(state) % 37 == 0 ? static_cast<std::uint8_t>(0x1E + Next(state) % 3)
-                                                           : std::uint8_t{0x11});
+                       data.push_back(Next(state) % 37 == 0
+                                          ? static_cast<std::uint8_t>(0x1E + Next(state) % 3)
+                                          : std::uint8_t{0x11});
                    }
                    return data;
                  },
                  801}),
-    [](const ::testing::TestParamInfo<DataCase>& param_info) { return std::string(param_info.param.name); });
+    [](const ::testing::TestParamInfo<DataCase>& param_info) {
+      return std::string(param_info.param.name);
+    });
 
 // The encoder keeps its buffers: a second stream is as good as the first.
 TEST(RunDeflateReuse, ASecondStreamAfterALargerOneInflatesToo) {

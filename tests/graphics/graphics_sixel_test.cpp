@@ -53,7 +53,8 @@ TEST_P(PixelFramesInEveryPalette, SixelImageOfColourRunsDecodesBackExactly) {
   ASSERT_EQ(decoded.height, 24);
   for (int y = 0; y < 24; ++y)
     for (int x = 0; x < 77; ++x)
-      ASSERT_EQ(IndexRgb(palette, decoded.At(x, y)), IndexRgb(palette, picture.At(x, y) % palette.Size))
+      ASSERT_EQ(IndexRgb(palette, decoded.At(x, y)),
+                IndexRgb(palette, picture.At(x, y) % palette.Size))
           << x << "," << y;
 }
 

@@ -52,12 +52,15 @@ TEST(TerminalFrames, AsciiCellsDecodeBackToThePicture) {
 // no colour is sent: the terminal's own show.
 TEST(TerminalFrames, WithoutColoursTheCellsMarkWhatDiffersFromTheBackground) {
   for (SymbolKind symbols : {SymbolKind::Braille, SymbolKind::HalfBlocks, SymbolKind::Ascii}) {
-    const int cw = symbols == SymbolKind::Braille ? 2 : 1, ch = symbols == SymbolKind::Braille ? 4 : 2;
+    const int cw = symbols == SymbolKind::Braille ? 2 : 1,
+              ch = symbols == SymbolKind::Braille ? 4 : 2;
     Framebuffer picture = KnownPicture(12 * cw, 6 * ch);
     TextLayer text{12, 6, std::vector<TextCell>(72)};
     text.cells[13] = {'n', 14};
-    std::string bytes = EncodeCharacterFrame(picture, text, DefaultPalette(), symbols, 12, 6, false);
-    for (std::size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 1))
+    std::string bytes =
+        EncodeCharacterFrame(picture, text, DefaultPalette(), symbols, 12, 6, false);
+    for (std::size_t at = bytes.find("\x1b["); at != std::string::npos;
+         at = bytes.find("\x1b[", at + 1))
       EXPECT_EQ(bytes[bytes.find_first_of("Hm", at)], 'H') << "a colour sent";
     DecodedCells decoded = DecodeCells(bytes, symbols, 12, 6);
     EXPECT_EQ(decoded.text[1][1], 'n');
@@ -84,8 +87,7 @@ TEST(TerminalFrames, TextIsWrittenAsTheTerminalsOwnCharacters) {
 TEST(TerminalDevices, CharacterDeviceOnAHugeTerminalDrawsWithinTheBound) {
   test::FakeTerminal terminal;
   terminal.size = {10000, 10000, 0, 0};
-  std::unique_ptr<Device> device =
-      OpenTerminalCharacterDevice(terminal, 0, SymbolKind::HalfBlocks);
+  std::unique_ptr<Device> device = OpenTerminalCharacterDevice(terminal, 0, SymbolKind::HalfBlocks);
   ASSERT_NE(device, nullptr);
   device->EnterGraphics();
   terminal.written.clear();

@@ -54,7 +54,9 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"NothingTold", {24, 80, 0, 0}, {}, 10000, 2},
         // A terminal that answers nothing at all is asked once.
         ShapeCase{"NothingAnswered", {24, 80, 0, 0}, {}, 10000, 1, true}),
-    [](const ::testing::TestParamInfo<ShapeCase>& tested) { return std::string(tested.param.name); });
+    [](const ::testing::TestParamInfo<ShapeCase>& tested) {
+      return std::string(tested.param.name);
+    });
 
 // A resized terminal: the device measures again the way it did at opening,
 // and a terminal that told nothing is not asked again.

@@ -47,7 +47,7 @@ TEST(TerminalGeometry, NoTerminalDeviceIsLargerThanTheBound) {
   EXPECT_EQ(width, 8192);
   EXPECT_EQ(height, 8192);  // 512 rows of 16
   PixelDeviceSize({1000, 3000, 0, 0}, {7, 15}, width, height);
-  EXPECT_EQ(width, 8190);  // whole cells: 1170 of 7
+  EXPECT_EQ(width, 8190);   // whole cells: 1170 of 7
   EXPECT_EQ(height, 8190);  // 546 of 15
   CharacterGeometry braille = CharacterDeviceGeometry({10000, 10000, 0, 0}, SymbolKind::Braille);
   EXPECT_EQ(braille.width, MaxCharacterColumns * 2);

@@ -30,7 +30,6 @@ namespace {
 // What the window a device opened by OpenWindowDevice shows.
 const ShownWindow& AsWindow(Device& device) { return dynamic_cast<ShownWindow&>(device); }
 
-
 class WindowDeviceTest : public ::testing::Test {
  protected:
   // Debian's SDL leaves allocations behind in display libraries it loads and
@@ -193,14 +192,26 @@ TEST_F(WindowDeviceTest, EveryControlKeyArrivesAsItsPcCode) {
     std::string code;
   };
   auto extended = [](int scan) { return std::string(1, '\0') + static_cast<char>(scan); };
-  const Case cases[] = {
-      {SDLK_UP, extended(72)},     {SDLK_DOWN, extended(80)},      {SDLK_LEFT, extended(75)},
-      {SDLK_RIGHT, extended(77)},  {SDLK_PAGEUP, extended(73)},    {SDLK_PAGEDOWN, extended(81)},
-      {SDLK_HOME, extended(71)},   {SDLK_END, extended(79)},       {SDLK_INSERT, extended(82)},
-      {SDLK_DELETE, extended(83)}, {SDLK_F1, extended(59)},        {SDLK_F10, extended(68)},
-      {SDLK_F11, extended(133)},   {SDLK_F12, extended(134)},      {SDLK_ESCAPE, "\x1b"},
-      {SDLK_RETURN, "\r"},         {SDLK_KP_ENTER, "\r"},          {SDLK_BACKSPACE, "\b"},
-      {SDLK_TAB, "\t"},            {SDLK_LSHIFT, ""}};
+  const Case cases[] = {{SDLK_UP, extended(72)},
+                        {SDLK_DOWN, extended(80)},
+                        {SDLK_LEFT, extended(75)},
+                        {SDLK_RIGHT, extended(77)},
+                        {SDLK_PAGEUP, extended(73)},
+                        {SDLK_PAGEDOWN, extended(81)},
+                        {SDLK_HOME, extended(71)},
+                        {SDLK_END, extended(79)},
+                        {SDLK_INSERT, extended(82)},
+                        {SDLK_DELETE, extended(83)},
+                        {SDLK_F1, extended(59)},
+                        {SDLK_F10, extended(68)},
+                        {SDLK_F11, extended(133)},
+                        {SDLK_F12, extended(134)},
+                        {SDLK_ESCAPE, "\x1b"},
+                        {SDLK_RETURN, "\r"},
+                        {SDLK_KP_ENTER, "\r"},
+                        {SDLK_BACKSPACE, "\b"},
+                        {SDLK_TAB, "\t"},
+                        {SDLK_LSHIFT, ""}};
   for (const Case& c : cases) {
     SDL_Event event{};
     event.type = SDL_KEYDOWN;

@@ -173,9 +173,9 @@ Run RunWith(Method method, int n, int m, int f) {
 
 void ExpectSameRuns(int n, int m, int f) {
   const auto linked = [](int size, int skip, int first, std::int16_t* o, std::int16_t* s,
-                          auto poll) { Eliminate(size, skip, first, o, s, poll); };
+                         auto poll) { Eliminate(size, skip, first, o, s, poll); };
   const auto by_rank = [](int size, int skip, int first, std::int16_t* o, std::int16_t* s,
-                           auto poll) { EliminateByRankInPlace(size, skip, first, o, s, poll); };
+                          auto poll) { EliminateByRankInPlace(size, skip, first, o, s, poll); };
   const Run a = RunWith(linked, n, m, f), b = RunWith(by_rank, n, m, f);
   ASSERT_EQ(a.object_at, b.object_at) << n << " " << m << " " << f;
   ASSERT_EQ(a.selected_at, b.selected_at) << n << " " << m << " " << f;
@@ -253,8 +253,8 @@ TEST(EliminateByRank, EachWayFindsTheSameBitInAWord) {
 
 // Each way against the linked circle, at the edges of the words (64
 // objects), of the blocks (512) and of the vectors of block counts (4096
-// objects in SSE2's, 8192 in AVX-512's), up to the largest circle it takes, where no block is left past the end:
-// the same selections, one call after each, seeing the selection just made.
+// objects in SSE2's, 8192 in AVX-512's), up to the largest circle it takes, where no block is left
+// past the end: the same selections, one call after each, seeing the selection just made.
 TEST(EliminateByRank, EachWayAgreesWithTheLinkedCircleAtWordAndBlockEdges) {
   constexpr int Largest = rank_detail::Capacity;
   std::vector<std::int16_t> linked_object(Largest + 1), links(Largest + 1), by_rank(Largest + 1);
@@ -264,11 +264,11 @@ TEST(EliminateByRank, EachWayAgreesWithTheLinkedCircleAtWordAndBlockEdges) {
   };
   const std::vector<int> small_skips = {1, 2, 3, 64, 65, 511, 513, 7500, 32767};
   const std::vector<Case> cases = {
-      {1, small_skips},       {2, small_skips},     {3, small_skips},
-      {63, small_skips},      {64, small_skips},    {65, small_skips},
-      {511, small_skips},     {512, small_skips},   {513, small_skips},
-      {1023, small_skips},    {1025, small_skips},  {4095, {1, 2, 64, 4096, 32767}},
-      {4096, {2, 513, 7500}}, {4097, {2, 4097, 32767}}, {8192, {2, 8000}},
+      {1, small_skips},       {2, small_skips},          {3, small_skips},
+      {63, small_skips},      {64, small_skips},         {65, small_skips},
+      {511, small_skips},     {512, small_skips},        {513, small_skips},
+      {1023, small_skips},    {1025, small_skips},       {4095, {1, 2, 64, 4096, 32767}},
+      {4096, {2, 513, 7500}}, {4097, {2, 4097, 32767}},  {8192, {2, 8000}},
       {8193, {2, 32767}},     {16000, {2, 8000, 32767}}, {Largest, {1, 2, 511, 16383}},
   };
   for (RankWay way : RankWaysHere()) {
@@ -279,8 +279,8 @@ TEST(EliminateByRank, EachWayAgreesWithTheLinkedCircleAtWordAndBlockEdges) {
           std::vector<std::int16_t> seen;
           EliminateByRankWith(way, c.n, m, f, by_rank.data(),
                               [&] { seen.push_back(by_rank[seen.size() + 1]); });
-          ASSERT_TRUE(std::equal(by_rank.begin() + 1, by_rank.begin() + c.n + 1,
-                                 linked_object.begin() + 1))
+          ASSERT_TRUE(
+              std::equal(by_rank.begin() + 1, by_rank.begin() + c.n + 1, linked_object.begin() + 1))
               << Name(way) << " n=" << c.n << " m=" << m << " f=" << f;
           ASSERT_TRUE(std::equal(seen.begin(), seen.end(), linked_object.begin() + 1) &&
                       seen.size() == static_cast<std::size_t>(c.n))
@@ -397,8 +397,8 @@ TEST_F(ProgramElimination, ByCostPollsAsTheLinkedCircleDoes) {
 // largest circle of the text programs, and the smallest circles.
 TEST_F(ProgramElimination, ByCostLeavesTheArraysOfTheLinkedCircle) {
   static TextPermutation by_cost, linked;
-  const Problem problems[] = {{15000, 2, 9},   {15000, 9120, 1}, {16000, 32767, 32767},
-                              {16000, 1, 16000}, {1, 32767, 5},  {2, 3, 2}};
+  const Problem problems[] = {{15000, 2, 9},     {15000, 9120, 1}, {16000, 32767, 32767},
+                              {16000, 1, 16000}, {1, 32767, 5},    {2, 3, 2}};
   for (const ByCostProgram& program : ByCostPrograms) {
     test::ScriptedConsole quiet;
     Dialogue polled{quiet, [] { throw Quitted{}; }};
@@ -407,8 +407,10 @@ TEST_F(ProgramElimination, ByCostLeavesTheArraysOfTheLinkedCircle) {
       Eliminate(problem, by_cost, program.choice, polled);
       Eliminate(problem.n, problem.m, problem.f, linked.ObjectAt.data(), linked.SelectedAt.data());
       selections += problem.n;
-      EXPECT_EQ(by_cost.ObjectAt, linked.ObjectAt) << program.name << " " << problem.n << " " << problem.m;
-      EXPECT_EQ(by_cost.SelectedAt, linked.SelectedAt) << program.name << " " << problem.n << " " << problem.m;
+      EXPECT_EQ(by_cost.ObjectAt, linked.ObjectAt)
+          << program.name << " " << problem.n << " " << problem.m;
+      EXPECT_EQ(by_cost.SelectedAt, linked.SelectedAt)
+          << program.name << " " << problem.n << " " << problem.m;
       if (program.choice.sets_fixed_count) {
         EXPECT_EQ(by_cost.FixedCount, CountFixed(problem.n, linked.ObjectAt.data()));
       }

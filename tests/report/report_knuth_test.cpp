@@ -33,8 +33,8 @@ struct Quitted {};
   }
   for (int j = 0; j < n; ++j) {
     if (order[static_cast<std::size_t>(j)] != n - j) {
-      return ::testing::AssertionFailure() << "n=" << n << " m=" << m << " f=" << f
-                                           << ": selections handed over out of order";
+      return ::testing::AssertionFailure()
+             << "n=" << n << " m=" << m << " f=" << f << ": selections handed over out of order";
     }
   }
   return ::testing::AssertionSuccess();
@@ -65,9 +65,9 @@ TEST(KnuthEliminate, EqualsLinkedCircleForLargeTriples) {
     int n, m, f;
   };
   const Triple triples[] = {
-      {16000, 2, 1},     {16000, 3, 16000},  {16000, 1, 32767}, {15999, 1000, 32767},
+      {16000, 2, 1},       {16000, 3, 16000},   {16000, 1, 32767},  {15999, 1000, 32767},
       {12345, 777, 31000}, {1000, 32767, 5000}, {4096, 4097, 4096}, {16000, 16001, 16001},
-      {9973, 32766, 2},  {65, 71, 12000},
+      {9973, 32766, 2},    {65, 71, 12000},
   };
   int run = 0;
   for (const Triple& t : triples) {
@@ -91,13 +91,19 @@ TEST(KnuthEliminate, EqualsLinkedCircleForTheLargestTriples) {
   std::vector<int> scalar_order, vector_order;
   KnuthEliminate(
       n, m, f, scalar.ObjectAt.data(), scalar.SelectedAt.data(),
-      [&](int k, int i) { scalar_order.insert(scalar_order.end(), {k, i}); }, ScalarKnuthUnit());
+      [&](int k, int i) {
+        scalar_order.insert(scalar_order.end(), {k, i});
+      },
+      ScalarKnuthUnit());
   const KnuthUnits units = AvailableKnuthUnits();
   for (int u = 1; u < units.count; ++u) {
     vector_order.clear();
     KnuthEliminate(
         n, m, f, vector.ObjectAt.data(), vector.SelectedAt.data(),
-        [&](int k, int i) { vector_order.insert(vector_order.end(), {k, i}); }, *units.unit[u]);
+        [&](int k, int i) {
+          vector_order.insert(vector_order.end(), {k, i});
+        },
+        *units.unit[u]);
     if (vector.ObjectAt != scalar.ObjectAt || vector.SelectedAt != scalar.SelectedAt ||
         vector_order != scalar_order) {
       return ::testing::AssertionFailure()
@@ -118,9 +124,9 @@ TEST(KnuthUnits, EveryVectorUnitEqualsTheScalarOne) {
   struct Triple {
     int n, m, f;
   };
-  const Triple large[] = {{16000, 2, 1},         {16000, 16001, 16001}, {15999, 1000, 32767},
-                          {12345, 777, 31000},   {1000, 32767, 5000},   {9973, 32766, 2},
-                          {63, 32767, 1},        {65, 32767, 64},       {16000, 32767, 1},
+  const Triple large[] = {{16000, 2, 1},        {16000, 16001, 16001}, {15999, 1000, 32767},
+                          {12345, 777, 31000},  {1000, 32767, 5000},   {9973, 32766, 2},
+                          {63, 32767, 1},       {65, 32767, 64},       {16000, 32767, 1},
                           {16000, 32767, 32767}};
   for (const Triple& t : large) {
     if (Steps(t.n, t.m) > MostSteps) continue;
@@ -184,8 +190,7 @@ TEST_F(KnuthTrace, WritesOneLinePerSelectionFromTheLastToTheFirst) {
             "k, i = 7 3\nk, i = 6 7\nk, i = 5 4\nk, i = 4 6\nk, i = 3 1\nk, i = 2 5\n"
             "k, i = 1 2\n");
   EXPECT_EQ(Objects(7), (V{2, 5, 1, 6, 4, 7, 3}));
-  EXPECT_EQ(Trace(5, 1, 3),
-            "k, i = 5 2\nk, i = 4 1\nk, i = 3 5\nk, i = 2 4\nk, i = 1 3\n");
+  EXPECT_EQ(Trace(5, 1, 3), "k, i = 5 2\nk, i = 4 1\nk, i = 3 5\nk, i = 2 4\nk, i = 1 3\n");
   EXPECT_EQ(Trace(1, 3, 1), "k, i = 1 1\n");
   EXPECT_EQ(Trace(1, 32767, 32767), "k, i = 1 1\n");
 }
@@ -207,14 +212,15 @@ TEST_F(KnuthTrace, EscQuitsAfterTheSelectionJustWritten) {
   console.ArriveAfterPolls(2, "\x1b");
   EXPECT_THROW(Trace(1000, 5, 1), Quitted);
   EXPECT_EQ(console.Transcript(), "k, i = 1000 " + std::to_string(permutation.ObjectAt[1000]) +
-                                      "\nk, i = 999 " +
-                                      std::to_string(permutation.ObjectAt[999]) +
-                                      "\nk, i = 998 " +
-                                      std::to_string(permutation.ObjectAt[998]) + "\n");
+                                      "\nk, i = 999 " + std::to_string(permutation.ObjectAt[999]) +
+                                      "\nk, i = 998 " + std::to_string(permutation.ObjectAt[998]) +
+                                      "\n");
 }
 
 TEST_F(KnuthTrace, OtherKeysDuringTheTraceAreConsumed) {
-  console.ArriveAfterPolls(2, "a\x1b" "b");
+  console.ArriveAfterPolls(2,
+                           "a\x1b"
+                           "b");
   Trace(20, 3, 1);
   EXPECT_EQ(dialogue.LastKey, 'b');
   EXPECT_FALSE(console.KeyWaiting());

@@ -34,8 +34,7 @@ class ReportSession : public ::testing::Test {
   std::size_t Count(std::string_view text) const {
     std::size_t count = 0;
     const std::string& t = console.Transcript();
-    for (std::size_t at = t.find(text); at != std::string::npos; at = t.find(text, at + 1))
-      ++count;
+    for (std::size_t at = t.find(text); at != std::string::npos; at = t.find(text, at + 1)) ++count;
     return count;
   }
   bool Shows(std::string_view text) const {
@@ -69,8 +68,9 @@ TEST_F(ReportSession, StartsWithBannerProblemAndMethodLineThenPauses) {
 TEST_F(ReportSession, Cirvel2HasItsOwnTitleAndMethodLine) {
   Run(Cirvel2Program, "");
   EXPECT_TRUE(Shows("Cirvel2 - The Flavius Josephus Permutation Problem\n"));
-  EXPECT_TRUE(Shows("\n    This program uses Knuth's equation, The Art of C.P., Vol. 1, Page 181.\n\n"
-                    "Type any key"));
+  EXPECT_TRUE(
+      Shows("\n    This program uses Knuth's equation, The Art of C.P., Vol. 1, Page 181.\n\n"
+            "Type any key"));
 }
 
 TEST_F(ReportSession, EscAtTheFirstPauseQuitsWithCodeZero) {
@@ -90,8 +90,9 @@ TEST_F(ReportSession, DefaultsGiveOnlyTheSummaryForAThousandObjects) {
     EXPECT_FALSE(Shows("Execution order"));
     EXPECT_FALSE(Shows("cyclic notation"));
     // Every second object goes, from 1 on: 1000 = 512 + 488 leaves 2 * 488.
-    EXPECT_TRUE(Shows("\nn = 1000,  m = 2,  f = 1:  Object 976 was selected last!\n"
-                      "There is 1 fixed element:  1.\n\nType any key"));
+    EXPECT_TRUE(
+        Shows("\nn = 1000,  m = 2,  f = 1:  Object 976 was selected last!\n"
+              "There is 1 fixed element:  1.\n\nType any key"));
   }
 }
 
@@ -111,11 +112,12 @@ TEST_F(ReportSession, Cirvel1WritesTwoEmptyLinesBeforeTheDetailedReport) {
             "Input = 1\n"
             "\n"
             "\n"
-            "\n" + std::string(test::TenTwoOneReport) +
-            "Type any key to continue, or Esc to quit ... \n"
-            "\n"
-            "Input n, the total number of objects\n"
-            "  [1, 16000] (ENTER => 1000): ");
+            "\n" +
+                std::string(test::TenTwoOneReport) +
+                "Type any key to continue, or Esc to quit ... \n"
+                "\n"
+                "Input n, the total number of objects\n"
+                "  [1, 16000] (ENTER => 1000): ");
 }
 
 TEST_F(ReportSession, Cirvel2WritesTheTraceAndOneEmptyLineBeforeTheReport) {
@@ -188,8 +190,9 @@ TEST_F(ReportSession, ExtendedKeyAtThePauseContinuesWithoutTypingIntoThePrompt) 
 
 TEST_F(ReportSession, EscAtALaterPauseQuitsWithCodeZero) {
   EXPECT_EQ(Run(Cirvel2Program, "x\r3\r\r\r\x1b"), 0);
-  EXPECT_TRUE(Shows("n = 3,  m = 2,  f = 1:  Object 2 was selected last!\n"
-                    "There is 1 fixed element:  1.\n\nType any key to continue, or Esc to quit ... "));
+  EXPECT_TRUE(
+      Shows("n = 3,  m = 2,  f = 1:  Object 2 was selected last!\n"
+            "There is 1 fixed element:  1.\n\nType any key to continue, or Esc to quit ... "));
 }
 
 }  // namespace

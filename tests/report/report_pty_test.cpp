@@ -22,7 +22,9 @@ class ReportOnTerminal : public ::testing::TestWithParam<const char*> {
   ReportOnTerminal() : screen({CIRVEL_BINARY_DIR "/bin/" + std::string(GetParam())}) {}
 
   // Past the banner's pause to the first prompt.
-  void StartUp() { ASSERT_TRUE(AnswerPause(screen, "Input max n for detailed output")) << screen.ScreenText(); }
+  void StartUp() {
+    ASSERT_TRUE(AnswerPause(screen, "Input max n for detailed output")) << screen.ScreenText();
+  }
   // Types a line and waits for its echo.
   void Answer(const std::string& line) {
     screen.Send(line + "\r");
@@ -110,7 +112,8 @@ int CellsNotIn(const PtyScreen& screen, int expected, int first = 0, int end = -
   if (end < 0) end = screen.Rows();
   int cells = 0;
   for (int row = first; row < end; ++row)
-    for (int column = 0; column < screen.Columns(); ++column) cells += screen.CellAt(row, column).background != expected;
+    for (int column = 0; column < screen.Columns(); ++column)
+      cells += screen.CellAt(row, column).background != expected;
   return cells;
 }
 
@@ -124,7 +127,8 @@ TEST(Cirvel1OnTerminal, BackgroundShowsAsInXtermWhereErasingDoesNotPaintIt) {
     const char* term;
     bool background_colour_erase;
   };
-  for (const Case& c : {Case{"xterm-256color", true}, Case{"screen", false}, Case{"screen-256color", false}}) {
+  for (const Case& c :
+       {Case{"xterm-256color", true}, Case{"screen", false}, Case{"screen-256color", false}}) {
     SCOPED_TRACE(c.term);
     PtyScreen screen({CIRVEL_BINARY_DIR "/bin/Cirvel1"}, 25, 80, {std::string("TERM=") + c.term});
     if (!c.background_colour_erase) screen.EraseWithoutBackgroundColour();
@@ -140,7 +144,8 @@ TEST(Cirvel1OnTerminal, BackgroundShowsAsInXtermWhereErasingDoesNotPaintIt) {
     screen.Send("\x1b");
     EXPECT_EQ(screen.WaitExit(), 0);
     EXPECT_EQ(CellsNotIn(screen, Blue, 0, screen.CursorRow()), 0) << "the text keeps its colours";
-    EXPECT_EQ(CellsNotIn(screen, -1, screen.CursorRow()), 0) << "the rows below in the terminal's own";
+    EXPECT_EQ(CellsNotIn(screen, -1, screen.CursorRow()), 0)
+        << "the rows below in the terminal's own";
   }
 }
 

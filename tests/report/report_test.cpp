@@ -56,73 +56,71 @@ TEST_P(DetailedReport, WritesTablesCyclesAndSummary) {
 
 INSTANTIATE_TEST_SUITE_P(
     Triples, DetailedReport,
-    ::testing::Values(
-        ReportCase{"TenTwoOne", 10, 2, 1,
-                   test::TenTwoOneReport},
-        ReportCase{"OneObjectWithFBeyondN", 1, 5, 3,
-                   "Execution order, when object i was selected:\n"
-                   "1 \n"
-                   "\n"
-                   "Order of execution, object # selected on k'th selection:\n"
-                   "1 \n"
-                   "\n"
-                   "The resulting permutation expressed in cyclic notation:\n"
-                   "(1)\n"
-                   "\n"
-                   "The fixed element in this Josephus permutation is:\n"
-                   "1 \n"
-                   "\n"
-                   "n = 1,  m = 5,  f = 3 => 1:  Object 1 was selected last!\n"
-                   "There is 1 fixed element:  1.\n"
-                   "\n"},
-        ReportCase{"TwoFixedElements", 5, 2, 1,
-                   "Execution order, when object i was selected:\n"
-                   "1 5 2 4 3 \n"
-                   "\n"
-                   "Order of execution, object # selected on k'th selection:\n"
-                   "1 3 5 4 2 \n"
-                   "\n"
-                   "The resulting permutation expressed in cyclic notation:\n"
-                   "(1)(5, 3, 2)(4)\n"
-                   "\n"
-                   "The fixed elements in this Josephus permutation are:\n"
-                   "1 4 \n"
-                   "\n"
-                   "n = 5,  m = 2,  f = 1:  Object 2 was selected last!\n"
-                   "There are 2 fixed elements:  1, 4.\n"
-                   "\n"},
-        ReportCase{"NoFixedElement", 7, 3, 9,
-                   "Execution order, when object i was selected:\n"
-                   "3 1 7 5 2 4 6 \n"
-                   "\n"
-                   "Order of execution, object # selected on k'th selection:\n"
-                   "2 5 1 6 4 7 3 \n"
-                   "\n"
-                   "The resulting permutation expressed in cyclic notation:\n"
-                   "(1, 3, 7, 6, 4, 5, 2)\n"
-                   "\n"
-                   "The fixed elements in this Josephus permutation are:\n"
-                   "None!\n"
-                   "\n"
-                   "n = 7,  m = 3,  f = 9 => 2:  Object 3 was selected last!\n"
-                   "There are 0 fixed elements.\n"
-                   "\n"},
-        ReportCase{"Identity", 7, 1, 1,
-                   "Execution order, when object i was selected:\n"
-                   "1 2 3 4 5 6 7 \n"
-                   "\n"
-                   "Order of execution, object # selected on k'th selection:\n"
-                   "1 2 3 4 5 6 7 \n"
-                   "\n"
-                   "The resulting permutation expressed in cyclic notation:\n"
-                   "(1)(2)(3)(4)(5)(6)(7)\n"
-                   "\n"
-                   "The fixed elements in this Josephus permutation are:\n"
-                   "1 2 3 4 5 6 7 \n"
-                   "\n"
-                   "n = 7,  m = 1,  f = 1:  Object 7 was selected last!\n"
-                   "There are 7 fixed elements:  1, 2, 3, 4, 5, ... .\n"
-                   "\n"}),
+    ::testing::Values(ReportCase{"TenTwoOne", 10, 2, 1, test::TenTwoOneReport},
+                      ReportCase{"OneObjectWithFBeyondN", 1, 5, 3,
+                                 "Execution order, when object i was selected:\n"
+                                 "1 \n"
+                                 "\n"
+                                 "Order of execution, object # selected on k'th selection:\n"
+                                 "1 \n"
+                                 "\n"
+                                 "The resulting permutation expressed in cyclic notation:\n"
+                                 "(1)\n"
+                                 "\n"
+                                 "The fixed element in this Josephus permutation is:\n"
+                                 "1 \n"
+                                 "\n"
+                                 "n = 1,  m = 5,  f = 3 => 1:  Object 1 was selected last!\n"
+                                 "There is 1 fixed element:  1.\n"
+                                 "\n"},
+                      ReportCase{"TwoFixedElements", 5, 2, 1,
+                                 "Execution order, when object i was selected:\n"
+                                 "1 5 2 4 3 \n"
+                                 "\n"
+                                 "Order of execution, object # selected on k'th selection:\n"
+                                 "1 3 5 4 2 \n"
+                                 "\n"
+                                 "The resulting permutation expressed in cyclic notation:\n"
+                                 "(1)(5, 3, 2)(4)\n"
+                                 "\n"
+                                 "The fixed elements in this Josephus permutation are:\n"
+                                 "1 4 \n"
+                                 "\n"
+                                 "n = 5,  m = 2,  f = 1:  Object 2 was selected last!\n"
+                                 "There are 2 fixed elements:  1, 4.\n"
+                                 "\n"},
+                      ReportCase{"NoFixedElement", 7, 3, 9,
+                                 "Execution order, when object i was selected:\n"
+                                 "3 1 7 5 2 4 6 \n"
+                                 "\n"
+                                 "Order of execution, object # selected on k'th selection:\n"
+                                 "2 5 1 6 4 7 3 \n"
+                                 "\n"
+                                 "The resulting permutation expressed in cyclic notation:\n"
+                                 "(1, 3, 7, 6, 4, 5, 2)\n"
+                                 "\n"
+                                 "The fixed elements in this Josephus permutation are:\n"
+                                 "None!\n"
+                                 "\n"
+                                 "n = 7,  m = 3,  f = 9 => 2:  Object 3 was selected last!\n"
+                                 "There are 0 fixed elements.\n"
+                                 "\n"},
+                      ReportCase{"Identity", 7, 1, 1,
+                                 "Execution order, when object i was selected:\n"
+                                 "1 2 3 4 5 6 7 \n"
+                                 "\n"
+                                 "Order of execution, object # selected on k'th selection:\n"
+                                 "1 2 3 4 5 6 7 \n"
+                                 "\n"
+                                 "The resulting permutation expressed in cyclic notation:\n"
+                                 "(1)(2)(3)(4)(5)(6)(7)\n"
+                                 "\n"
+                                 "The fixed elements in this Josephus permutation are:\n"
+                                 "1 2 3 4 5 6 7 \n"
+                                 "\n"
+                                 "n = 7,  m = 1,  f = 1:  Object 7 was selected last!\n"
+                                 "There are 7 fixed elements:  1, 2, 3, 4, 5, ... .\n"
+                                 "\n"}),
     CaseName);
 
 class Summary : public ReportTest, public ::testing::WithParamInterface<ReportCase> {};
@@ -136,35 +134,34 @@ TEST_P(Summary, ListsFixedElementsAndSumsUp) {
 
 INSTANTIATE_TEST_SUITE_P(
     Triples, Summary,
-    ::testing::Values(
-        ReportCase{"FiveFixedElementsAllInTheCountLine", 5, 1, 1,
-                   "The fixed elements in this Josephus permutation are:\n"
-                   "1 2 3 4 5 \n"
-                   "\n"
-                   "n = 5,  m = 1,  f = 1:  Object 5 was selected last!\n"
-                   "There are 5 fixed elements:  1, 2, 3, 4, 5.\n"
-                   "\n"},
-        ReportCase{"SixFixedElementsEndInDots", 6, 1, 1,
-                   "The fixed elements in this Josephus permutation are:\n"
-                   "1 2 3 4 5 6 \n"
-                   "\n"
-                   "n = 6,  m = 1,  f = 1:  Object 6 was selected last!\n"
-                   "There are 6 fixed elements:  1, 2, 3, 4, 5, ... .\n"
-                   "\n"},
-        ReportCase{"FEqualToNIsNotReduced", 5, 2, 5,
-                   "The fixed element in this Josephus permutation is:\n"
-                   "2 \n"
-                   "\n"
-                   "n = 5,  m = 2,  f = 5:  Object 1 was selected last!\n"
-                   "There is 1 fixed element:  2.\n"
-                   "\n"},
-        ReportCase{"FOnePastNIsReducedToOne", 5, 2, 6,
-                   "The fixed elements in this Josephus permutation are:\n"
-                   "1 4 \n"
-                   "\n"
-                   "n = 5,  m = 2,  f = 6 => 1:  Object 2 was selected last!\n"
-                   "There are 2 fixed elements:  1, 4.\n"
-                   "\n"}),
+    ::testing::Values(ReportCase{"FiveFixedElementsAllInTheCountLine", 5, 1, 1,
+                                 "The fixed elements in this Josephus permutation are:\n"
+                                 "1 2 3 4 5 \n"
+                                 "\n"
+                                 "n = 5,  m = 1,  f = 1:  Object 5 was selected last!\n"
+                                 "There are 5 fixed elements:  1, 2, 3, 4, 5.\n"
+                                 "\n"},
+                      ReportCase{"SixFixedElementsEndInDots", 6, 1, 1,
+                                 "The fixed elements in this Josephus permutation are:\n"
+                                 "1 2 3 4 5 6 \n"
+                                 "\n"
+                                 "n = 6,  m = 1,  f = 1:  Object 6 was selected last!\n"
+                                 "There are 6 fixed elements:  1, 2, 3, 4, 5, ... .\n"
+                                 "\n"},
+                      ReportCase{"FEqualToNIsNotReduced", 5, 2, 5,
+                                 "The fixed element in this Josephus permutation is:\n"
+                                 "2 \n"
+                                 "\n"
+                                 "n = 5,  m = 2,  f = 5:  Object 1 was selected last!\n"
+                                 "There is 1 fixed element:  2.\n"
+                                 "\n"},
+                      ReportCase{"FOnePastNIsReducedToOne", 5, 2, 6,
+                                 "The fixed elements in this Josephus permutation are:\n"
+                                 "1 4 \n"
+                                 "\n"
+                                 "n = 5,  m = 2,  f = 6 => 1:  Object 2 was selected last!\n"
+                                 "There are 2 fixed elements:  1, 4.\n"
+                                 "\n"}),
     CaseName);
 
 // Reads "(a, b)(c)..." back into its cycles.

@@ -33,7 +33,8 @@ class Cirvel3OnScreen : public testing::Test {
   void SetUp() override { ASSERT_TRUE(screen.WaitForText(Pause)) << screen.ScreenText(); }
   int RowWith(const std::string& text) const { return screen.RowWith(text); }
   void AnswerPause(std::string_view key = test::Down) {
-    ASSERT_TRUE(test::AnswerPause(screen, RangeOfN, key)) << "the pause never ended\n" << screen.ScreenText();
+    ASSERT_TRUE(test::AnswerPause(screen, RangeOfN, key)) << "the pause never ended\n"
+                                                          << screen.ScreenText();
   }
   // Answers the pause and the prompts: n as given (Enter alone for the
   // default), m and f their defaults.
@@ -58,8 +59,10 @@ class Cirvel3OnScreen : public testing::Test {
 
 TEST_F(Cirvel3OnScreen, BannerLinesAreCentredOnA78ColumnLine) {
   EXPECT_EQ(screen.Row(0), "");
-  EXPECT_EQ(screen.Row(1), std::string(14, ' ') + "Cirvel3 - The Flavius Josephus Permutation Problem");
-  EXPECT_EQ(screen.Row(2), std::string(14, ' ') + "Version 1.10, last revised: 1994-04-23, 0600 hours");
+  EXPECT_EQ(screen.Row(1),
+            std::string(14, ' ') + "Cirvel3 - The Flavius Josephus Permutation Problem");
+  EXPECT_EQ(screen.Row(2),
+            std::string(14, ' ') + "Version 1.10, last revised: 1994-04-23, 0600 hours");
   for (int row = 1; row <= 4; ++row) {
     std::string line = screen.Row(row);
     int length = static_cast<int>(line.size()) - LeadingSpaces(line);
@@ -79,12 +82,14 @@ TEST_F(Cirvel3OnScreen, TextIsYellowOnBlueAndTheClearedScreenBlue) {
   ASSERT_GE(pause_row, 0);
   EXPECT_EQ(screen.CellAt(pause_row, 0).foreground, BrightYellow);
   for (int row : {0, 5, pause_row + 1, Rows - 1}) {
-    for (int column : {0, 40, 79}) EXPECT_EQ(screen.CellAt(row, column).background, Blue) << row << "," << column;
+    for (int column : {0, 40, 79})
+      EXPECT_EQ(screen.CellAt(row, column).background, Blue) << row << "," << column;
   }
 }
 
 TEST_F(Cirvel3OnScreen, ProblemStatementAndMethodLineFollowTheBanner) {
-  EXPECT_EQ(screen.Row(6), "    The General Problem: There is an ordered set of n objects arranged in a");
+  EXPECT_EQ(screen.Row(6),
+            "    The General Problem: There is an ordered set of n objects arranged in a");
   EXPECT_EQ(screen.Row(15), "    can be larger than n.");
   EXPECT_EQ(screen.Row(16), "");
   EXPECT_EQ(screen.Row(17), "    This program searches for permutations with many fixed elements.");
@@ -138,7 +143,9 @@ TEST_F(Cirvel3OnScreen, DefaultSearchShowsItsFirstRecords) {
   for (const Record& record : records) {
     const std::string start = lead + std::to_string(record.f) + ":  ";
     EXPECT_EQ(line->rfind(start, 0), 0u) << *line;
-    EXPECT_NE(line->find(" last!  " + std::to_string(record.fixed) + " fixed:  "), std::string::npos) << *line;
+    EXPECT_NE(line->find(" last!  " + std::to_string(record.fixed) + " fixed:  "),
+              std::string::npos)
+        << *line;
     EXPECT_EQ(line->back(), '.') << *line;
     ++line;
   }
@@ -251,7 +258,8 @@ TEST_F(Cirvel3OnScreen, CtrlCAtAPromptEndsWithFailure) {
 TEST(Cirvel3OnANarrowTerminal, ProgressLineIsRewrittenOverAllTheRowsItTook) {
   constexpr int Columns = 30;
   PtyScreen screen({CIRVEL3}, 40, Columns, {}, 2);
-  ASSERT_TRUE(test::AnswerPause(screen, "Input n, the total number of objects")) << screen.ScreenText();
+  ASSERT_TRUE(test::AnswerPause(screen, "Input n, the total number of objects"))
+      << screen.ScreenText();
   ASSERT_TRUE(screen.WaitForText("(ENTER => 1000):")) << screen.ScreenText();
   screen.Send("1000\r");
   ASSERT_TRUE(screen.WaitForText("(ENTER => 2):")) << screen.ScreenText();

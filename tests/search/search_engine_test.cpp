@@ -97,7 +97,8 @@ TEST(RotationTable, MostFixedOfShiftsIsTheLargestCountOfTheRange) {
         << table.n << " " << table.m << " shifts " << first << ".." << last;
     for (int lanes : lanes_here)
       ASSERT_EQ(MostFixedOfShifts(table, first, last, lanes), expected)
-          << lanes << " lanes, " << table.n << " " << table.m << " shifts " << first << ".." << last;
+          << lanes << " lanes, " << table.n << " " << table.m << " shifts " << first << ".."
+          << last;
   };
   for (int n : {1, 2, 3, 15, 16, 17, 33, 64, 100}) {
     for (int m : {1, 2, 3, n + 1}) {
@@ -112,7 +113,8 @@ TEST(RotationTable, MostFixedOfShiftsIsTheLargestCountOfTheRange) {
     check(0, 15999);
     for (int i = 0; i < 200; ++i) {
       const int first = std::uniform_int_distribution<int>(0, 15999)(random);
-      const int last = std::uniform_int_distribution<int>(first, std::min(15999, first + 300))(random);
+      const int last =
+          std::uniform_int_distribution<int>(first, std::min(15999, first + 300))(random);
       check(first, last);
     }
   }

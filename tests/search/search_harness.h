@@ -86,9 +86,10 @@ inline std::vector<Problem> EverySmallStart() {
 // Start values the sweep must first bring into range (f > n, m > n, 32767),
 // the smallest circles, and searches long enough to write progress lines.
 inline const std::vector<Problem>& StartValueCases() {
-  static const std::vector<Problem> starts = {
-      {10, 3, 12},  {10, 50, 7},   {10, 3, 32767}, {10, 32767, 1}, {1, 1, 1},    {150, 1, 1},
-      {100, 101, 95}, {99, 2, 1},  {1000, 2, 1},   {200, 1, 300},  {37, 39, 37}, {64, 32767, 32767}};
+  static const std::vector<Problem> starts = {{10, 3, 12},    {10, 50, 7},  {10, 3, 32767},
+                                              {10, 32767, 1}, {1, 1, 1},    {150, 1, 1},
+                                              {100, 101, 95}, {99, 2, 1},   {1000, 2, 1},
+                                              {200, 1, 300},  {37, 39, 37}, {64, 32767, 32767}};
   return starts;
 }
 
@@ -99,11 +100,10 @@ inline void ExpectSameSearch(EngineKind reference, EngineKind candidate, Problem
                              long esc_at_poll, int threads = 1) {
   SearchRun expected = RunSearch(reference, start, esc_at_poll);
   SearchRun actual = RunSearch(candidate, start, esc_at_poll, threads);
-  const std::string where = std::string(EngineName(candidate)) + " against " +
-                            EngineName(reference) + " from (" + std::to_string(start.n) + ", " +
-                            std::to_string(start.m) + ", " + std::to_string(start.f) +
-                            "), Esc at poll " + std::to_string(esc_at_poll) + ", " +
-                            std::to_string(threads) + " threads";
+  const std::string where =
+      std::string(EngineName(candidate)) + " against " + EngineName(reference) + " from (" +
+      std::to_string(start.n) + ", " + std::to_string(start.m) + ", " + std::to_string(start.f) +
+      "), Esc at poll " + std::to_string(esc_at_poll) + ", " + std::to_string(threads) + " threads";
   ASSERT_EQ(actual.transcript, expected.transcript) << where;
   ASSERT_EQ(actual.quit, expected.quit) << where;
   ASSERT_EQ(actual.end.n, expected.end.n) << where;

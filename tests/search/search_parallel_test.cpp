@@ -49,8 +49,8 @@ TEST(ParallelSearch, WritesTheSameFromEverySmallStart) {
 
 // Every triple of the small n in turn, many tables to each ring of slots.
 TEST(ParallelSearch, WritesTheSameOverEveryTripleOfTheSmallN) {
-  const Problem starts[] = {Triple(1, 1, 1), Triple(2, 1, 5), Triple(7, 9, 3), Triple(30, 2, 1),
-                            Triple(99, 2, 1), Triple(150, 1, 1)};
+  const Problem starts[] = {Triple(1, 1, 1),  Triple(2, 1, 5),  Triple(7, 9, 3),
+                            Triple(30, 2, 1), Triple(99, 2, 1), Triple(150, 1, 1)};
   for (int threads : ThreadCounts)
     for (const Problem& start : starts) ExpectSameAsRotation(start, LongRun, threads);
 }
@@ -72,7 +72,8 @@ TEST(ParallelSearch, WritesTheSameUpToTheEndOfTheSearch) {
 
 // From the last values of m of n = 15999 into the first tables of n = 16000.
 TEST(ParallelSearch, WritesTheSameAcrossTheLastN) {
-  for (int threads : ThreadCounts) ExpectSameAsRotation(Triple(15999, 16000, 15000), 50000, threads);
+  for (int threads : ThreadCounts)
+    ExpectSameAsRotation(Triple(15999, 16000, 15000), 50000, threads);
 }
 
 TEST(ParallelSearch, EscAtRandomTriplesLeavesTheSameOutput) {
@@ -177,7 +178,8 @@ TEST(ParallelSearch, WorkersTakeNoTerminalSignalsAndAreGoneBeforeTheQuitAction) 
     if (task.name != WorkerName) continue;
     ++workers_seen;
     for (int signal_number : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGWINCH})
-      EXPECT_TRUE(Blocks(task, signal_number)) << "worker " << task.id << ", signal " << signal_number;
+      EXPECT_TRUE(Blocks(task, signal_number))
+          << "worker " << task.id << ", signal " << signal_number;
     EXPECT_FALSE(Blocks(task, SIGSEGV)) << "a fault in a worker must still be reported";
   }
   EXPECT_EQ(workers_seen, Threads - 1);

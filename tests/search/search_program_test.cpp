@@ -18,7 +18,9 @@ TEST(SearchProgram, AfterTheLastTripleItPausesAndPromptsAgainWithTheDefaults) {
   // The first search runs to the end of the sweep; (16000, 16002, 15996)
   // has 3 fixed elements and the four triples after it fewer, so a best
   // kept from it would hide the next search's first record.
-  console.Script("x16000\r16002\r15996\r" "x\r\r\r");
+  console.Script(
+      "x16000\r16002\r15996\r"
+      "x\r\r\r");
   console.ArriveAfterPolls(500, "\x1b");
   Dialogue dialogue(console, [&console] { console.HaltProgram(0); });
   RotationEngine engine{table};

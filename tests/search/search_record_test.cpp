@@ -68,12 +68,15 @@ INSTANTIATE_TEST_SUITE_P(
                        "n = 1,  m = 32767,  f = 32767 => 1:  1 last!  1 fixed:  1."},
             // m = 1 with f = 1 is the identity: 100 fixed are all listed,
             // more are cut at the hundredth with three dots.
-            RecordCase{{100, 1, 1},
-                       "n = 100,  m = 1,  f = 1:  100 last!  100 fixed:  " + NumbersUpTo(100) + "."},
-            RecordCase{{150, 1, 1}, "n = 150,  m = 1,  f = 1:  150 last!  150 fixed:  " +
-                                        NumbersUpTo(100) + ", ... ."},
-            RecordCase{{101, 1, 102}, "n = 101,  m = 1,  f = 102 => 1:  101 last!  101 fixed:  " +
-                                          NumbersUpTo(100) + ", ... ."})),
+            RecordCase{
+                {100, 1, 1},
+                "n = 100,  m = 1,  f = 1:  100 last!  100 fixed:  " + NumbersUpTo(100) + "."},
+            RecordCase{
+                {150, 1, 1},
+                "n = 150,  m = 1,  f = 1:  150 last!  150 fixed:  " + NumbersUpTo(100) + ", ... ."},
+            RecordCase{{101, 1, 102},
+                       "n = 101,  m = 1,  f = 102 => 1:  101 last!  101 fixed:  " +
+                           NumbersUpTo(100) + ", ... ."})),
     [](const auto& c) {
       const Problem& p = std::get<1>(c.param).triple;
       return std::string(test::EngineName(std::get<0>(c.param))) + "_n" + std::to_string(p.n) +

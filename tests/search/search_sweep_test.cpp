@@ -65,8 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& c) { return std::string(c.param.name); });
 
 TEST(StepToNextTriple, EndsAfterTheLastTripleOfTheLargestN) {
-  for (Problem triple : {Problem{16000, 16002, 16000}, Problem{16000, 16002, 32767},
-                         Problem{16000, 32767, 32767}}) {
+  for (Problem triple :
+       {Problem{16000, 16002, 16000}, Problem{16000, 16002, 32767}, Problem{16000, 32767, 32767}}) {
     EXPECT_FALSE(StepToNextTriple(triple));
     EXPECT_EQ(triple.n, 16001);
   }
@@ -96,7 +96,8 @@ TEST(Search, PollsOncePerTripleAndStopsAtEsc) {
   SearchState state;
   Problem triple{1, 1, 1};
   EXPECT_THROW(Search(log, triple, state, dialogue), test::Halted);
-  EXPECT_EQ(log.visited, (std::vector<Triple>{{1, 1, 1}, {1, 2, 1}, {1, 3, 1}, {2, 2, 1}, {2, 2, 2}}));
+  EXPECT_EQ(log.visited,
+            (std::vector<Triple>{{1, 1, 1}, {1, 2, 1}, {1, 3, 1}, {2, 2, 1}, {2, 2, 2}}));
 }
 
 TEST(Search, OtherKeysAreConsumedAndTheSweepGoesOn) {
@@ -165,8 +166,7 @@ TEST_P(DefaultSearch, FirstRecordsAndTheFirstProgressLine) {
   EXPECT_EQ(fs, (std::vector<int>{1, 2, 5, 6, 8, 9, 11, 13, 14, 20, 29, 41, 104}));
   EXPECT_EQ(counts, (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 3, 4}));
   EXPECT_EQ(progress_after_record, 13u) << "the progress line stands just before f = 104";
-  EXPECT_EQ(t.substr(0, t.find('\n') + 1),
-            "n = 1000,  m = 2,  f = 1:  976 last!  1 fixed:  1.\n");
+  EXPECT_EQ(t.substr(0, t.find('\n') + 1), "n = 1000,  m = 2,  f = 1:  976 last!  1 fixed:  1.\n");
   EXPECT_NE(t.find("n = 1000,  m = 2,  f = 14:  989 last!  2 fixed:  663, 933.\n"),
             std::string::npos);
 }

@@ -37,8 +37,8 @@ class FakeTerminal : public TerminalAccess {
     written.append(PictureScreenOff);
     picture_screen = false;
   }
-  std::string Query(std::string_view request,
-                    const std::function<bool(std::string_view)>& complete, int) override {
+  std::string Query(std::string_view request, const std::function<bool(std::string_view)>& complete,
+                    int) override {
     ++queries;
     written.append(request);
     std::map<std::size_t, std::string> asked;

@@ -47,7 +47,8 @@ void AppendUtf8(std::string& out, std::uint32_t c) {
 }
 
 int ColourIndex(const VTermColor& colour, bool foreground) {
-  if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) return -1;
+  if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour))
+    return -1;
   if (VTERM_COLOR_IS_INDEXED(&colour)) return colour.indexed.idx;
   return -1;
 }
@@ -79,7 +80,9 @@ class WithoutBackgroundColourErase {
  private:
   enum class State { Ground, Escape, Csi, String, StringEscape };
 
-  static void Write(VTerm* vt, std::string_view bytes) { vterm_input_write(vt, bytes.data(), bytes.size()); }
+  static void Write(VTerm* vt, std::string_view bytes) {
+    vterm_input_write(vt, bytes.data(), bytes.size());
+  }
 
   static int CursorRow(VTerm* vt) {
     VTermPos position{};
@@ -98,7 +101,8 @@ class WithoutBackgroundColourErase {
     VTermState* state = vterm_obtain_state(vt);
     VTermValue background{};
     vterm_state_get_penattr(state, VTERM_ATTR_BACKGROUND, &background);
-    if (VTERM_COLOR_IS_DEFAULT_BG(&background.color) || !VTERM_COLOR_IS_INDEXED(&background.color)) {
+    if (VTERM_COLOR_IS_DEFAULT_BG(&background.color) ||
+        !VTERM_COLOR_IS_INDEXED(&background.color)) {
       Write(vt, action);
       return;
     }
@@ -129,15 +133,22 @@ class WithoutBackgroundColourErase {
         } else if (c >= 0x20 && c <= 0x2f) {
           // An intermediate byte: the sequence goes on.
         } else {
-          const bool scrolls = ((c == 'D' || c == 'E') && AtBottom(vt)) || (c == 'M' && CursorRow(vt) == 0);
-          if (scrolls) Blank(vt, held_); else Write(vt, held_);
+          const bool scrolls =
+              ((c == 'D' || c == 'E') && AtBottom(vt)) || (c == 'M' && CursorRow(vt) == 0);
+          if (scrolls)
+            Blank(vt, held_);
+          else
+            Write(vt, held_);
           state_ = State::Ground;
         }
         return;
       case State::Csi:
         held_ += c;
         if (c >= 0x40 && c <= 0x7e) {
-          if (std::string_view("JKXLMST@P").find(c) != std::string_view::npos) Blank(vt, held_); else Write(vt, held_);
+          if (std::string_view("JKXLMST@P").find(c) != std::string_view::npos)
+            Blank(vt, held_);
+          else
+            Write(vt, held_);
           state_ = State::Ground;
         }
         return;
@@ -195,7 +206,8 @@ struct PtyScreen::Impl {
   void Schedule(const std::vector<std::string>& pieces, int gap_ms) {
     long long at = NowMs();
     if (!to_send.empty()) at = std::max(at, to_send.back().at_ms);
-    for (std::size_t i = 0; i < pieces.size(); ++i) to_send.push_back({at + static_cast<long long>(i) * gap_ms, pieces[i]});
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+      to_send.push_back({at + static_cast<long long>(i) * gap_ms, pieces[i]});
   }
   void SendDue() {
     const long long now = NowMs();
@@ -265,7 +277,8 @@ struct PtyScreen::Impl {
         text.push_back(' ');
         continue;
       }
-      for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) AppendUtf8(text, cell.chars[i]);
+      for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i)
+        AppendUtf8(text, cell.chars[i]);
     }
     while (!text.empty() && text.back() == ' ') text.pop_back();
     self->scrolled_off.push_back(std::move(text));
@@ -325,8 +338,10 @@ struct PtyScreen::Impl {
     pid_t r = ::waitpid(child, &status, block ? 0 : WNOHANG);
     if (r != child) return;
     exited = true;
-    if (WIFEXITED(status)) exit_code = WEXITSTATUS(status);
-    else if (WIFSIGNALED(status)) exit_code = 128 + WTERMSIG(status);
+    if (WIFEXITED(status))
+      exit_code = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status))
+      exit_code = 128 + WTERMSIG(status);
   }
 };
 
@@ -357,7 +372,8 @@ PtyScreen::PtyScreen(std::vector<std::string> argv, int rows, int columns,
   }
   impl_->child = pid;
   if (pid < 0) impl_->exited = true;
-  if (impl_->master >= 0) ::fcntl(impl_->master, F_SETFL, ::fcntl(impl_->master, F_GETFL) | O_NONBLOCK);
+  if (impl_->master >= 0)
+    ::fcntl(impl_->master, F_SETFL, ::fcntl(impl_->master, F_GETFL) | O_NONBLOCK);
 
   impl_->vt = vterm_new(rows, columns);
   vterm_set_utf8(impl_->vt, 1);
@@ -403,7 +419,8 @@ bool PtyScreen::WaitForText(std::string_view text, int timeout_ms) {
     if (shown()) return true;
     long long left = deadline - NowMs();
     if (left <= 0) return false;
-    if (!impl_->Pump(static_cast<int>(left < 20 ? left : 20)) && impl_->master_closed) return shown();
+    if (!impl_->Pump(static_cast<int>(left < 20 ? left : 20)) && impl_->master_closed)
+      return shown();
   }
 }
 
@@ -413,7 +430,8 @@ bool PtyScreen::WaitUntil(const std::function<bool()>& condition, int timeout_ms
     if (condition()) return true;
     long long left = deadline - NowMs();
     if (left <= 0) return false;
-    if (!impl_->Pump(static_cast<int>(left < 20 ? left : 20)) && impl_->master_closed) return condition();
+    if (!impl_->Pump(static_cast<int>(left < 20 ? left : 20)) && impl_->master_closed)
+      return condition();
   }
 }
 
@@ -433,7 +451,8 @@ std::string PtyScreen::Row(int row) const {
       text.push_back(' ');
       continue;
     }
-    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) AppendUtf8(text, cell.chars[i]);
+    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i)
+      AppendUtf8(text, cell.chars[i]);
   }
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
@@ -470,7 +489,8 @@ PtyScreen::Cell PtyScreen::CellAt(int row, int column) const {
   if (cell.chars[0] == 0) {
     result.text.push_back(' ');
   } else {
-    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) AppendUtf8(result.text, cell.chars[i]);
+    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i)
+      AppendUtf8(result.text, cell.chars[i]);
   }
   result.foreground = ColourIndex(cell.fg, true);
   result.background = ColourIndex(cell.bg, false);
@@ -499,7 +519,8 @@ bool PtyScreen::PenDefault() const {
   if (!VTERM_COLOR_IS_DEFAULT_FG(&value.color)) return false;
   vterm_state_get_penattr(state, VTERM_ATTR_BACKGROUND, &value);
   if (!VTERM_COLOR_IS_DEFAULT_BG(&value.color)) return false;
-  for (VTermAttr attr : {VTERM_ATTR_BOLD, VTERM_ATTR_REVERSE, VTERM_ATTR_UNDERLINE, VTERM_ATTR_BLINK}) {
+  for (VTermAttr attr :
+       {VTERM_ATTR_BOLD, VTERM_ATTR_REVERSE, VTERM_ATTR_UNDERLINE, VTERM_ATTR_BLINK}) {
     vterm_state_get_penattr(state, attr, &value);
     if (value.number != 0) return false;
   }

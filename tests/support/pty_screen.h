@@ -44,7 +44,7 @@ class PtyScreen {
   int Rows() const;
   int Columns() const;
   struct Cell {
-    std::string text;  // UTF-8, " " for an empty cell
+    std::string text;     // UTF-8, " " for an empty cell
     int foreground = -1;  // ANSI colour index 0..15, -1 for the default
     int background = -1;
   };

@@ -40,8 +40,8 @@ Step Flush() { return {Step::Flush, {}}; }
 // The progress line as the search writes it: in pieces, then back to the
 // row's first column.
 std::vector<Step> Progress(int n, int m, int f) {
-  return {Text("n = "), Text(std::to_string(n)), Text(",  m = "), Text(std::to_string(m)),
-          Text(",  f = "), Text(std::to_string(f)), Text("  "), Return()};
+  return {Text("n = "),    Text(std::to_string(n)), Text(",  m = "), Text(std::to_string(m)),
+          Text(",  f = "), Text(std::to_string(f)), Text("  "),      Return()};
 }
 
 std::vector<Step> Record(const std::string& line) { return {Text(line), LineEnd()}; }
@@ -104,7 +104,7 @@ class Emulator {
 
 // What one run of steps sent and showed.
 struct TerminalRun {
-  std::string bytes;                // everything the console wrote
+  std::string bytes;                 // everything the console wrote
   std::vector<std::string> screens;  // after every Flush step, and at the end
   std::string last_text;
 };
@@ -130,8 +130,7 @@ TerminalRun RunOnTerminal(const std::vector<Step>& steps, bool coalescing) {
   int markers = 0;
   auto take_output = [&] {
     std::string marker = "\x1b]2;" + std::to_string(++markers) + "\x07";
-    EXPECT_EQ(::write(terminal, marker.data(), marker.size()),
-              static_cast<ssize_t>(marker.size()));
+    EXPECT_EQ(::write(terminal, marker.data(), marker.size()), static_cast<ssize_t>(marker.size()));
     std::string arrived;
     while (arrived.size() < marker.size() ||
            arrived.compare(arrived.size() - marker.size(), marker.size(), marker) != 0) {
@@ -184,26 +183,40 @@ struct Case {
 std::vector<Case> Cases() {
   const std::string record = "n = 1000,  m = 2,  f = 104:  93 last!  4 fixed:  26, 37, 71, 95.";
   return {
-      {"progress lines rewritten in place", Join({Progress(1000, 2, 100), Progress(1000, 2, 200),
-                                                  Progress(1000, 2, 300)})},
-      {"a record over a progress line", Join({Progress(1000, 2, 100), Record(record),
-                                              Progress(1000, 2, 200)})},
+      {"progress lines rewritten in place",
+       Join({Progress(1000, 2, 100), Progress(1000, 2, 200), Progress(1000, 2, 300)})},
+      {"a record over a progress line",
+       Join({Progress(1000, 2, 100), Record(record), Progress(1000, 2, 200)})},
       {"a shorter progress line leaves the longer one's tail",
        Join({Progress(1000, 9, 1000), Progress(1000, 10, 100), Progress(999, 3, 100)})},
       {"the pause prompt over a progress line",
-       Join({Progress(1000, 2, 900), Progress(1000, 2, 1000),
+       Join({Progress(1000, 2, 900),
+             Progress(1000, 2, 1000),
              {Text("Type any key to continue, or Esc to quit ... ")}})},
-      {"line ends between rewritten rows",
-       Join({Progress(50, 2, 100), {LineEnd()}, Progress(50, 3, 100), Progress(50, 4, 100),
-             {LineEnd(), LineEnd()}, Progress(51, 2, 100)})},
-      {"colours change before and between rows",
-       Join({{Background(1), Foreground(14)}, Progress(1000, 2, 100), Progress(1000, 2, 200),
-             {Foreground(12)}, Progress(1000, 2, 300), {LineEnd(), Foreground(14)},
-             Progress(1000, 3, 100), Progress(1000, 3, 200)})},
+      {"line ends between rewritten rows", Join({Progress(50, 2, 100),
+                                                 {LineEnd()},
+                                                 Progress(50, 3, 100),
+                                                 Progress(50, 4, 100),
+                                                 {LineEnd(), LineEnd()},
+                                                 Progress(51, 2, 100)})},
+      {"colours change before and between rows", Join({{Background(1), Foreground(14)},
+                                                       Progress(1000, 2, 100),
+                                                       Progress(1000, 2, 200),
+                                                       {Foreground(12)},
+                                                       Progress(1000, 2, 300),
+                                                       {LineEnd(), Foreground(14)},
+                                                       Progress(1000, 3, 100),
+                                                       Progress(1000, 3, 200)})},
       {"flushes in the middle of rewritten rows",
-       Join({Progress(1000, 2, 100), {Flush()}, Progress(1000, 2, 200), Progress(1000, 2, 300),
+       Join({Progress(1000, 2, 100),
+             {Flush()},
+             Progress(1000, 2, 200),
+             Progress(1000, 2, 300),
              {Text("n = 10"), Flush(), Text("00,  m = 2,  f = 400  "), Return()},
-             Progress(1000, 2, 500), Record(record), {Flush()}, Progress(1000, 2, 600),
+             Progress(1000, 2, 500),
+             Record(record),
+             {Flush()},
+             Progress(1000, 2, 600),
              Progress(1000, 2, 700)})},
       {"a record that wraps over two rows",
        Join({Progress(16000, 2, 100), Record(record + std::string(Columns, '-')),
@@ -211,7 +224,8 @@ std::vector<Case> Cases() {
       {"a line wider than the terminal rewritten over its rows",
        Join({{Text(std::string(Columns + 30, 'a')), Return(), Text(std::string(Columns + 20, 'b')),
               Return(), Text(std::string(2 * Columns, 'c')), Return(), Text("d")},
-             Record(record), {Text(std::string(Columns, 'e')), Return(), Text("f"), Return()}})},
+             Record(record),
+             {Text(std::string(Columns, 'e')), Return(), Text("f"), Return()}})},
       {"rows scroll away at the bottom",
        Join({Progress(1, 2, 100), Record(record), Progress(2, 2, 100), Record(record),
              Progress(3, 2, 100), Record(record), Progress(4, 2, 100), Record(record),
@@ -231,7 +245,8 @@ TEST(ConsoleCoalescing, ScreensAfterEveryFlushAreTheFullStreamsInFewerBytes) {
     for (std::size_t i = 0; i < full.screens.size(); ++i)
       EXPECT_EQ(coalesced.screens[i], full.screens[i])
           << c.name << ", after flush " << i << "\nfull stream:\n"
-          << full.last_text << "coalesced:\n" << coalesced.last_text;
+          << full.last_text << "coalesced:\n"
+          << coalesced.last_text;
     EXPECT_LT(coalesced.bytes.size(), full.bytes.size()) << c.name;
   }
 }
@@ -304,8 +319,7 @@ TEST(OutputBuffer, KeepsARewrittenRowOnce) {
     buffer.AppendLineReturn("\r", 80);
   }
   buffer.AppendText("n = 9", 80);
-  EXPECT_EQ(std::string(buffer.Data(), buffer.Size()),
-            "\r\nn = 9,  m = 11,  f = 100   \rn = 9");
+  EXPECT_EQ(std::string(buffer.Data(), buffer.Size()), "\r\nn = 9,  m = 11,  f = 100   \rn = 9");
 }
 
 }  // namespace

@@ -63,7 +63,9 @@ TEST_F(TerminalConsoleOnScreen, RawModeAndColoursHoldWhileTheProgramRuns) {
 }
 
 TEST_F(TerminalConsoleOnScreen, BackspaceAndEscEditTheLine) {
-  screen.Send("abx\x7f" "c\r");
+  screen.Send(
+      "abx\x7f"
+      "c\r");
   ASSERT_TRUE(screen.WaitForText("[abc]")) << screen.ScreenText();
   screen.Send("junk");
   ASSERT_TRUE(screen.WaitForText("line> junk"));
@@ -303,9 +305,10 @@ TEST_F(TerminalConsoleOnScreen, OutputShowsDuringLongWorkThatOnlyPolls) {
 
 TEST_F(TerminalConsoleOnScreen, KeysTypedAheadAreSeenByAPoll) {
   screen.Send("poll\rz");
-  ASSERT_TRUE(screen.WaitUntil([&] {
-    return screen.RowWith("typed ahead") >= 0 || screen.RowWith("nothing waiting") >= 0;
-  }, 30000)) << screen.ScreenText();
+  ASSERT_TRUE(screen.WaitUntil(
+      [&] { return screen.RowWith("typed ahead") >= 0 || screen.RowWith("nothing waiting") >= 0; },
+      30000))
+      << screen.ScreenText();
   EXPECT_NE(screen.RowWith("typed ahead"), -1) << screen.ScreenText();
 }
 
@@ -463,7 +466,8 @@ TEST_F(TableInTheBackground, WithTostopTheJobStopsWhenItWritesAndFgGoesOnRaw) {
 // Without tostop the job writes on from the background and is not stopped.
 TEST_F(TableInTheBackground, WithoutTostopTheJobWritesOn) {
   PrintThenBg("-tostop");
-  EXPECT_TRUE(shell.WaitUntil([&] { return Largest() > before_bg_ + 20000; })) << shell.ScreenText();
+  EXPECT_TRUE(shell.WaitUntil([&] { return Largest() > before_bg_ + 20000; }))
+      << shell.ScreenText();
   shell.Send("kill %1; wait; exit\r");
   EXPECT_NE(shell.WaitExit(), -1);
 }
@@ -506,7 +510,8 @@ TEST_F(TerminalConsoleOnScreen, ProgressLineReturnsToItsOwnRowAfterTheWindowNarr
 // The SGR sequences of the bytes that set a colour (anything but a reset).
 std::vector<std::string> ColoursSet(const std::string& bytes) {
   std::vector<std::string> set;
-  for (std::size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 1)) {
+  for (std::size_t at = bytes.find("\x1b["); at != std::string::npos;
+       at = bytes.find("\x1b[", at + 1)) {
     const std::size_t end = bytes.find_first_not_of("0123456789;", at + 2);
     if (end == std::string::npos || bytes[end] != 'm') continue;
     const std::string parameters = bytes.substr(at + 2, end - at - 2);
@@ -552,7 +557,9 @@ TEST(TerminalConsoleConventions, DumbTerminalGetsWhatAPipeGets) {
   screen.Send("picture\r");
   ASSERT_TRUE(screen.WaitForText("PICTURE")) << screen.ScreenText();
   EXPECT_FALSE(screen.AlternateScreen());
-  screen.Send("abx\x7f" "c\r");
+  screen.Send(
+      "abx\x7f"
+      "c\r");
   ASSERT_TRUE(screen.WaitForText("[abc]")) << screen.ScreenText();
   screen.Send("quit\r");
   EXPECT_EQ(screen.WaitExit(), 0);
@@ -599,8 +606,9 @@ TEST(TerminalConsoleWaysOut, CursorOnAFreshLineBelowTheTextAndNoRowInOurColours)
       screen.Send(std::string(line.command) + "\r");
       ASSERT_TRUE(screen.WaitForText(line.rows.back())) << screen.ScreenText();
       const int first = screen.RowWith(line.rows.front());
-      ASSERT_TRUE(screen.WaitUntil([&] { return screen.CursorRow() == first && screen.CursorColumn() == 0; }))
-          << "the cursor back at the line's start";
+      ASSERT_TRUE(screen.WaitUntil([&] {
+        return screen.CursorRow() == first && screen.CursorColumn() == 0;
+      })) << "the cursor back at the line's start";
       if (way.signal_number != 0) {
         screen.Signal(way.signal_number);
       } else {
@@ -615,7 +623,8 @@ TEST(TerminalConsoleWaysOut, CursorOnAFreshLineBelowTheTextAndNoRowInOurColours)
       EXPECT_TRUE(screen.PenDefault());
       int ours = 0;
       for (int row = fresh; row < screen.Rows(); ++row)
-        for (int column = 0; column < screen.Columns(); ++column) ours += screen.CellAt(row, column).background != -1;
+        for (int column = 0; column < screen.Columns(); ++column)
+          ours += screen.CellAt(row, column).background != -1;
       EXPECT_EQ(ours, 0) << "cells below the text in our background";
     }
   }
@@ -627,7 +636,8 @@ TEST(TerminalConsoleScript, EndOfAPipedScriptIsReportedAndFails) {
   EXPECT_NE(code, 0);
   EXPECT_NE(code, -1);
   EXPECT_NE(screen.ScreenText().find("[hello]"), std::string::npos) << screen.ScreenText();
-  EXPECT_NE(screen.ScreenText().find("console input ended"), std::string::npos) << screen.ScreenText();
+  EXPECT_NE(screen.ScreenText().find("console input ended"), std::string::npos)
+      << screen.ScreenText();
   EXPECT_TRUE(screen.PenDefault());
 }
 
@@ -705,7 +715,8 @@ PipedRun RunPiped(const std::string& script) {
   ::close(out[0]);
   ::close(err[0]);
   run.exit_code = ExitCodeOf(pid);
-  if (written != static_cast<ssize_t>(script.size())) run.errors += "[the script was not taken whole]";
+  if (written != static_cast<ssize_t>(script.size()))
+    run.errors += "[the script was not taken whole]";
   return run;
 }
 
@@ -724,7 +735,8 @@ TEST(TerminalConsolePiped, ScriptIsNeverTypedAheadSoNothingIsDropped) {
   // pause would drop it.
   PipedRun run = RunPiped("poll\nxy\npause\nzw\nquit\n");
   EXPECT_EQ(run.exit_code, 0) << run.errors;
-  EXPECT_NE(run.output.find("[poll]\nnothing waiting\nline> xy\n[xy]"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("[poll]\nnothing waiting\nline> xy\n[xy]"), std::string::npos)
+      << run.output;
   EXPECT_NE(run.output.find("paused \nline> w\n[w]"), std::string::npos) << run.output;
 }
 
@@ -780,9 +792,9 @@ TEST(TerminalConsolePiped, StandardDescriptorsClosedAtStartAreFailedStreams) {
     ASSERT_EQ(::pipe(in), 0);
     ASSERT_EQ(::pipe(out), 0);
     ASSERT_EQ(::pipe(err), 0);
-    pid_t pid = StartProbe(in[0], out[1], err[1],
-                           {in[0], in[1], out[0], out[1], err[0], err[1], c.closed},
-                           "opens-a-file");
+    pid_t pid =
+        StartProbe(in[0], out[1], err[1], {in[0], in[1], out[0], out[1], err[0], err[1], c.closed},
+                   "opens-a-file");
     ::close(in[0]);
     ::close(out[1]);
     ::close(err[1]);

@@ -105,15 +105,16 @@ TEST(Terminfo, BooleanOfTheFirstEntryFoundInNcursesOrder) {
   const Case cases[] = {
       {"no-erase", Capability::Absent},  // the first folder's entry hides the second's
       {"erase", Capability::Present},
-      {"short", Capability::Absent},     // fewer booleans stored than bce's index
-      {"wide", Capability::Present},     // under "77", the code of 'w'
-      {"odd", Capability::Unknown},      // no entry's magic number
+      {"short", Capability::Absent},  // fewer booleans stored than bce's index
+      {"wide", Capability::Present},  // under "77", the code of 'w'
+      {"odd", Capability::Unknown},   // no entry's magic number
       {"later", Capability::Present},
       {"missing", Capability::Unknown},
       {"../n/no-erase", Capability::Unknown},
       {"", Capability::Unknown},
   };
-  for (const Case& c : cases) EXPECT_EQ(TerminfoBoolean(c.term, terminfo::BackColorErase, folders), c.bce) << c.term;
+  for (const Case& c : cases)
+    EXPECT_EQ(TerminfoBoolean(c.term, terminfo::BackColorErase, folders), c.bce) << c.term;
 }
 
 // The system's own entries, as ncurses compiled them: GNU screen erases in
@@ -121,8 +122,10 @@ TEST(Terminfo, BooleanOfTheFirstEntryFoundInNcursesOrder) {
 TEST(Terminfo, TheSystemsEntriesTellBackgroundColourErase) {
   const std::vector<std::string> system = TerminfoFolders(nullptr, nullptr, nullptr);
   EXPECT_EQ(TerminfoBoolean("screen", terminfo::BackColorErase, system), Capability::Absent);
-  EXPECT_EQ(TerminfoBoolean("screen-256color", terminfo::BackColorErase, system), Capability::Absent);
-  EXPECT_EQ(TerminfoBoolean("xterm-256color", terminfo::BackColorErase, system), Capability::Present);
+  EXPECT_EQ(TerminfoBoolean("screen-256color", terminfo::BackColorErase, system),
+            Capability::Absent);
+  EXPECT_EQ(TerminfoBoolean("xterm-256color", terminfo::BackColorErase, system),
+            Capability::Present);
   EXPECT_EQ(TerminfoBoolean("linux", terminfo::BackColorErase, system), Capability::Present);
 }
 

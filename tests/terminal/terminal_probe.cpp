@@ -63,8 +63,9 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
     } else if (line == "progress-pause" || line == "wide-progress-pause") {
       // A progress line, the cursor back at its start, as a search leaves
       // it between two of them; the wide one takes two rows. Esc quits.
-      const std::string text = line == "progress-pause" ? "n = 990,  m = 9338,  f = 11600  "
-                                                        : std::string(50, 'p') + std::string(50, 'q');
+      const std::string text = line == "progress-pause"
+                                   ? "n = 990,  m = 9338,  f = 11600  "
+                                   : std::string(50, 'p') + std::string(50, 'q');
       console.WriteText(text);
       console.MoveCursor(1, console.CursorRow());
       if (console.NextKey() == 27) console.HaltProgram(0);
@@ -87,15 +88,28 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
       pollfd typed{STDIN_FILENO, POLLIN, 0};
       ::poll(&typed, 1, -1);
       cirvel::TerminalAccess* terminal = console.Terminal();
-      std::string answer = terminal == nullptr ? "none" : terminal->Query("\x1b[c", [](std::string_view bytes) {
-        return bytes.size() > 3 && bytes.substr(0, 3) == "\x1b[?" && bytes.back() == 'c';
-      }, 1000);
+      std::string answer = terminal == nullptr
+                               ? "none"
+                               : terminal->Query(
+                                     "\x1b[c",
+                                     [](std::string_view bytes) {
+                                       return bytes.size() > 3 && bytes.substr(0, 3) == "\x1b[?" &&
+                                              bytes.back() == 'c';
+                                     },
+                                     1000);
       // An answer of two sequences is taken whole.
-      std::string both = terminal == nullptr ? "none" : terminal->Query("\x1b[c\x1b[5n", [](std::string_view bytes) {
-        return bytes.substr(0, 3) == "\x1b[?" && bytes.size() > 3 && bytes.back() == 'n';
-      }, 1000);
-      for (char& c : answer) if (c == '\x1b') c = 'E';
-      for (char& c : both) if (c == '\x1b') c = 'E';
+      std::string both = terminal == nullptr ? "none"
+                                             : terminal->Query(
+                                                   "\x1b[c\x1b[5n",
+                                                   [](std::string_view bytes) {
+                                                     return bytes.substr(0, 3) == "\x1b[?" &&
+                                                            bytes.size() > 3 && bytes.back() == 'n';
+                                                   },
+                                                   1000);
+      for (char& c : answer)
+        if (c == '\x1b') c = 'E';
+      for (char& c : both)
+        if (c == '\x1b') c = 'E';
       console.WriteText("answer " + answer + " then keys");
       for (int i = 0; i < 3; ++i) {
         console.WriteChar(' ');
