@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,25 +20,12 @@ namespace {
 
 // ------------------------------------------------------------------ PNG
 
-// Reads an RGB or RGBA PNG as 0xRRGGBB values, row-major; false on failure.
+// Reads an RGB or RGBA PNG file as 0xRRGGBB values, row-major; false on
+// failure.
 bool LoadPng(const std::string& path, int& width, int& height, std::vector<std::uint32_t>& rgb) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<png_byte> buffer(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, buffer.data(), 0, nullptr)) {
-    png_image_free(&image);
-    return false;
-  }
-  width = static_cast<int>(image.width);
-  height = static_cast<int>(image.height);
-  rgb.resize(static_cast<std::size_t>(width) * height);
-  for (std::size_t i = 0; i < rgb.size(); ++i) {
-    rgb[i] = (static_cast<std::uint32_t>(buffer[3 * i]) << 16) |
-             (static_cast<std::uint32_t>(buffer[3 * i + 1]) << 8) | buffer[3 * i + 2];
-  }
-  return true;
+  std::ifstream in(path, std::ios::binary);
+  const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return DecodePng(file, width, height, rgb);
 }
 
 TEST(MemoryDevicePng, WrittenFileReadsBackEqual) {
