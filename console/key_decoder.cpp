@@ -99,114 +99,119 @@ bool KeyDecoder::InsideSequence() const {
   }
 }
 
-void KeyDecoder::Feed(std::uint8_t byte, KeyQueue& keys) {
-  switch (state_) {
-    case State::Ground: break;
-    case State::Escape:
-      if (byte == '[') {
-        StartCsi();
-        return;
-      }
-      if (byte == 'O') {
-        state_ = State::Ss3;
-        return;
-      }
-      if (take_strings_ && IsStringIntroducer(byte)) {
-        state_ = State::String;
-        string_introducer_ = byte;
-        string_has_content_ = false;
-        return;
-      }
-      // Esc and then an ordinary key (Alt+key, or Esc typed quickly before it).
-      state_ = State::Ground;
-      keys.PushChar(Key::Esc);
-      break;
-    case State::Ss3:
-      state_ = State::Ground;
-      if (!PushScanCode(ScanCodeOfLetter(byte), keys)) ++sequences_dropped_;
-      return;
-    case State::CsiBracket:
-      // The Linux console's F1-F5.
-      state_ = State::Ground;
-      if (byte >= 'A' && byte <= 'E')
-        keys.PushExtended(static_cast<std::uint8_t>(Key::F1 + (byte - 'A')));
-      else
-        ++sequences_dropped_;
-      return;
-    case State::Csi:
-      ++sequence_length_;
-      if (byte == '[' && sequence_length_ == 3) {
-        state_ = State::CsiBracket;
-        return;
-      }
-      if (IsParameterByte(byte)) {
-        if (byte >= '0' && byte <= '9') {
-          if (in_first_parameter_ && first_parameter_ < 1000) {
-            first_parameter_ = first_parameter_ * 10 + (byte - '0');
-            first_parameter_given_ = true;
-          }
-        } else if (byte == ';' || byte == ':') {
-          in_first_parameter_ = false;
-        } else {
-          parameters_odd_ = true;
-        }
-        return;
-      }
-      // rxvt ends Shift+key with '$', which is otherwise an intermediate byte.
-      if (byte == '$' && !parameters_odd_ && first_parameter_given_) {
-        state_ = State::Ground;
-        if (sequence_length_ > MaxSequenceLength || !FinishCsi(byte, keys)) ++sequences_dropped_;
-        return;
-      }
-      if (IsIntermediateByte(byte)) {
-        parameters_odd_ = true;
-        return;
-      }
-      if (IsFinalByte(byte)) {
-        state_ = State::Ground;
-        if (sequence_length_ > MaxSequenceLength || !FinishCsi(byte, keys)) ++sequences_dropped_;
-        return;
-      }
-      if (byte == EscByte) {
-        // A sequence cut short; the Esc begins the next one.
-        state_ = State::Ground;
-        break;
-      }
-      if (byte == CancelByte || byte == SubstituteByte) {
-        state_ = State::Ground;
-        return;
-      }
-      // A control byte or a byte above 0x7e belongs in no key: the sequence
-      // is malformed, an answer garbled on its way, and is swallowed up to
-      // its final byte with everything it holds.
-      parameters_odd_ = true;
-      return;
-    case State::String:
-      if (byte == EscByte) {
-        state_ = State::StringEscape;
-        return;
-      }
-      // BEL ends an OSC string on every terminal that answers with one.
-      if (byte == BellByte) {
-        DropSequence();
-        return;
-      }
-      if (byte == CancelByte || byte == SubstituteByte) {
-        state_ = State::Ground;
-        return;
-      }
-      string_has_content_ = true;
-      return;
-    case State::StringEscape:
-      DropSequence();
-      if (byte == '\\') return;  // ST, the string's end
-      // Any other Esc ends the string and begins a sequence of its own.
-      state_ = State::Escape;
-      Feed(byte, keys);
-      return;
+// Each state's reading of one byte: true when the byte is used up, false
+// when it ends the sequence and is read again as an ordinary byte.
+bool KeyDecoder::AfterEscape(std::uint8_t byte, KeyQueue& keys) {
+  if (byte == '[') {
+    StartCsi();
+    return true;
   }
+  if (byte == 'O') {
+    state_ = State::Ss3;
+    return true;
+  }
+  if (take_strings_ && IsStringIntroducer(byte)) {
+    state_ = State::String;
+    string_introducer_ = byte;
+    string_has_content_ = false;
+    return true;
+  }
+  // Esc and then an ordinary key (Alt+key, or Esc typed quickly before it).
+  state_ = State::Ground;
+  keys.PushChar(Key::Esc);
+  return false;
+}
 
-  // Ground state: one ordinary byte.
+bool KeyDecoder::InSs3(std::uint8_t byte, KeyQueue& keys) {
+  state_ = State::Ground;
+  if (!PushScanCode(ScanCodeOfLetter(byte), keys)) ++sequences_dropped_;
+  return true;
+}
+
+bool KeyDecoder::InCsiBracket(std::uint8_t byte, KeyQueue& keys) {
+  // The Linux console's F1-F5.
+  state_ = State::Ground;
+  if (byte >= 'A' && byte <= 'E')
+    keys.PushExtended(static_cast<std::uint8_t>(Key::F1 + (byte - 'A')));
+  else
+    ++sequences_dropped_;
+  return true;
+}
+
+bool KeyDecoder::InCsi(std::uint8_t byte, KeyQueue& keys) {
+  ++sequence_length_;
+  if (byte == '[' && sequence_length_ == 3) {
+    state_ = State::CsiBracket;
+    return true;
+  }
+  if (IsParameterByte(byte)) {
+    if (byte >= '0' && byte <= '9') {
+      if (in_first_parameter_ && first_parameter_ < 1000) {
+        first_parameter_ = first_parameter_ * 10 + (byte - '0');
+        first_parameter_given_ = true;
+      }
+    } else if (byte == ';' || byte == ':') {
+      in_first_parameter_ = false;
+    } else {
+      parameters_odd_ = true;
+    }
+    return true;
+  }
+  // rxvt ends Shift+key with '$', which is otherwise an intermediate byte.
+  const bool rxvt_shift = byte == '$' && !parameters_odd_ && first_parameter_given_;
+  if (IsIntermediateByte(byte) && !rxvt_shift) {
+    parameters_odd_ = true;
+    return true;
+  }
+  if (IsFinalByte(byte) || rxvt_shift) {
+    state_ = State::Ground;
+    if (sequence_length_ > MaxSequenceLength || !FinishCsi(byte, keys)) ++sequences_dropped_;
+    return true;
+  }
+  if (byte == EscByte) {
+    // A sequence cut short; the Esc begins the next one.
+    state_ = State::Ground;
+    return false;
+  }
+  if (byte == CancelByte || byte == SubstituteByte) {
+    state_ = State::Ground;
+    return true;
+  }
+  // A control byte or a byte above 0x7e belongs in no key: the sequence
+  // is malformed, an answer garbled on its way, and is swallowed up to
+  // its final byte with everything it holds.
+  parameters_odd_ = true;
+  return true;
+}
+
+bool KeyDecoder::InString(std::uint8_t byte) {
+  if (byte == EscByte) {
+    state_ = State::StringEscape;
+    return true;
+  }
+  // BEL ends an OSC string on every terminal that answers with one.
+  if (byte == BellByte) {
+    DropSequence();
+    return true;
+  }
+  if (byte == CancelByte || byte == SubstituteByte) {
+    state_ = State::Ground;
+    return true;
+  }
+  string_has_content_ = true;
+  return true;
+}
+
+bool KeyDecoder::InStringEscape(std::uint8_t byte, KeyQueue& keys) {
+  DropSequence();
+  if (byte == '\\') return true;  // ST, the string's end
+  // Any other Esc ends the string and begins a sequence of its own.
+  state_ = State::Escape;
+  Feed(byte, keys);
+  return true;
+}
+
+void KeyDecoder::InGround(std::uint8_t byte, KeyQueue& keys) {
   bool was_after_carriage_return = after_carriage_return_;
   after_carriage_return_ = false;
   switch (byte) {
@@ -225,6 +230,20 @@ void KeyDecoder::Feed(std::uint8_t byte, KeyQueue& keys) {
       return;
     default: keys.PushChar(byte); return;
   }
+}
+
+void KeyDecoder::Feed(std::uint8_t byte, KeyQueue& keys) {
+  bool used = false;
+  switch (state_) {
+    case State::Ground: break;
+    case State::Escape: used = AfterEscape(byte, keys); break;
+    case State::Ss3: used = InSs3(byte, keys); break;
+    case State::CsiBracket: used = InCsiBracket(byte, keys); break;
+    case State::Csi: used = InCsi(byte, keys); break;
+    case State::String: used = InString(byte); break;
+    case State::StringEscape: used = InStringEscape(byte, keys); break;
+  }
+  if (!used) InGround(byte, keys);
 }
 
 bool KeyDecoder::FinishCsi(std::uint8_t final_byte, KeyQueue& keys) {

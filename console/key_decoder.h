@@ -44,6 +44,13 @@ class KeyDecoder {
  private:
   enum class State { Ground, Escape, Csi, CsiBracket, Ss3, String, StringEscape };
   // True when the sequence was a key.
+  bool AfterEscape(std::uint8_t byte, KeyQueue& keys);
+  bool InSs3(std::uint8_t byte, KeyQueue& keys);
+  bool InCsiBracket(std::uint8_t byte, KeyQueue& keys);
+  bool InCsi(std::uint8_t byte, KeyQueue& keys);
+  bool InString(std::uint8_t byte);
+  bool InStringEscape(std::uint8_t byte, KeyQueue& keys);
+  void InGround(std::uint8_t byte, KeyQueue& keys);
   bool FinishCsi(std::uint8_t final_byte, KeyQueue& keys);
   void StartCsi();
   void DropSequence() {
