@@ -15,6 +15,7 @@
 #include <string>
 
 #include "ansi.h"
+#include "answer_start.h"
 #include "environment_conventions.h"
 #include "printable_ascii.h"
 #include "process_console.h"
@@ -614,28 +615,6 @@ void TerminalConsole::EnterPictureScreen() {
 void TerminalConsole::LeavePictureScreen() {
   Flush();
   if (!failed_) session_.LeavePictureScreen();
-}
-
-// Where the terminal's answer begins in what arrived after a query, or npos
-// while it is not complete. Keys typed before the answer come first: plain
-// bytes and whole key sequences. Of the starts `complete` accepts, the last
-// one after keys only is the answer, so that an arrow typed just before it
-// stays a key, yet an answer made of several sequences is taken whole.
-std::size_t TerminalConsole::AnswerStart(std::string_view gathered,
-                                         const std::function<bool(std::string_view)>& complete) {
-  std::size_t answer = std::string_view::npos;
-  std::size_t at = 0;
-  while (at < gathered.size()) {
-    if (gathered[at] != '\x1b') {
-      ++at;
-      continue;
-    }
-    if (complete(gathered.substr(at))) answer = at;
-    std::size_t key = KeySequenceLength(gathered.substr(at));
-    if (key == 0) break;
-    at += key;
-  }
-  return answer;
 }
 
 std::string TerminalConsole::Query(std::string_view request,

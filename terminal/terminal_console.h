@@ -108,8 +108,6 @@ class TerminalConsole final : public Console, public GraphicsHooks, public Termi
   // it; returns false when nothing came.
   bool ReadInput(int timeout_ms);
   void PumpSecondSource();
-  static std::size_t AnswerStart(std::string_view gathered,
-                                 const std::function<bool(std::string_view)>& complete);
   // True while a query given up may still be answered.
   bool AnswerOwed(Nanoseconds now);
   // How long the decoder's pending bytes wait for the next one.
