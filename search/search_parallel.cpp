@@ -17,6 +17,7 @@
 
 #include "rotation_table.h"
 #include "table_walk.h"
+#include "thread_signals.h"
 
 namespace cirvel {
 
@@ -102,16 +103,6 @@ bool SpinBriefly(Done done) {
     }
     if (std::chrono::steady_clock::now() >= until) return done();
   }
-}
-
-// Workers take the terminal's signals nowhere: the handlers that give the
-// terminal back run on the thread that owns it. Faults stay deliverable.
-sigset_t AsynchronousSignals() {
-  sigset_t set;
-  sigfillset(&set);
-  for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT})
-    sigdelset(&set, fault);
-  return set;
 }
 
 // The ring of tables and the workers that fill it. The consumer (the

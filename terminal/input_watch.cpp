@@ -1,4 +1,5 @@
 #include "input_watch.h"
+#include "thread_signals.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -14,15 +15,6 @@ namespace {
 
 // The name the thread carries in ps and top.
 constexpr char WatchName[] = "Cirvel input";
-
-// Every signal but the faults: those stay with the thread that caused them.
-sigset_t AsynchronousSignals() {
-  sigset_t set;
-  sigfillset(&set);
-  for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT})
-    sigdelset(&set, fault);
-  return set;
-}
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "ansi.h"
 #include "page_bridge.h"
 #include "process_console.h"
+#include "picture_screen.h"
 
 namespace cirvel {
 
@@ -23,15 +24,6 @@ constexpr double LookIntervalMs = 1;
 constexpr int MostCallsBetweenClockReads = 32;
 // How long a wait sleeps between looks at a second key source.
 constexpr int SecondSourceWaitMs = 5;
-
-// The picture's screen: the cursor saved, the alternate screen, the cursor
-// hidden and no line wrap; and the way back. The same as on a terminal.
-constexpr std::string_view PictureScreenOn =
-    "\x1b"
-    "7\x1b[?1049h\x1b[?25l\x1b[?7l";
-constexpr std::string_view PictureScreenOff =
-    "\x1b[?7h\x1b[?25h\x1b[?1049l\x1b"
-    "8";
 
 // The page's terminal, like xterm, answers queries with escape sequences
 // that are no key; a key may be an Esc alone.
