@@ -1,0 +1,185 @@
+// The terminal console's keys: reading and decoding the input, the waits,
+// the cheap look of KeyWaiting, and the terminal's news taken from a wait.
+#include "terminal_console.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "terminal_timing.h"
+
+namespace cirvel {
+
+using namespace terminal_timing;
+
+void TerminalConsole::TreatAsClosed(bool input, bool output) {
+  input_closed_ = input;
+  output_closed_ = output;
+}
+
+bool TerminalConsole::ReadInput(int timeout_ms) {
+  if (input_closed_) Fail("console read failed", EBADF);
+  // The session's wake-up ends the wait when a signal brought news. A job in
+  // the background leaves the keys to the shell: reading them would stop it.
+  pollfd readable[2] = {{session_.Away() ? -1 : input_fd_, POLLIN, 0},
+                        {session_.WakeDescriptor(), POLLIN, 0}};
+  const nfds_t watched = readable[1].fd >= 0 ? 2 : 1;
+  int ready = ::poll(readable, watched, timeout_ms);
+  if (ready < 0) {
+    if (errno == EINTR || errno == EAGAIN) return false;
+    Fail("console read failed", errno);
+  }
+  if (ready == 0 || readable[0].revents == 0) return false;
+  // Every byte becomes at most two key characters: read no more than fits.
+  std::size_t room = (KeyQueue::Capacity - keys_.Size()) / 2;
+  if (room == 0) return false;
+  char bytes[1024];
+  ssize_t n = ::read(input_fd_, bytes, std::min(room, sizeof bytes));
+  if (n < 0) {
+    if (errno == EINTR || errno == EAGAIN) return false;
+    // A terminal that went away answers reads with EIO.
+    if (errno != EIO) Fail("console read failed", errno);
+    n = 0;
+  }
+  if (n == 0) {
+    // An Esc at the very end of a script is an Esc.
+    decoder_.FlushPendingAfterTimeout(keys_);
+    input_ended_ = true;
+    return true;
+  }
+  decoder_.Feed(std::string_view(bytes, static_cast<std::size_t>(n)), keys_);
+  last_byte_time_ = PreciseNow();
+  return true;
+}
+
+void TerminalConsole::PumpSecondSource() {
+  if (second_source_ != nullptr) second_source_->Pump(keys_);
+}
+
+bool TerminalConsole::AnswerOwed(Nanoseconds now) {
+  const long dropped = decoder_.SequencesDropped();
+  answers_owed_ = std::max(0L, answers_owed_ - (dropped - dropped_seen_));
+  dropped_seen_ = dropped;
+  return answers_owed_ > 0 && now < answers_owed_until_;
+}
+
+TerminalConsole::Nanoseconds TerminalConsole::PendingWait(Nanoseconds now) {
+  return decoder_.InsideSequence() || AnswerOwed(now) ? AnswerPieceWait : EscapeWait;
+}
+
+void TerminalConsole::ResolveLoneEscape(Nanoseconds now) {
+  // A script has no typing pauses: its bytes decide alone.
+  if (input_is_terminal_ && decoder_.Pending() && now - last_byte_time_ >= PendingWait(now))
+    decoder_.FlushPendingAfterTimeout(keys_);
+}
+
+void TerminalConsole::FollowTerminal(bool waiting) {
+  const TerminalSession::Events events = session_.TakeEvents();
+  if (events.lost || events.resized) screen_news_ = true;
+  // Between two waits a picture is being drawn for the screen as it was
+  // measured: it is finished first and then drawn again for the new one.
+  if (!screen_news_ || !waiting || !screen_lost_ || in_screen_lost_) return;
+  screen_news_ = false;
+  in_screen_lost_ = true;
+  screen_lost_();
+  Flush();
+  in_screen_lost_ = false;
+}
+
+void TerminalConsole::WaitForKeys() {
+  while (keys_.Empty()) {
+    FollowTerminal(true);
+    PumpSecondSource();
+    if (!keys_.Empty()) return;
+    if (input_ended_) Fail("console input ended (end of file on standard input)", 0);
+    int timeout_ms = -1;
+    if (input_is_terminal_ && decoder_.Pending()) {
+      Nanoseconds now = PreciseNow();
+      Nanoseconds left = PendingWait(now) - (now - last_byte_time_);
+      if (left <= 0) {
+        // The rest of a sequence may have waited unread while the program
+        // was busy: only an Esc with nothing behind it is a lone Esc.
+        if (!ReadInput(0)) decoder_.FlushPendingAfterTimeout(keys_);
+        continue;
+      }
+      timeout_ms = static_cast<int>((left + Millisecond - 1) / Millisecond);
+    }
+    if (second_source_ != nullptr)
+      timeout_ms = timeout_ms < 0 ? SecondSourceWaitMs : std::min(timeout_ms, SecondSourceWaitMs);
+    if (session_.Away())
+      timeout_ms = timeout_ms < 0 ? AwayWaitMs : std::min(timeout_ms, AwayWaitMs);
+    ReadInput(timeout_ms);
+  }
+}
+
+bool TerminalConsole::LookForKey() {
+  // A script is not typed ahead: its keys wait only for the reads that ask.
+  if (!keys_.Empty()) {
+    const bool waiting = input_is_terminal_ || keys_.NextIsScanCode();
+    if (!waiting) WatchForNews(CoarseNow());
+    return waiting;
+  }
+  // A drawing loop calls this tens of millions of times a second, nearly
+  // always too early to look: after each early reading of the clock, twice
+  // as many calls as the time before, at most 32, pass without one. The
+  // look after a millisecond then comes at most 32 calls late.
+  if (calls_before_clock_ > 0) {
+    --calls_before_clock_;
+    return false;
+  }
+  Nanoseconds now = CoarseNow();
+  if (now - last_input_check_ < InputCheckInterval) {
+    calls_skipped_ = std::min(std::max(2 * calls_skipped_, 1), MostCallsBetweenClockReads);
+    calls_before_clock_ = calls_skipped_;
+    return false;
+  }
+  calls_skipped_ = 0;
+  last_input_check_ = now;
+  if (output_.Size() > 0 && now - output_since_ >= OutputDelay) Flush();
+  if (input_is_terminal_ || output_is_terminal_) FollowTerminal(false);
+  PumpSecondSource();
+  if (input_is_terminal_ && !input_ended_ && !session_.Away()) {
+    ReadInput(0);
+    if (decoder_.Pending()) ResolveLoneEscape(PreciseNow());
+  }
+  const bool waiting = !keys_.Empty() && (input_is_terminal_ || keys_.NextIsScanCode());
+  if (!waiting) WatchForNews(now);
+  return waiting;
+}
+
+// A lone Esc is told by the clock, a second source has no descriptor to
+// wait on, and a clock of a test's own runs apart from the watch's: with
+// any of them KeyWaiting looks as before. Otherwise the watch waits for
+// key bytes (but in the background, whose bytes are the shell's), for a
+// signal's news, and for the time when the text in the buffer is due or a
+// job in the background looks whether it was brought to the foreground.
+void TerminalConsole::WatchForNews(Nanoseconds now) {
+  if (decoder_.Pending() || second_source_ != nullptr || coarse_now_ != &SystemCoarseNow) return;
+  const bool keys_come = input_is_terminal_ && !input_ended_ && !input_closed_ && !session_.Away();
+  Nanoseconds wait = std::min(OutputDelay, static_cast<Nanoseconds>(AwayWaitMs) * Millisecond);
+  if (output_.Size() > 0)
+    wait = std::clamp(OutputDelay - (now - output_since_), Nanoseconds{0}, wait);
+  watch_.Watch(keys_come ? input_fd_ : -1, session_.WakeDescriptor(),
+               static_cast<int>((wait + Millisecond - 1) / Millisecond));
+}
+
+std::uint8_t TerminalConsole::NextKey() {
+  watch_.Lower();
+  Flush();
+  if (keys_.Empty()) {
+    PumpSecondSource();
+    // News from the terminal first: a picture drawn again for a resized
+    // screen is presented once, not once stretched and once right.
+    if (keys_.Empty()) FollowTerminal(true);
+    if (keys_.Empty() && before_wait_) {
+      before_wait_();
+      Flush();
+    }
+    WaitForKeys();
+  }
+  return keys_.Pop();
+}
+
+}  // namespace cirvel
