@@ -189,7 +189,7 @@ class UntilNextN final : public cirvel::Console {
   void SetBackground(int colour) override { terminal_.SetBackground(colour); }
   void SetForeground(int colour) override { terminal_.SetForeground(colour); }
   void ClearScreen() override { terminal_.ClearScreen(); }
-  std::uint8_t NextKey() override { return terminal_.NextKey(); }
+  cirvel::KeyPress NextKey() override { return terminal_.NextKey(); }
   void MoveCursor(int column, int row) override { terminal_.MoveCursor(column, row); }
   int CursorRow() override { return terminal_.CursorRow(); }
   void WriteText(std::string_view text) override {
@@ -205,7 +205,6 @@ class UntilNextN final : public cirvel::Console {
 
  protected:
   bool LookForKey() override { return terminal_.KeyWaiting(); }
-  bool ScanCodePending() override { return false; }
   void EraseLastChar() override {}
 
  private:

@@ -40,7 +40,7 @@ class CountingConsole final : public cirvel::Console {
     if (++polls_ == esc_at_poll_) esc_typed_ = true;
     return esc_typed_ || terminal_.KeyWaiting();
   }
-  std::uint8_t NextKey() override {
+  cirvel::KeyPress NextKey() override {
     if (!esc_typed_) return terminal_.NextKey();
     esc_typed_ = false;
     return cirvel::Key::Esc;
@@ -56,7 +56,6 @@ class CountingConsole final : public cirvel::Console {
   [[noreturn]] void HaltProgram(int code) override { terminal_.HaltProgram(code); }
 
  protected:
-  bool ScanCodePending() override { return false; }
   void EraseLastChar() override {}
 
  private:

@@ -8,34 +8,17 @@ namespace cirvel {
 
 // ---- key queue -------------------------------------------------------------
 
-void KeyQueue::Push(std::uint8_t c, bool scan) {
+void KeyQueue::Push(KeyPress key) {
   if (count_ == Capacity) return;
-  std::size_t tail = (head_ + count_) % Capacity;
-  chars_[tail] = c;
-  scan_[tail] = scan;
+  keys_[(head_ + count_) % Capacity] = key;
   ++count_;
 }
 
-void KeyQueue::PushChar(std::uint8_t c) { Push(c, false); }
-
-void KeyQueue::PushExtended(std::uint8_t scan_code) {
-  // Both halves or neither: a lone 0 would swallow the next real key.
-  if (count_ + 2 > Capacity) return;
-  Push(Key::Extended, false);
-  Push(scan_code, true);
-}
-
-std::uint8_t KeyQueue::Pop() {
-  std::uint8_t c = chars_[head_];
+KeyPress KeyQueue::Pop() {
+  KeyPress key = keys_[head_];
   head_ = (head_ + 1) % Capacity;
   --count_;
-  return c;
-}
-
-bool KeyQueue::NextIsScanCode() const { return count_ > 0 && scan_[head_]; }
-
-bool KeyQueue::NextIsExtended() const {
-  return count_ >= 2 && chars_[head_] == Key::Extended && scan_[(head_ + 1) % Capacity];
+  return key;
 }
 
 // ---- formatted output ------------------------------------------------------
@@ -61,28 +44,24 @@ std::string Console::ReadLine() {
   constexpr std::size_t MaxLength = 126;
   std::string line;
   Flush();
-  // A pause that read only the 0 of an extended key leaves its scan code
-  // behind; it is not a typed character.
-  while (ScanCodePending()) NextKey();
   for (;;) {
-    std::uint8_t c = NextKey();
-    if (c == Key::Enter) {
+    KeyPress key = NextKey();
+    if (key == Key::Enter) {
       EndLine();
       return line;
     }
-    if (c == Key::Extended) {
-      NextKey();
-    } else if (c == Key::Backspace) {
+    const std::uint8_t c = key.code();
+    if (key == Key::Backspace) {
       if (!line.empty()) {
         line.pop_back();
         EraseLastChar();
       }
-    } else if (c == Key::Esc) {
+    } else if (key == Key::Esc) {
       while (!line.empty()) {
         line.pop_back();
         EraseLastChar();
       }
-    } else if (c >= 32 && c <= 126 && line.size() < MaxLength) {
+    } else if (!key.extended() && c >= 32 && c <= 126 && line.size() < MaxLength) {
       line.push_back(static_cast<char>(c));
       WriteChar(static_cast<char>(c));
     }

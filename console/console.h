@@ -1,10 +1,10 @@
 // The text console every program writes to and reads keys from.
 //
-// Keys are 8-bit characters. An extended key (arrows, function keys) is the
-// character 0 followed by its scan code, the way a PC keyboard delivers it.
-// Backends decode whatever their device sends into that convention and queue
-// the characters in a KeyQueue; the line editor, number formatting and the
-// cursor bookkeeping are written once, here and in console.cpp.
+// A key is one value: a character, or an extended key (arrows, function
+// keys) named by its PC scan code. Backends decode whatever their device
+// sends into keys and queue them in a KeyQueue; the line editor, number
+// formatting and the cursor bookkeeping are written once, here and in
+// console.cpp.
 #pragma once
 
 #include <atomic>
@@ -15,53 +15,66 @@
 
 namespace cirvel {
 
+class KeyPress {
+ public:
+  constexpr KeyPress() = default;
+  static constexpr KeyPress Char(std::uint8_t c) { return {c, false}; }
+  static constexpr KeyPress Extended(std::uint8_t scan_code) { return {scan_code, true}; }
+
+  // The character, or the extended key's scan code.
+  constexpr std::uint8_t code() const { return code_; }
+  constexpr bool extended() const { return extended_; }
+
+  friend constexpr bool operator==(KeyPress, KeyPress) = default;
+
+ private:
+  constexpr KeyPress(std::uint8_t code, bool extended) : code_(code), extended_(extended) {}
+  std::uint8_t code_ = 0;
+  bool extended_ = false;
+};
+
 namespace Key {
-constexpr std::uint8_t Extended = 0;
-constexpr std::uint8_t Backspace = 8;
-constexpr std::uint8_t Enter = 13;
-constexpr std::uint8_t Esc = 27;
-// Scan codes, each delivered after a 0.
-constexpr std::uint8_t F1 = 59;  // F1..F10 are 59..68
-constexpr std::uint8_t F10 = 68;
-constexpr std::uint8_t Home = 71;
-constexpr std::uint8_t Up = 72;
-constexpr std::uint8_t PgUp = 73;
-constexpr std::uint8_t Left = 75;
-constexpr std::uint8_t Right = 77;
-constexpr std::uint8_t End = 79;
-constexpr std::uint8_t Down = 80;
-constexpr std::uint8_t PgDn = 81;
-constexpr std::uint8_t Ins = 82;
-constexpr std::uint8_t Del = 83;
-constexpr std::uint8_t F11 = 133;
-constexpr std::uint8_t F12 = 134;
+constexpr KeyPress Backspace = KeyPress::Char(8);
+constexpr KeyPress Tab = KeyPress::Char(9);
+constexpr KeyPress Enter = KeyPress::Char(13);
+constexpr KeyPress Esc = KeyPress::Char(27);
+constexpr KeyPress F1 = KeyPress::Extended(59);
+constexpr KeyPress F10 = KeyPress::Extended(68);
+constexpr KeyPress Home = KeyPress::Extended(71);
+constexpr KeyPress Up = KeyPress::Extended(72);
+constexpr KeyPress PgUp = KeyPress::Extended(73);
+constexpr KeyPress Left = KeyPress::Extended(75);
+constexpr KeyPress Right = KeyPress::Extended(77);
+constexpr KeyPress End = KeyPress::Extended(79);
+constexpr KeyPress Down = KeyPress::Extended(80);
+constexpr KeyPress PgDn = KeyPress::Extended(81);
+constexpr KeyPress Ins = KeyPress::Extended(82);
+constexpr KeyPress Del = KeyPress::Extended(83);
+constexpr KeyPress F11 = KeyPress::Extended(133);
+constexpr KeyPress F12 = KeyPress::Extended(134);
+// F1..F12; F1..F10 have consecutive scan codes, F11 and F12 do not.
+constexpr KeyPress Function(int number) {
+  if (number == 11) return F11;
+  if (number == 12) return F12;
+  return KeyPress::Extended(static_cast<std::uint8_t>(F1.code() + number - 1));
+}
 }  // namespace Key
 
-// Key characters waiting to be read, each marked when it is the scan code of
-// an extended key, so that a line editor can drop a scan code whose 0 was
-// read elsewhere. Fixed capacity: keys beyond it are dropped, never stored.
+// Keys waiting to be read. Fixed capacity: keys beyond it are dropped,
+// never stored.
 class KeyQueue {
  public:
   static constexpr std::size_t Capacity = 4096;
 
   bool Empty() const { return count_ == 0; }
   std::size_t Size() const { return count_; }
-  // A plain character.
-  void PushChar(std::uint8_t c);
-  // 0 and then the scan code.
-  void PushExtended(std::uint8_t scan_code);
+  void Push(KeyPress key);
   // Requires !Empty().
-  std::uint8_t Pop();
-  // True when the next character is the scan code of an extended key.
-  bool NextIsScanCode() const;
-  // True when the next two characters are an extended key: 0 and its scan code.
-  bool NextIsExtended() const;
+  KeyPress Pop();
   void Clear() { head_ = count_ = 0; }
 
  private:
-  void Push(std::uint8_t c, bool scan);
-  std::uint8_t chars_[Capacity] = {};
-  bool scan_[Capacity] = {};
+  KeyPress keys_[Capacity] = {};
   std::size_t head_ = 0;
   std::size_t count_ = 0;
 };
@@ -76,10 +89,9 @@ class Console {
   // Fills the screen with the background colour; cursor to column 1, row 1.
   virtual void ClearScreen() = 0;
 
-  // True while a key character is waiting, including the scan code of an
-  // extended key whose 0 was already read. Consumes nothing. Cheap: long
-  // loops call it once a step, so while the console's quiet flag is up
-  // (nothing can have arrived) the answer is one load, without a call.
+  // True while a key is waiting. Consumes nothing. Cheap: long loops call
+  // it once a step, so while the console's quiet flag is up (nothing can
+  // have arrived) the answer is one load, without a call.
   bool KeyWaiting() {
     if (quiet_->load(std::memory_order_relaxed)) return false;
     return LookForKey();
@@ -87,8 +99,8 @@ class Console {
   // The flag KeyWaiting trusts: a console that wraps another can trust the
   // other's.
   const std::atomic<bool>* QuietFlag() const { return quiet_; }
-  // Waits for a key character and returns it without echo.
-  virtual std::uint8_t NextKey() = 0;
+  // Waits for a key and returns it without echo.
+  virtual KeyPress NextKey() = 0;
 
   // 1-based.
   virtual void MoveCursor(int column, int row) = 0;
@@ -105,8 +117,7 @@ class Console {
 
   // Reads one line with echo: characters 32..126 are kept, up to 126 of
   // them; Backspace deletes the last one; Esc erases the whole line; Enter
-  // ends it. Extended keys, and a scan code left over from an extended key
-  // whose 0 was read elsewhere, are ignored whole.
+  // ends it. Extended keys are ignored.
   std::string ReadLine();
 
   // Gets written text onto the screen now.
@@ -122,9 +133,6 @@ class Console {
   // LookForKey answers every time.
   void TrustQuietFlag(const std::atomic<bool>* quiet) { quiet_ = quiet; }
 
-  // True when the next character NextKey would return is the scan code of an
-  // extended key whose 0 was already delivered.
-  virtual bool ScanCodePending() = 0;
   // Erases the last echoed character of a line being typed.
   virtual void EraseLastChar() = 0;
 

@@ -25,8 +25,8 @@ class Dialogue {
 
   Console& console() { return console_; }
 
-  // The last key character read by PollEscape, PauseOrQuit or a key loop.
-  std::uint8_t LastKey = 0;
+  // The last key read by PollEscape, PauseOrQuit or a key loop.
+  KeyPress LastKey;
 
   void WriteIndented(std::int16_t count, std::string_view text);
   void WriteCentered(std::string_view text);

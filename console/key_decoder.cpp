@@ -1,5 +1,7 @@
 #include "key_decoder.h"
 
+#include <optional>
+
 namespace cirvel {
 
 namespace {
@@ -11,10 +13,9 @@ constexpr std::uint8_t CancelByte = 0x18;
 constexpr std::uint8_t SubstituteByte = 0x1a;
 // Longer sequences are not keys; they are swallowed up to their final byte.
 constexpr std::size_t MaxSequenceLength = 32;
-constexpr int NoScanCode = -1;
 
 // ESC O x and ESC [ x, where x is a letter: cursor keys, Home, End and F1-F4.
-int ScanCodeOfLetter(std::uint8_t letter) {
+std::optional<KeyPress> KeyOfLetter(std::uint8_t letter) {
   switch (letter) {
     case 'A':
     case 'a': return Key::Up;  // rxvt sends a..d for Ctrl+arrows
@@ -26,16 +27,16 @@ int ScanCodeOfLetter(std::uint8_t letter) {
     case 'd': return Key::Left;
     case 'H': return Key::Home;
     case 'F': return Key::End;
-    case 'P': return Key::F1;
-    case 'Q': return Key::F1 + 1;
-    case 'R': return Key::F1 + 2;
-    case 'S': return Key::F1 + 3;
-    default: return NoScanCode;
+    case 'P': return Key::Function(1);
+    case 'Q': return Key::Function(2);
+    case 'R': return Key::Function(3);
+    case 'S': return Key::Function(4);
+    default: return std::nullopt;
   }
 }
 
 // ESC [ n ~ (and rxvt's ^ $ @ for Ctrl, Shift and both): the VT220 key numbers.
-int ScanCodeOfVtNumber(int number) {
+std::optional<KeyPress> KeyOfVtNumber(int number) {
   switch (number) {
     case 1:
     case 7: return Key::Home;  // 7 and 8 are rxvt's Home and End
@@ -49,15 +50,15 @@ int ScanCodeOfVtNumber(int number) {
     case 12:
     case 13:
     case 14:
-    case 15: return Key::F1 + (number - 11);
+    case 15: return Key::Function(1 + (number - 11));
     case 17:
     case 18:
     case 19:
     case 20:
-    case 21: return Key::F1 + 5 + (number - 17);
+    case 21: return Key::Function(6 + (number - 17));
     case 23: return Key::F11;
     case 24: return Key::F12;
-    default: return NoScanCode;
+    default: return std::nullopt;
   }
 }
 
@@ -69,9 +70,9 @@ bool IsFinalByte(std::uint8_t b) { return b >= 0x40 && b <= 0x7e; }
 bool IsStringIntroducer(std::uint8_t b) { return b == 'P' || b == '_' || b == ']'; }
 
 // True when a key was pushed.
-bool PushScanCode(int scan_code, KeyQueue& keys) {
-  if (scan_code == NoScanCode) return false;
-  keys.PushExtended(static_cast<std::uint8_t>(scan_code));
+bool PushKey(std::optional<KeyPress> key, KeyQueue& keys) {
+  if (!key) return false;
+  keys.Push(*key);
   return true;
 }
 
@@ -118,13 +119,13 @@ bool KeyDecoder::AfterEscape(std::uint8_t byte, KeyQueue& keys) {
   }
   // Esc and then an ordinary key (Alt+key, or Esc typed quickly before it).
   state_ = State::Ground;
-  keys.PushChar(Key::Esc);
+  keys.Push(Key::Esc);
   return false;
 }
 
 bool KeyDecoder::InSs3(std::uint8_t byte, KeyQueue& keys) {
   state_ = State::Ground;
-  if (!PushScanCode(ScanCodeOfLetter(byte), keys)) ++sequences_dropped_;
+  if (!PushKey(KeyOfLetter(byte), keys)) ++sequences_dropped_;
   return true;
 }
 
@@ -132,7 +133,7 @@ bool KeyDecoder::InCsiBracket(std::uint8_t byte, KeyQueue& keys) {
   // The Linux console's F1-F5.
   state_ = State::Ground;
   if (byte >= 'A' && byte <= 'E')
-    keys.PushExtended(static_cast<std::uint8_t>(Key::F1 + (byte - 'A')));
+    keys.Push(Key::Function(1 + (byte - 'A')));
   else
     ++sequences_dropped_;
   return true;
@@ -218,17 +219,17 @@ void KeyDecoder::InGround(std::uint8_t byte, KeyQueue& keys) {
     case EscByte: state_ = State::Escape; return;
     case '\r':
       after_carriage_return_ = true;
-      keys.PushChar(Key::Enter);
+      keys.Push(Key::Enter);
       return;
     case '\n':
       // Files written on DOS end their lines with CR LF: one Enter.
-      if (!was_after_carriage_return) keys.PushChar(Key::Enter);
+      if (!was_after_carriage_return) keys.Push(Key::Enter);
       return;
-    case 0x7f: keys.PushChar(Key::Backspace); return;
+    case 0x7f: keys.Push(Key::Backspace); return;
     case 0:
-      // A NUL byte (Ctrl+Space) would pass for the start of an extended key.
+      // Ctrl+Space's NUL byte types nothing and ends no pause: it is no key.
       return;
-    default: keys.PushChar(byte); return;
+    default: keys.Push(KeyPress::Char(byte)); return;
   }
 }
 
@@ -252,32 +253,31 @@ bool KeyDecoder::FinishCsi(std::uint8_t final_byte, KeyQueue& keys) {
     case '~':
     case '^':
     case '$':
-    case '@':
-      return first_parameter_given_ && PushScanCode(ScanCodeOfVtNumber(first_parameter_), keys);
+    case '@': return first_parameter_given_ && PushKey(KeyOfVtNumber(first_parameter_), keys);
     case 'R':
       // A cursor position report answers ESC [ 6 n with ESC [ row ; col R;
       // only row 1 could also be F3 with a modifier.
       if (first_parameter_given_ && first_parameter_ != 1) return false;
-      return PushScanCode(ScanCodeOfLetter(final_byte), keys);
+      return PushKey(KeyOfLetter(final_byte), keys);
     case 'a':
     case 'b':
     case 'c':
     case 'd': return false;  // lower case after CSI is not a key (ESC [ c is an attribute report)
-    default: return PushScanCode(ScanCodeOfLetter(final_byte), keys);
+    default: return PushKey(KeyOfLetter(final_byte), keys);
   }
 }
 
 void KeyDecoder::FlushPendingAfterTimeout(KeyQueue& keys) {
   switch (state_) {
-    case State::Escape: keys.PushChar(Key::Esc); break;
+    case State::Escape: keys.Push(Key::Esc); break;
     case State::String:
     case State::StringEscape:
       // Alt and the introducer's key, typed; a string with content was cut
       // short and goes whole.
       if (string_has_content_) break;
-      keys.PushChar(Key::Esc);
-      keys.PushChar(string_introducer_);
-      if (state_ == State::StringEscape) keys.PushChar(Key::Esc);
+      keys.Push(Key::Esc);
+      keys.Push(KeyPress::Char(string_introducer_));
+      if (state_ == State::StringEscape) keys.Push(Key::Esc);
       break;
     default: break;
   }
@@ -291,7 +291,7 @@ std::size_t KeySequenceLength(std::string_view bytes) {
   KeyQueue keys;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     decoder.Feed(static_cast<std::uint8_t>(bytes[i]), keys);
-    if (!decoder.Pending()) return keys.NextIsExtended() ? i + 1 : 0;
+    if (!decoder.Pending()) return !keys.Empty() && keys.Pop().extended() ? i + 1 : 0;
   }
   return 0;
 }

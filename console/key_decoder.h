@@ -1,6 +1,6 @@
-// Turns the bytes a terminal sends for typed keys into the console's key
-// characters: plain characters as they are, and the escape sequences of
-// cursor, editing and function keys as 0 followed by a PC scan code. The
+// Turns the bytes a terminal sends for typed keys into the console's keys:
+// plain characters as they are, and the escape sequences of cursor,
+// editing and function keys as extended keys with their PC scan codes. The
 // terminal's answers to queries (control sequences and control strings)
 // are dropped whole, whatever bytes they hold.
 //

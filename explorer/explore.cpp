@@ -42,16 +42,16 @@ void RedrawForNewScreen(Explorer& explorer) {
 std::uint8_t ExploreOnce(Explorer& explorer) {
   ExplorerState& state = explorer.state;
   Console& console = explorer.console();
-  std::uint8_t& LastKey = explorer.dialogue.LastKey;
+  KeyPress& LastKey = explorer.dialogue.LastKey;
 
   FollowScreen(explorer);
   Eliminate(state.problem, explorer.arrays, ExplorerElimination, explorer.dialogue);
   explorer.program.picture(explorer);
   if (!state.KeyAlreadyRead) LastKey = console.NextKey();
   state.KeyAlreadyRead = false;
-  if (LastKey == Key::Extended) LastKey = console.NextKey();
-  state.problem = HandleKey(state.problem, LastKey);
-  return LastKey;
+  // Only the code counts, a character's or an extended key's.
+  state.problem = HandleKey(state.problem, LastKey.code());
+  return LastKey.code();
 }
 
 void Explore(Explorer& explorer) {

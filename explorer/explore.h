@@ -9,8 +9,8 @@
 namespace cirvel {
 
 // One pass of the inner loop: Eliminate, the picture, and the key that
-// ended it (a scan code for an extended key), which becomes the new triple.
-// Returns the key handled.
+// ended it, which becomes the new triple. Returns the code of the key
+// handled.
 std::uint8_t ExploreOnce(Explorer& explorer);
 
 // Never returns: ends the process through QuitGraphics after Esc.

@@ -5,8 +5,7 @@
 // Both pictures return at once, leaving the screen as it was, when a key is
 // already waiting; otherwise they draw, stop each drawing loop after the
 // step during which a key arrived, always write the cyclic notation, and
-// end by reading one key character (the 0 of an extended key) into LastKey
-// with KeyAlreadyRead set.
+// end by reading one key into LastKey with KeyAlreadyRead set.
 #pragma once
 
 #include "explorer_state.h"

@@ -1,25 +1,33 @@
 // The key decoder on arbitrary bytes, read in arbitrary pieces: the pieces
-// never change the keys, and every 0 delivered is followed by its scan code.
+// never change the keys, and every extended key is one the console names.
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
+#include <vector>
 
 #include "key_decoder.h"
 
 namespace {
 
-std::string Drain(cirvel::KeyQueue& keys) {
-  std::string out;
-  bool expect_scan_code = false;
+// The explorers act on a key's code alone, character or scan code, so an
+// extended key of any other code (Esc's 27 above all) would act unasked.
+bool IsNamedExtendedKey(cirvel::KeyPress key) {
+  using namespace cirvel;
+  for (int number = 1; number <= 12; ++number)
+    if (key == Key::Function(number)) return true;
+  for (KeyPress named : {Key::Home, Key::Up, Key::PgUp, Key::Left, Key::Right, Key::End, Key::Down,
+                         Key::PgDn, Key::Ins, Key::Del})
+    if (key == named) return true;
+  return false;
+}
+
+std::vector<cirvel::KeyPress> Drain(cirvel::KeyQueue& keys) {
+  std::vector<cirvel::KeyPress> out;
   while (!keys.Empty()) {
-    bool scan = keys.NextIsScanCode();
-    if (scan != expect_scan_code) __builtin_trap();
-    std::uint8_t c = keys.Pop();
-    expect_scan_code = !scan && c == 0;
-    out.push_back(static_cast<char>(c));
+    const cirvel::KeyPress key = keys.Pop();
+    if (key.extended() ? !IsNamedExtendedKey(key) : key.code() == 0) __builtin_trap();
+    out.push_back(key);
   }
-  if (expect_scan_code) __builtin_trap();
   return out;
 }
 
@@ -30,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The first byte chooses where reads end; the rest is what the terminal sent.
   std::uint8_t cut_pattern = data[0];
   std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
-  if (bytes.size() > 1000) return 0;  // the queue holds at most twice that
+  if (bytes.size() > 1000) return 0;  // the queue holds at least twice that
 
   cirvel::KeyDecoder whole;
   cirvel::KeyQueue whole_keys;
@@ -50,16 +58,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   pieces.Feed(bytes.substr(start), piece_keys);
   pieces.FlushPendingAfterTimeout(piece_keys);
 
-  std::string a = Drain(whole_keys);
-  std::string b = Drain(piece_keys);
+  const std::vector<cirvel::KeyPress> a = Drain(whole_keys);
+  const std::vector<cirvel::KeyPress> b = Drain(piece_keys);
   if (a != b) __builtin_trap();
-  // No key comes from nothing: at most two characters per byte, and no Esc
-  // that the input did not send.
-  if (a.size() > 2 * bytes.size()) __builtin_trap();
+  // No key comes from nothing: at most one key per byte, and no Esc that
+  // the input did not send.
+  if (a.size() > bytes.size()) __builtin_trap();
   std::size_t escs_in = 0, escs_out = 0;
   for (char c : bytes) escs_in += c == '\x1b';
-  for (std::size_t i = 0; i < a.size(); ++i)
-    escs_out += a[i] == '\x1b' && (i == 0 || a[i - 1] != '\0');
+  for (cirvel::KeyPress key : a) escs_out += key == cirvel::Key::Esc;
   if (escs_out > escs_in) __builtin_trap();
   return 0;
 }

@@ -9,27 +9,27 @@ namespace {
 
 void TranslateKey(SDL_Keycode key, KeyQueue& queue) {
   switch (key) {
-    case SDLK_ESCAPE: queue.PushChar(Key::Esc); return;
+    case SDLK_ESCAPE: queue.Push(Key::Esc); return;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: queue.PushChar(Key::Enter); return;
-    case SDLK_BACKSPACE: queue.PushChar(Key::Backspace); return;
-    case SDLK_TAB: queue.PushChar(9); return;
-    case SDLK_UP: queue.PushExtended(Key::Up); return;
-    case SDLK_DOWN: queue.PushExtended(Key::Down); return;
-    case SDLK_LEFT: queue.PushExtended(Key::Left); return;
-    case SDLK_RIGHT: queue.PushExtended(Key::Right); return;
-    case SDLK_HOME: queue.PushExtended(Key::Home); return;
-    case SDLK_END: queue.PushExtended(Key::End); return;
-    case SDLK_PAGEUP: queue.PushExtended(Key::PgUp); return;
-    case SDLK_PAGEDOWN: queue.PushExtended(Key::PgDn); return;
-    case SDLK_INSERT: queue.PushExtended(Key::Ins); return;
-    case SDLK_DELETE: queue.PushExtended(Key::Del); return;
-    case SDLK_F11: queue.PushExtended(Key::F11); return;
-    case SDLK_F12: queue.PushExtended(Key::F12); return;
+    case SDLK_KP_ENTER: queue.Push(Key::Enter); return;
+    case SDLK_BACKSPACE: queue.Push(Key::Backspace); return;
+    case SDLK_TAB: queue.Push(Key::Tab); return;
+    case SDLK_UP: queue.Push(Key::Up); return;
+    case SDLK_DOWN: queue.Push(Key::Down); return;
+    case SDLK_LEFT: queue.Push(Key::Left); return;
+    case SDLK_RIGHT: queue.Push(Key::Right); return;
+    case SDLK_HOME: queue.Push(Key::Home); return;
+    case SDLK_END: queue.Push(Key::End); return;
+    case SDLK_PAGEUP: queue.Push(Key::PgUp); return;
+    case SDLK_PAGEDOWN: queue.Push(Key::PgDn); return;
+    case SDLK_INSERT: queue.Push(Key::Ins); return;
+    case SDLK_DELETE: queue.Push(Key::Del); return;
+    case SDLK_F11: queue.Push(Key::F11); return;
+    case SDLK_F12: queue.Push(Key::F12); return;
     default: break;
   }
   if (key >= SDLK_F1 && key <= SDLK_F10)
-    queue.PushExtended(static_cast<std::uint8_t>(Key::F1 + (key - SDLK_F1)));
+    queue.Push(Key::Function(1 + static_cast<int>(key - SDLK_F1)));
 }
 
 }  // namespace
@@ -46,9 +46,9 @@ void WindowKeys::Pump(KeyQueue& queue) {
 
 void WindowKeys::Translate(const SDL_Event& event, KeyQueue& queue) {
   switch (event.type) {
-    case SDL_QUIT: queue.PushChar(Key::Esc); break;
+    case SDL_QUIT: queue.Push(Key::Esc); break;
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_CLOSE) queue.PushChar(Key::Esc);
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) queue.Push(Key::Esc);
       // A window uncovered again shows the last frame, which its surface keeps.
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED && window && SDL_GetWindowSurface(window))
         SDL_UpdateWindowSurface(window);
@@ -57,7 +57,7 @@ void WindowKeys::Translate(const SDL_Event& event, KeyQueue& queue) {
       for (const char* p = event.text.text; *p; ++p) {
         auto c = static_cast<unsigned char>(*p);
         // Only ASCII has a code in the console's 8-bit convention.
-        if (c >= 32 && c < 127) queue.PushChar(c);
+        if (c >= 32 && c < 127) queue.Push(KeyPress::Char(c));
       }
       break;
     case SDL_KEYDOWN:

@@ -35,7 +35,7 @@ class TerminalConsole final : public Console, public GraphicsHooks, public Termi
   void SetBackground(int colour) override;
   void SetForeground(int colour) override;
   void ClearScreen() override;
-  std::uint8_t NextKey() override;
+  KeyPress NextKey() override;
   void MoveCursor(int column, int row) override;
   int CursorRow() override { return row_; }
   void WriteText(std::string_view text) override;
@@ -87,7 +87,6 @@ class TerminalConsole final : public Console, public GraphicsHooks, public Termi
 
  protected:
   bool LookForKey() override;
-  bool ScanCodePending() override { return keys_.NextIsScanCode(); }
   void EraseLastChar() override;
 
  private:

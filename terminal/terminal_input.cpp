@@ -32,7 +32,8 @@ bool TerminalConsole::ReadInput(int timeout_ms) {
     Fail("console read failed", errno);
   }
   if (ready == 0 || readable[0].revents == 0) return false;
-  // Every byte becomes at most two key characters: read no more than fits.
+  // A byte becomes at most two keys (an Esc read before it, and its own):
+  // read no more than fits.
   std::size_t room = (KeyQueue::Capacity - keys_.Size()) / 2;
   if (room == 0) return false;
   char bytes[1024];
@@ -117,9 +118,8 @@ void TerminalConsole::WaitForKeys() {
 bool TerminalConsole::LookForKey() {
   // A script is not typed ahead: its keys wait only for the reads that ask.
   if (!keys_.Empty()) {
-    const bool waiting = input_is_terminal_ || keys_.NextIsScanCode();
-    if (!waiting) WatchForNews(CoarseNow());
-    return waiting;
+    if (!input_is_terminal_) WatchForNews(CoarseNow());
+    return input_is_terminal_;
   }
   // A drawing loop calls this tens of millions of times a second, nearly
   // always too early to look: after each early reading of the clock, twice
@@ -144,7 +144,7 @@ bool TerminalConsole::LookForKey() {
     ReadInput(0);
     if (decoder_.Pending()) ResolveLoneEscape(PreciseNow());
   }
-  const bool waiting = !keys_.Empty() && (input_is_terminal_ || keys_.NextIsScanCode());
+  const bool waiting = !keys_.Empty() && input_is_terminal_;
   if (!waiting) WatchForNews(now);
   return waiting;
 }
@@ -165,7 +165,7 @@ void TerminalConsole::WatchForNews(Nanoseconds now) {
                static_cast<int>((wait + Millisecond - 1) / Millisecond));
 }
 
-std::uint8_t TerminalConsole::NextKey() {
+KeyPress TerminalConsole::NextKey() {
   watch_.Lower();
   Flush();
   if (keys_.Empty()) {

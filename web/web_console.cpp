@@ -167,7 +167,8 @@ void WebConsole::TakeKeys() {
   for (;;) {
     const int length = cirvel_page_input_length();
     if (length < 0) return;
-    // Every byte becomes at most two key characters: take no more than fits.
+    // A byte becomes at most two keys (an Esc read before it, and its own):
+    // take no more than fits.
     const int room = static_cast<int>((KeyQueue::Capacity - keys_.Size()) / 2);
     if (room == 0) return;
     char bytes[1024];
@@ -269,7 +270,7 @@ bool WebConsole::LookForKey() {
   return !keys_.Empty();
 }
 
-std::uint8_t WebConsole::NextKey() {
+KeyPress WebConsole::NextKey() {
   Flush();
   if (keys_.Empty()) {
     TakeKeys();

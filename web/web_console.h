@@ -27,7 +27,7 @@ class WebConsole final : public Console, public GraphicsHooks, public TerminalAc
   void SetBackground(int colour) override;
   void SetForeground(int colour) override;
   void ClearScreen() override;
-  std::uint8_t NextKey() override;
+  KeyPress NextKey() override;
   void MoveCursor(int column, int row) override;
   int CursorRow() override { return row_; }
   void WriteText(std::string_view text) override;
@@ -53,7 +53,6 @@ class WebConsole final : public Console, public GraphicsHooks, public TerminalAc
 
  protected:
   bool LookForKey() override;
-  bool ScanCodePending() override { return keys_.NextIsScanCode(); }
   void EraseLastChar() override;
 
  private:

@@ -6,13 +6,21 @@
 #include <vector>
 
 #include "key_decoder.h"
+#include "key_press_printer.h"
 
 namespace cirvel {
 namespace {
 
+// The keys as text: a character as itself, an extended key as 0 and its
+// scan code.
 std::string Drain(KeyQueue& keys) {
   std::string out;
-  while (!keys.Empty()) out.push_back(static_cast<char>(keys.Pop()));
+  while (!keys.Empty()) {
+    const KeyPress key = keys.Pop();
+    if (key.extended()) out.push_back('\0');
+    EXPECT_TRUE(key.extended() || key.code() != 0) << "a character 0 reads like an extended key";
+    out.push_back(static_cast<char>(key.code()));
+  }
   return out;
 }
 
@@ -201,16 +209,14 @@ TEST(KeyDecoder, PauseBetweenCrAndLfMakesTwoEnters) {
   EXPECT_EQ(Drain(keys), "\r\r");
 }
 
-TEST(KeyDecoder, ExtendedKeysAreMarkedAsScanCodes) {
+// "H" and Up share the code 72; only the kind of key tells them apart.
+TEST(KeyDecoder, ACharacterAndAnExtendedKeyOfTheSameCodeStayApart) {
   KeyDecoder decoder;
   KeyQueue keys;
   decoder.Feed("H\x1b[A", keys);
-  EXPECT_FALSE(keys.NextIsScanCode());
-  EXPECT_EQ(keys.Pop(), 'H');
-  EXPECT_TRUE(keys.NextIsExtended());
-  EXPECT_EQ(keys.Pop(), 0);
-  EXPECT_TRUE(keys.NextIsScanCode());
-  EXPECT_EQ(keys.Pop(), 72);
+  EXPECT_EQ(keys.Pop(), KeyPress::Char('H'));
+  EXPECT_EQ(keys.Pop(), Key::Up);
+  EXPECT_TRUE(keys.Empty());
 }
 
 // What a pause can still decide: an Esc, or an introducer alone, may be

@@ -123,7 +123,7 @@ TEST_F(DialogueTest, PauseDropsTypedAheadKeysAndWaitsForAFreshOne) {
   console.TypeAhead("abc");
   console.Script("x");
   dialogue.PauseOrQuit();
-  EXPECT_EQ(dialogue.LastKey, 'x');
+  EXPECT_EQ(dialogue.LastKey, KeyPress::Char('x'));
   EXPECT_EQ(console.Waits(), 1);
   EXPECT_EQ(console.Transcript(), "Type any key to continue, or Esc to quit ... \n\n");
 }
@@ -137,7 +137,7 @@ TEST_F(DialogueTest, PauseQuitsWithoutWaitingWhenTheLastTypedAheadKeyIsEsc) {
 TEST_F(DialogueTest, PauseQuitsOnAFreshEscAndContinuesOnAnExtendedKey) {
   console.Script(Extended(Key::Up));
   dialogue.PauseOrQuit();
-  EXPECT_EQ(dialogue.LastKey, 0);
+  EXPECT_EQ(dialogue.LastKey, Key::Up);
   EXPECT_EQ(quits, 0);
   console.Script("\x1b");
   EXPECT_THROW(dialogue.PauseOrQuit(), Quitted);

@@ -59,11 +59,12 @@ TEST(LineEditor, StopsStoringAfter126Characters) {
   EXPECT_EQ(line, std::string(125, '7') + "8");
 }
 
-TEST(LineEditor, DropsTheScanCodeOfAnExtendedKeyWhoseZeroWasReadElsewhere) {
+// Up's scan code is the code of "H": an extended key read before the line
+// must leave nothing of itself to be typed into it.
+TEST(LineEditor, AnExtendedKeyReadBeforeTheLineLeavesNothingInIt) {
   ScriptedConsole console;
   console.Script(Extended(Key::Up) + "5\r");
-  EXPECT_EQ(console.NextKey(), 0);
-  EXPECT_TRUE(console.KeyWaiting());
+  EXPECT_EQ(console.NextKey(), Key::Up);
   EXPECT_EQ(console.ReadLine(), "5");
 }
 
@@ -73,26 +74,25 @@ TEST(LineEditor, ScanCodeValueTypedAsACharacterIsKept) {
   EXPECT_EQ(console.ReadLine(), "H");
 }
 
-TEST(KeyQueue, KeepsExtendedKeysWholeWhenFull) {
+TEST(KeyQueue, DropsKeysBeyondItsCapacity) {
   KeyQueue queue;
-  for (std::size_t i = 0; i + 1 < KeyQueue::Capacity; ++i) queue.PushChar('a');
-  queue.PushExtended(Key::Up);
-  EXPECT_EQ(queue.Size(), KeyQueue::Capacity - 1);
-  queue.PushChar('b');
+  for (std::size_t i = 0; i + 1 < KeyQueue::Capacity; ++i) queue.Push(KeyPress::Char('a'));
+  queue.Push(Key::Up);
   EXPECT_EQ(queue.Size(), KeyQueue::Capacity);
-  queue.PushChar('c');
+  queue.Push(KeyPress::Char('b'));
   EXPECT_EQ(queue.Size(), KeyQueue::Capacity);
+  for (std::size_t i = 0; i + 1 < KeyQueue::Capacity; ++i) queue.Pop();
+  EXPECT_EQ(queue.Pop(), Key::Up) << "the last key that fitted";
+  EXPECT_TRUE(queue.Empty());
 }
 
-TEST(KeyQueue, MarksScanCodesAcrossTheWrap) {
+TEST(KeyQueue, KeepsKeysAndTheirKindAcrossTheWrap) {
   KeyQueue queue;
-  for (std::size_t i = 0; i < KeyQueue::Capacity - 1; ++i) queue.PushChar('a');
+  for (std::size_t i = 0; i < KeyQueue::Capacity - 1; ++i) queue.Push(KeyPress::Char('a'));
   for (std::size_t i = 0; i < KeyQueue::Capacity - 1; ++i) queue.Pop();
-  queue.PushExtended(Key::Down);
-  EXPECT_TRUE(queue.NextIsExtended());
-  EXPECT_EQ(queue.Pop(), 0);
-  EXPECT_TRUE(queue.NextIsScanCode());
-  EXPECT_EQ(queue.Pop(), Key::Down);
+  const KeyPress keys[] = {KeyPress::Char('H'), Key::Up, Key::Esc, KeyPress::Extended(27)};
+  for (KeyPress key : keys) queue.Push(key);
+  for (KeyPress key : keys) EXPECT_EQ(queue.Pop(), key);
   EXPECT_TRUE(queue.Empty());
 }
 

@@ -47,7 +47,7 @@ TEST_F(PictureInterruption, AKeyWaitingOnEntryLeavesTheScreenAndTheKeyAlone) {
   DrawSolution(explorer);
   EXPECT_EQ(graph.Screen().pixels, before.pixels);
   EXPECT_EQ(BottomLine(), bottom);
-  EXPECT_EQ(dialogue.LastKey, 'a');
+  EXPECT_EQ(dialogue.LastKey, KeyPress::Char('a'));
   EXPECT_FALSE(state.KeyAlreadyRead);
   EXPECT_EQ(console.KeyWaitingCalls(), polls + 1);
   EXPECT_TRUE(console.KeyWaiting()) << "the key is left for the key loop";
@@ -82,7 +82,7 @@ TEST_F(PictureInterruption, AKeyDuringTheTicksCutsEveryLoopAfterItsFirstStep) {
   EXPECT_NE(Pixel(Object(4)), White) << "only object 1 is looked at";
   EXPECT_EQ(TextFrom(322, MapY(state.mapping, 1.0) - 14), "n");
   EXPECT_EQ(BottomLine(), "(1)(5, 3, 2)(4)");
-  EXPECT_EQ(dialogue.LastKey, 'k');
+  EXPECT_EQ(dialogue.LastKey, KeyPress::Char('k'));
   EXPECT_TRUE(state.KeyAlreadyRead);
   EXPECT_EQ(console.Waits(), waits) << "the key was returned without waiting";
 }
@@ -102,15 +102,15 @@ TEST_F(PictureInterruption, AKeyDuringTheOrbitChordsCutsTheLaterLoopsToObjectOne
   EXPECT_EQ(Pixel(Object(1)), White);
   EXPECT_NE(Pixel(Object(4)), White);
   EXPECT_EQ(BottomLine(), "(1)(5, 3, 2)(4)");
-  EXPECT_EQ(dialogue.LastKey, 'k');
+  EXPECT_EQ(dialogue.LastKey, KeyPress::Char('k'));
 }
 
-TEST_F(PictureInterruption, AnExtendedKeyEndingThePictureLeavesItsScanCode) {
+TEST_F(PictureInterruption, AnExtendedKeyEndingThePictureIsReadWhole) {
   SetUpTriple(5, 2, 1);
   console.Script(Extended(Key::Up));
   DrawSolution(explorer);
-  EXPECT_EQ(dialogue.LastKey, 0);
-  EXPECT_TRUE(console.KeyWaiting()) << "the scan code is the key loop's";
+  EXPECT_EQ(dialogue.LastKey, Key::Up);
+  EXPECT_FALSE(console.KeyWaiting()) << "nothing of the key is left behind";
 }
 
 // ---- the key loop ----------------------------------------------------------
@@ -123,7 +123,7 @@ class KeyLoop : public ExplorerFixture {
 TEST_F(KeyLoop, AnArrowKeyChangesMInTheNextPicture) {
   SetUpTriple(5, 2, 1);
   console.Script(Extended(Key::Up));
-  EXPECT_EQ(ExploreOnce(explorer), Key::Up);
+  EXPECT_EQ(ExploreOnce(explorer), Key::Up.code());
   EXPECT_EQ(state.problem.m, 3);
   EXPECT_FALSE(state.KeyAlreadyRead);
   console.Script("x");

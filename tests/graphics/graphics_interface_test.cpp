@@ -133,7 +133,7 @@ TEST(GraphInterface, CloseGraphLeavesGraphicsModeAndReleasesTheDevice) {
   EXPECT_FALSE(g.graph.InGraphicsMode());
   // The console no longer presents anything before it waits.
   g.console.Script("x");
-  EXPECT_EQ(g.console.NextKey(), 'x');
+  EXPECT_EQ(g.console.NextKey(), KeyPress::Char('x'));
   // A closed device stays closed: the mode changes do nothing, and no
   // device is asked for again.
   g.graph.SetGraphMode(g.mode);
@@ -282,11 +282,11 @@ TEST(GraphPresentation, ThePictureReachesTheScreenBeforeEveryWaitForAKey) {
   int before = device->Presentations();
   g.graph.LineTo(5, 0);
   g.console.Script("ab");
-  EXPECT_EQ(g.console.NextKey(), 'a');
+  EXPECT_EQ(g.console.NextKey(), KeyPress::Char('a'));
   EXPECT_EQ(device->Presentations(), before + 1);
   EXPECT_EQ(device->Shown().At(5, 0), 15);
   // Nothing new drawn: the next wait shows nothing again.
-  EXPECT_EQ(g.console.NextKey(), 'b');
+  EXPECT_EQ(g.console.NextKey(), KeyPress::Char('b'));
   EXPECT_EQ(device->Presentations(), before + 1);
 }
 

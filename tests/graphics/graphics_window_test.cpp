@@ -54,12 +54,17 @@ class WindowDeviceTest : public ::testing::Test {
     const Uint64 start = SDL_GetTicks64();
     while (SDL_GetTicks64() == start) SDL_Delay(1);
   }
+  // A character as itself, an extended key as 0 and its scan code.
   static std::string PumpedKeys(KeySource& keys) {
     UntilTheNextPollIsDue();
     KeyQueue queue;
     keys.Pump(queue);
     std::string typed;
-    while (!queue.Empty()) typed.push_back(static_cast<char>(queue.Pop()));
+    while (!queue.Empty()) {
+      const KeyPress key = queue.Pop();
+      if (key.extended()) typed.push_back('\0');
+      typed.push_back(static_cast<char>(key.code()));
+    }
     return typed;
   }
 };
@@ -283,7 +288,6 @@ TEST_F(WindowDeviceTest, WindowKeysReachTheConsoleThroughTheGraph) {
   SDL_PushEvent(&event);
   UntilTheNextPollIsDue();
   EXPECT_TRUE(console.KeyWaiting());
-  EXPECT_EQ(console.NextKey(), 0);
   EXPECT_EQ(console.NextKey(), Key::Left);
   graph.CloseGraph();
 }

@@ -134,7 +134,7 @@ TEST_F(ProgramElimination, OtherKeysDuringTheEliminationAreConsumed) {
   Eliminate(Problem{10, 2, 1}, permutation, ReportElimination, dialogue);
   EXPECT_EQ(console.KeyWaitingCalls(), 10 + 3) << "one poll a selection, and PollEscape's three";
   EXPECT_FALSE(console.KeyWaiting());
-  EXPECT_EQ(dialogue.LastKey, 'b');
+  EXPECT_EQ(dialogue.LastKey, KeyPress::Char('b'));
 }
 
 TEST_F(ProgramElimination, SearchDoesNotPollAndExplorerCountsFixedElements) {
@@ -367,7 +367,7 @@ TEST_F(ProgramElimination, ByCostPollsAsTheLinkedCircleDoes) {
   ASSERT_FALSE(LinkedCircleIsCheaper(large.n, large.m));
   struct Seen {
     long polls;
-    std::uint8_t last_key;
+    KeyPress last_key;
     V first_selections;
   };
   const auto run = [&](EliminationChoice choice) {

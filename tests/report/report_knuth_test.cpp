@@ -222,7 +222,7 @@ TEST_F(KnuthTrace, OtherKeysDuringTheTraceAreConsumed) {
                            "a\x1b"
                            "b");
   Trace(20, 3, 1);
-  EXPECT_EQ(dialogue.LastKey, 'b');
+  EXPECT_EQ(dialogue.LastKey, KeyPress::Char('b'));
   EXPECT_FALSE(console.KeyWaiting());
 }
 

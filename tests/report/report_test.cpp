@@ -272,7 +272,7 @@ TEST_F(ReportTest, KeysDuringTheFixedElementsAreConsumedUnlessTheLastIsEsc) {
   EliminateFor(50, 1, 1);
   console.ArriveAfterPolls(3, "\x1bx");
   PrintFixedSummary(dialogue, problem, permutation);
-  EXPECT_EQ(dialogue.LastKey, 'x');
+  EXPECT_EQ(dialogue.LastKey, KeyPress::Char('x'));
   EXPECT_FALSE(console.KeyWaiting());
   EXPECT_NE(console.Transcript().find("There are 50 fixed elements:  1, 2, 3, 4, 5, ... .\n"),
             std::string::npos);

@@ -15,7 +15,7 @@ namespace cirvel::test {
 class NullConsole final : public Console {
  public:
   // The key every wait gets: Esc, or what the work needs to go on.
-  explicit NullConsole(std::uint8_t answer = Key::Esc) : answer_(answer) {}
+  explicit NullConsole(KeyPress answer = Key::Esc) : answer_(answer) {}
 
   // Bytes of text and lines written so far.
   long Written() const { return written_; }
@@ -35,7 +35,7 @@ class NullConsole final : public Console {
     if (++polls_ == type_at_poll_) typed_ = true;
     return typed_;
   }
-  std::uint8_t NextKey() override {
+  KeyPress NextKey() override {
     typed_ = false;
     return answer_;
   }
@@ -47,11 +47,10 @@ class NullConsole final : public Console {
   [[noreturn]] void HaltProgram(int code) override { throw Halted{code}; }
 
  protected:
-  bool ScanCodePending() override { return false; }
   void EraseLastChar() override {}
 
  private:
-  std::uint8_t answer_;
+  KeyPress answer_;
   long polls_ = 0;
   long type_at_poll_ = 0;
   bool typed_ = false;

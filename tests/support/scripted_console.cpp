@@ -4,19 +4,19 @@
 
 namespace cirvel::test {
 
-std::string Extended(std::uint8_t scan_code) {
+std::string Extended(KeyPress key) {
   std::string keys(1, '\0');
-  keys.push_back(static_cast<char>(scan_code));
+  keys.push_back(static_cast<char>(key.code()));
   return keys;
 }
 
 void ScriptedConsole::Append(KeyQueue& queue, std::string_view keys) {
   for (std::size_t i = 0; i < keys.size(); ++i) {
     auto c = static_cast<std::uint8_t>(keys[i]);
-    if (c == Key::Extended && i + 1 < keys.size()) {
-      queue.PushExtended(static_cast<std::uint8_t>(keys[++i]));
+    if (c == 0 && i + 1 < keys.size()) {
+      queue.Push(KeyPress::Extended(static_cast<std::uint8_t>(keys[++i])));
     } else {
-      queue.PushChar(c);
+      queue.Push(KeyPress::Char(c));
     }
   }
 }
@@ -45,25 +45,14 @@ bool ScriptedConsole::LookForKey() {
   return !typed_.Empty();
 }
 
-std::uint8_t ScriptedConsole::NextKey() {
+KeyPress ScriptedConsole::NextKey() {
   Pump();
   if (!typed_.Empty()) return typed_.Pop();
   ++waits_;
   if (before_wait_) before_wait_();
   if (scripted_.Empty()) throw ScriptExhausted();
-  // The key is typed now; the scan code of an extended key joins the keys
-  // typed, so that KeyWaiting sees it as the rest of that key.
-  if (scripted_.NextIsExtended()) {
-    std::uint8_t zero = scripted_.Pop();
-    typed_.PushExtended(scripted_.Pop());
-    typed_.Pop();
-    return zero;
-  }
-  std::uint8_t c = scripted_.Pop();
-  return c;
+  return scripted_.Pop();
 }
-
-bool ScriptedConsole::ScanCodePending() { return typed_.NextIsScanCode(); }
 
 void ScriptedConsole::ClearScreen() {
   transcript_.push_back('\f');

@@ -1,7 +1,8 @@
 // A console for tests: keys come from a script, output goes to a transcript.
 //
-// Key strings use the console's convention: a 0 byte followed by a scan code
-// is one extended key (write "\0H"s for Up, or use Extended(Key::Up)).
+// In key strings a 0 byte followed by a scan code is one extended key
+// (write "\0H"s for Up, or use Extended(Key::Up)); every other byte is a
+// character.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "console.h"
 #include "graphics_hooks.h"
 #include "halted.h"
+#include "key_press_printer.h"
 
 namespace cirvel::test {
 
@@ -22,7 +24,7 @@ struct ScriptExhausted : std::runtime_error {
   ScriptExhausted() : std::runtime_error("the script has no more keys") {}
 };
 
-std::string Extended(std::uint8_t scan_code);
+std::string Extended(KeyPress key);
 
 class ScriptedConsole : public Console, public GraphicsHooks {
  public:
@@ -49,7 +51,7 @@ class ScriptedConsole : public Console, public GraphicsHooks {
   void SetForeground(int colour) override { foreground_ = colour; }
   void ClearScreen() override;
   bool LookForKey() override;
-  std::uint8_t NextKey() override;
+  KeyPress NextKey() override;
   void MoveCursor(int column, int row) override;
   int CursorRow() override { return row_; }
   void WriteText(std::string_view text) override { transcript_.append(text); }
@@ -66,7 +68,6 @@ class ScriptedConsole : public Console, public GraphicsHooks {
   TerminalAccess* Terminal() override { return nullptr; }
 
  protected:
-  bool ScanCodePending() override;
   void EraseLastChar() override { transcript_.push_back('\b'); }
 
  private:

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "key_press_printer.h"
 #include "pseudo_terminal.h"
 #include "pty_screen.h"
 #include "terminal_console.h"
@@ -841,14 +842,12 @@ long long StoppedClockReading = 0;
 long long StoppedClock() { return StoppedClockReading; }
 void Advance(long long nanoseconds) { StoppedClockReading += nanoseconds; }
 
-TEST(TerminalConsoleKeys, ExtendedKeyWaitsAsTwoCharactersAndKeyWaitingConsumesNothing) {
+TEST(TerminalConsoleKeys, ExtendedKeyWaitsAsOneKeyAndKeyWaitingConsumesNothing) {
   test::PseudoTerminal pty;
   TerminalConsole console(pty.Terminal(), pty.Terminal());
   EXPECT_FALSE(console.KeyWaiting());
   pty.Type("\x1b[6~");
   ASSERT_TRUE(KeyArrives(console));
-  EXPECT_TRUE(console.KeyWaiting());
-  EXPECT_EQ(console.NextKey(), 0);
   EXPECT_TRUE(console.KeyWaiting());
   EXPECT_EQ(console.NextKey(), Key::PgDn);
   EXPECT_FALSE(console.KeyWaiting());
@@ -863,13 +862,13 @@ TEST(TerminalConsoleKeys, KeysTypedBetweenLooksArrive) {
     EXPECT_FALSE(console.KeyWaiting());
     pty.Type(key);
     ASSERT_TRUE(KeyArrives(console)) << key;
-    EXPECT_EQ(console.NextKey(), key[0]);
+    EXPECT_EQ(console.NextKey(), KeyPress::Char(static_cast<std::uint8_t>(key[0])));
   }
 }
 
 // A script's keys are read only when the program waits for one, so the
-// watch sees none arrive; the scan code read with its 0 is waiting at once.
-TEST(TerminalConsoleKeys, ScanCodeReadWithItsZeroIsWaitingAtOnce) {
+// watch sees none arrive; an extended key is read whole.
+TEST(TerminalConsoleKeys, ScriptedExtendedKeyIsReadWholeWhenAsked) {
   int script[2];
   ASSERT_EQ(::pipe(script), 0);
   ASSERT_EQ(::write(script[1], "\x1b[6~", 4), 4);
@@ -877,10 +876,8 @@ TEST(TerminalConsoleKeys, ScanCodeReadWithItsZeroIsWaitingAtOnce) {
   {
     TerminalConsole console(script[0], screen);
     EXPECT_FALSE(console.KeyWaiting()) << "a script is not typed ahead";
-    EXPECT_EQ(console.NextKey(), 0);
-    EXPECT_TRUE(console.KeyWaiting());
     EXPECT_EQ(console.NextKey(), Key::PgDn);
-    EXPECT_FALSE(console.KeyWaiting());
+    EXPECT_FALSE(console.KeyWaiting()) << "nothing of the key is left";
   }
   for (int fd : {script[0], script[1], screen}) ::close(fd);
 }
@@ -920,7 +917,7 @@ TEST(TerminalConsoleKeys, KeyWaitingReadsTheClockSeldomYetLooksSoonAfterAMillise
   Advance(1 * Ms);
   int calls = 1;
   while (!console.KeyWaiting()) ASSERT_LE(++calls, 33) << "a millisecond has passed";
-  EXPECT_EQ(console.NextKey(), 'a');
+  EXPECT_EQ(console.NextKey(), KeyPress::Char('a'));
 }
 
 TEST(TerminalConsoleKeys, NextKeyWaitsOutALoneEsc) {
@@ -943,7 +940,6 @@ TEST(TerminalConsoleKeys, SequenceFinishedWhileTheProgramWasBusyIsNotALoneEsc) {
   }
   pty.Type("[A");
   Advance(100 * Ms);  // busy, not polling, far longer than the lone-Esc wait
-  EXPECT_EQ(console.NextKey(), 0);
   EXPECT_EQ(console.NextKey(), Key::Up);
 }
 
@@ -986,7 +982,7 @@ TEST(TerminalConsoleAnswers, AnswerInPiecesIsDroppedWholeAcrossLongPauses) {
     }
     pty.Type("x");
     ASSERT_TRUE(KeyAfterALook(console));
-    EXPECT_EQ(console.NextKey(), 'x');
+    EXPECT_EQ(console.NextKey(), KeyPress::Char('x'));
     EXPECT_FALSE(console.KeyWaiting());
   }
 }
@@ -1026,14 +1022,14 @@ TEST(TerminalConsoleAnswers, SequenceCutShortForGoodIsDroppedAfterALongPause) {
   EXPECT_FALSE(KeyAfterALook(console));
   pty.Type("y");
   ASSERT_TRUE(KeyAfterALook(console));
-  EXPECT_EQ(console.NextKey(), 'y');
+  EXPECT_EQ(console.NextKey(), KeyPress::Char('y'));
 }
 
 struct CountingSource : KeySource {
   int pumps = 0;
   int deliver_at = 3;
   void Pump(KeyQueue& queue) override {
-    if (++pumps == deliver_at) queue.PushChar('w');
+    if (++pumps == deliver_at) queue.Push(KeyPress::Char('w'));
   }
 };
 
@@ -1043,10 +1039,10 @@ TEST(TerminalConsoleKeys, SecondSourceIsPumpedByKeyWaitingAndWhileWaiting) {
   CountingSource window;
   console.SetSecondKeySource(&window);
   ASSERT_TRUE(KeyArrives(console));
-  EXPECT_EQ(console.NextKey(), 'w');
+  EXPECT_EQ(console.NextKey(), KeyPress::Char('w'));
   // Now nothing comes from the terminal: the wait itself must keep pumping.
   window.deliver_at = window.pumps + 5;
-  EXPECT_EQ(console.NextKey(), 'w');
+  EXPECT_EQ(console.NextKey(), KeyPress::Char('w'));
   console.SetSecondKeySource(nullptr);
 }
 
@@ -1058,11 +1054,11 @@ TEST(TerminalConsoleKeys, BeforeWaitStepRunsOnlyWhenAWaitIsAhead) {
     ++steps;
     pty.Type("a");
   });
-  EXPECT_EQ(console.NextKey(), 'a');
+  EXPECT_EQ(console.NextKey(), KeyPress::Char('a'));
   EXPECT_EQ(steps, 1);
   pty.Type("b");
   ASSERT_TRUE(KeyArrives(console));
-  EXPECT_EQ(console.NextKey(), 'b');
+  EXPECT_EQ(console.NextKey(), KeyPress::Char('b'));
   EXPECT_EQ(steps, 1);
 }
 

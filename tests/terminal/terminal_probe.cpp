@@ -10,6 +10,17 @@
 
 #include "terminal_console.h"
 
+namespace {
+
+// A character as its code, an extended key as 0 and its scan code, as a PC
+// keyboard delivers them: the tests read the keys off the screen.
+void WriteKey(cirvel::Console& console, cirvel::KeyPress key) {
+  if (key.extended()) console.WriteText("0 ");
+  console.WriteNumber(key.code());
+}
+
+}  // namespace
+
 // "uncaught" lets an exception out of main on purpose: the console must
 // give the terminal back from std::terminate.
 int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
@@ -31,22 +42,22 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
     console.WriteText("[" + line + "]");
     console.EndLine();
     if (line == "pause") {
-      // Like a pause prompt: one key read, an extended key's scan code left behind.
+      // Like a pause prompt: one key read.
       console.WriteText("paused ");
       console.NextKey();
       console.EndLine();
     } else if (line == "keys") {
       for (;;) {
-        std::uint8_t key = console.NextKey();
-        console.WriteNumber(key);
+        const cirvel::KeyPress key = console.NextKey();
+        WriteKey(console, key);
         console.WriteChar(' ');
-        if (key == 'q') break;
+        if (key == cirvel::KeyPress::Char('q')) break;
       }
       console.EndLine();
     } else if (line == "busy") {
       // Long work that polls for Esc, as an elimination does.
       for (;;) {
-        if (console.KeyWaiting() && console.NextKey() == 27) console.HaltProgram(0);
+        if (console.KeyWaiting() && console.NextKey() == cirvel::Key::Esc) console.HaltProgram(0);
       }
     } else if (line == "print") {
       // A long table that never polls: only the terminal's signal keys stop it.
@@ -68,7 +79,7 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
                                    : std::string(50, 'p') + std::string(50, 'q');
       console.WriteText(text);
       console.MoveCursor(1, console.CursorRow());
-      if (console.NextKey() == 27) console.HaltProgram(0);
+      if (console.NextKey() == cirvel::Key::Esc) console.HaltProgram(0);
       console.EndLine();
     } else if (line == "rewrap") {
       // A progress line that the window's narrowing wraps anew while it is
@@ -111,9 +122,10 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
       for (char& c : both)
         if (c == '\x1b') c = 'E';
       console.WriteText("answer " + answer + " then keys");
-      for (int i = 0; i < 3; ++i) {
+      // The test types a letter and an arrow.
+      for (int i = 0; i < 2; ++i) {
         console.WriteChar(' ');
-        console.WriteNumber(console.NextKey());
+        WriteKey(console, console.NextKey());
       }
       console.EndLine();
       console.WriteText("both " + both);
