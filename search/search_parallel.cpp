@@ -260,10 +260,8 @@ void Search(ParallelEngine& engine, Problem& triple, SearchState& state, Dialogu
   // Esc ends the process from inside a poll: the workers stop first.
   Dialogue polling(dialogue.console(), [&] {
     pipeline.Stop();
-    dialogue.LastKey = polling.LastKey;
     dialogue.Quit();
   });
-  polling.LastKey = dialogue.LastKey;
   do {
     const Slot& slot = pipeline.Acquire();
     WalkTable(slot.table(), slot.most_fixed, triple, state, polling, dialogue);

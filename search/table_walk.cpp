@@ -28,7 +28,6 @@ void WalkTable(const RotationTable& table, std::int16_t most_fixed, Problem& tri
     triple.f = static_cast<std::int16_t>(f);
     if (f > first_f) state.FixedCount = FixedCountOf(table, f - 1);
     polling.PollEscape();
-    dialogue.LastKey = polling.LastKey;
   };
   auto offer_if_record = [&](int f) {
     const std::int16_t count = FixedCountOf(table, f);

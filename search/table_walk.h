@@ -15,10 +15,10 @@ std::int16_t MostFixed(const RotationTable& table);
 
 // The triples of (table.n, table.m), from triple.f to n (or the start's one
 // f beyond n), as SearchTriple over the rotation engine walks them;
-// `most_fixed` is MostFixed(table). `polling` polls for Esc; its LastKey is
-// kept in `dialogue`'s. FixedCount is kept as the rotation engine leaves it
-// wherever anyone can look: at a poll, which may quit, and at the table's
-// end, where triple.f is n (or the start's f).
+// `most_fixed` is MostFixed(table). `polling` polls for Esc. FixedCount is
+// kept as the rotation engine leaves it wherever anyone can look: at a poll,
+// which may quit, and at the table's end, where triple.f is n (or the
+// start's f).
 void WalkTable(const RotationTable& table, std::int16_t most_fixed, Problem& triple,
                SearchState& state, Dialogue& polling, Dialogue& dialogue);
 
