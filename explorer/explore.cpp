@@ -39,19 +39,15 @@ void RedrawForNewScreen(Explorer& explorer) {
 
 }  // namespace
 
-std::uint8_t ExploreOnce(Explorer& explorer) {
+KeyPress ExploreOnce(Explorer& explorer) {
   ExplorerState& state = explorer.state;
-  Console& console = explorer.console();
-  KeyPress& LastKey = explorer.dialogue.LastKey;
 
   FollowScreen(explorer);
   Eliminate(state.problem, explorer.arrays, ExplorerElimination, explorer.dialogue);
-  explorer.program.picture(explorer);
-  if (!state.KeyAlreadyRead) LastKey = console.NextKey();
-  state.KeyAlreadyRead = false;
-  // Only the code counts, a character's or an extended key's.
-  state.problem = HandleKey(state.problem, LastKey.code());
-  return LastKey.code();
+  const std::optional<KeyPress> ending = explorer.program.picture(explorer);
+  const KeyPress key = ending ? *ending : explorer.console().NextKey();
+  state.problem = HandleKey(state.problem, key);
+  return key;
 }
 
 void Explore(Explorer& explorer) {
@@ -60,13 +56,13 @@ void Explore(Explorer& explorer) {
   for (;;) {
     SetUpGraphics(explorer);
     FitScreen(explorer);
-    std::uint8_t key;
+    std::uint8_t code;
     do {
-      key = ExploreOnce(explorer);
-    } while (key != ExplorerKey::Esc && key != ExplorerKey::Home);
+      code = ExploreOnce(explorer).code();
+    } while (code != ExplorerKey::Esc && code != ExplorerKey::Home);
     explorer.graph.RestoreCrtMode();
     explorer.graph.CloseGraph();
-    if (key == ExplorerKey::Esc) break;
+    if (code == ExplorerKey::Esc) break;
   }
   graph::QuitGraphics(explorer.graph, explorer.console());
 }

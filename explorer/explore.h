@@ -9,9 +9,9 @@
 namespace cirvel {
 
 // One pass of the inner loop: Eliminate, the picture, and the key that
-// ended it, which becomes the new triple. Returns the code of the key
-// handled.
-std::uint8_t ExploreOnce(Explorer& explorer);
+// ended it (or that was waiting when it began), which becomes the new
+// triple. Returns the key handled.
+KeyPress ExploreOnce(Explorer& explorer);
 
 // Never returns: ends the process through QuitGraphics after Esc.
 [[noreturn]] void Explore(Explorer& explorer);

@@ -28,11 +28,13 @@ Problem SingleStep(Problem triple, std::uint8_t key) {
 
 }  // namespace
 
-Problem HandleKey(Problem triple, std::uint8_t key) {
-  switch (key) {
+Problem HandleKey(Problem triple, KeyPress key) {
+  // Character or extended key alike.
+  const std::uint8_t code = key.code();
+  switch (code) {
     case ExplorerKey::Next: return NextExplorerTriple(triple);
     case ExplorerKey::Previous: return PreviousExplorerTriple(triple);
-    default: return SingleStep(triple, key);
+    default: return SingleStep(triple, code);
   }
 }
 

@@ -3,12 +3,14 @@
 
 #include <cstdint>
 
+#include "console.h"
 #include "problem.h"
 
 namespace cirvel {
 
-// The codes the key loop acts on. A scan code is handled like the character
-// with the same code, so "H" moves like Up and "G" restarts like Home.
+// The codes the key loop acts on. Only a key's code counts, not whether it
+// is a character or an extended key, so "H" moves like Up and "G" restarts
+// like Home.
 namespace ExplorerKey {
 constexpr std::uint8_t Next = '+';
 constexpr std::uint8_t Previous = '-';
@@ -22,11 +24,11 @@ constexpr std::uint8_t Down = 80;   // m - 1
 constexpr std::uint8_t PgDn = 81;   // n - 1
 }  // namespace ExplorerKey
 
-// The triple after handling `key` (a character or a scan code) in the
-// triple (n, m, f) with 1 <= n <= 15000, 1 <= m <= 32767, 1 <= f <= n.
+// The triple after handling `key` in the triple (n, m, f) with 1 <= n <= 15000, 1 <= m <= 32767, 1
+// <= f <= n.
 // "+" and "-" walk all triples in the order of triple_order.h; the single-step keys clamp n
 // to 1..15000 and wrap m in 1..32767 and f in 1..n. Any other key (Home and Esc included) keeps the
 // triple.
-Problem HandleKey(Problem triple, std::uint8_t key);
+Problem HandleKey(Problem triple, KeyPress key);
 
 }  // namespace cirvel

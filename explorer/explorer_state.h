@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "dialogue.h"
@@ -29,12 +30,13 @@ struct ExplorerState {
   GraphicsScreen screen;
   ScreenMapping mapping;
   Problem problem;
-  // The picture has read the key that ended it itself.
-  bool KeyAlreadyRead = false;
 };
 
 struct Explorer;
-using PictureRoutine = void (*)(Explorer&);
+// The key that ended the picture; none when a key was already waiting and
+// the picture returned at once, leaving that key to be read.
+using PictureRoutine = std::optional<KeyPress> (*)(Explorer&);
+using RedrawRoutine = void (*)(Explorer&);
 
 // What tells Cirvel4 and Cirvel5 apart.
 struct ExplorerProgram {
@@ -42,7 +44,7 @@ struct ExplorerProgram {
   PictureRoutine picture;
   // The same picture drawn in full without reading a key, for a screen
   // whose measurements changed while the picture waited.
-  PictureRoutine redraw = nullptr;
+  RedrawRoutine redraw = nullptr;
 };
 
 // Everything a routine of the explorers works on, handed around as one.

@@ -67,11 +67,10 @@ class Picture {
         ObjectAt(explorer.arrays.ObjectAt.data()),
         SelectedAt(explorer.arrays.SelectedAt.data()) {}
 
-  void Draw(Chords chords, std::string_view title) {
-    if (console_.KeyWaiting()) return;
+  std::optional<KeyPress> Draw(Chords chords, std::string_view title) {
+    if (console_.KeyWaiting()) return std::nullopt;
     DrawWhole(chords, title);
-    explorer_.dialogue.LastKey = console_.NextKey();
-    explorer_.state.KeyAlreadyRead = true;
+    return console_.NextKey();
   }
 
   // Everything but the key that ends the picture.
@@ -252,12 +251,12 @@ PictureGeometry PictureGeometryFor(double ScaleY, std::int16_t LinePitch, std::i
   return geometry;
 }
 
-void DrawSolution(Explorer& explorer) {
-  Picture(explorer).Draw(Chords::Selections, PictureTexts::SolutionTitle);
+std::optional<KeyPress> DrawSolution(Explorer& explorer) {
+  return Picture(explorer).Draw(Chords::Selections, PictureTexts::SolutionTitle);
 }
 
-void DrawOrbits(Explorer& explorer) {
-  Picture(explorer).Draw(Chords::Orbits, PictureTexts::OrbitsTitle);
+std::optional<KeyPress> DrawOrbits(Explorer& explorer) {
+  return Picture(explorer).Draw(Chords::Orbits, PictureTexts::OrbitsTitle);
 }
 
 void RedrawSolution(Explorer& explorer) {

@@ -2,10 +2,10 @@
 // the help and status lines, chords with arrowheads, dots on the fixed
 // elements, and the cyclic notation along the bottom.
 //
-// Both pictures return at once, leaving the screen as it was, when a key is
-// already waiting; otherwise they draw, stop each drawing loop after the
-// step during which a key arrived, always write the cyclic notation, and
-// end by reading one key into LastKey with KeyAlreadyRead set.
+// Both pictures return at once, leaving the screen as it was and the key
+// unread, when a key is already waiting; otherwise they draw, stop each
+// drawing loop after the step during which a key arrived, always write the
+// cyclic notation, and end by reading one key, which they return.
 #pragma once
 
 #include "explorer_state.h"
@@ -14,10 +14,10 @@ namespace cirvel {
 
 // Cirvel4: the chain of selections, a chord from each selected object to
 // the next one selected.
-void DrawSolution(Explorer& explorer);
+std::optional<KeyPress> DrawSolution(Explorer& explorer);
 
 // Cirvel5: the orbits, a chord from every object j to SelectedAt[j].
-void DrawOrbits(Explorer& explorer);
+std::optional<KeyPress> DrawOrbits(Explorer& explorer);
 
 // The picture of Cirvel4 or Cirvel5 alone, drawn in full on the screen as
 // it is now and without reading a key: the screen changed its size while

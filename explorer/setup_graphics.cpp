@@ -93,7 +93,6 @@ void SetUpGraphics(Explorer& explorer) {
   graph.SetGraphMode(screen.ModeNumber);
   if (screen.Palette.Size > 8) graph.SetBkColor(1);
   graph::SetDrawColor(graph, screen.Palette, 14);
-  explorer.state.KeyAlreadyRead = false;
 }
 
 }  // namespace cirvel

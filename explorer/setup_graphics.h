@@ -17,8 +17,8 @@ void ShowIntroduction(Explorer& explorer);
 void MeasureScreen(graph::Graph& graph, GraphicsScreen& screen);
 
 // Entered on the text screen with the device closed; leaves the screen in
-// graphics mode ModeNumber with the background and drawing colours set,
-// n, m and f read and KeyAlreadyRead false.
+// graphics mode ModeNumber with the background and drawing colours set
+// and n, m and f read.
 void SetUpGraphics(Explorer& explorer);
 
 }  // namespace cirvel

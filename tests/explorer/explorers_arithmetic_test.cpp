@@ -145,13 +145,16 @@ TEST(MaxSkipTest, IsTheFactorialOfNMinusOneUpToEightThenTheLargestM) {
 struct KeyCase {
   std::string name;
   Problem before;
-  std::uint8_t key;
+  KeyPress key;
   Problem after;
   friend void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 };
 
+constexpr KeyPress Typed(char c) { return KeyPress::Char(static_cast<std::uint8_t>(c)); }
+
 std::vector<KeyCase> KeyCases() {
-  using namespace ExplorerKey;
+  using namespace Key;
+  constexpr KeyPress Next = Typed('+'), Previous = Typed('-');
   return {
       {"PlusStepsF", {5, 3, 2}, Next, {5, 3, 3}},
       {"PlusWrapsFIntoM", {10, 5, 10}, Next, {10, 6, 1}},
@@ -183,13 +186,28 @@ std::vector<KeyCase> KeyCases() {
       {"PgDnStepsN", {10, 2, 3}, PgDn, {9, 2, 3}},
       {"PgDnResetsAnFAboveTheNewN", {10, 2, 10}, PgDn, {9, 2, 1}},
       {"PgDnStopsAtOne", {1, 2, 1}, PgDn, {1, 2, 1}},
-      {"CapitalHActsLikeUp", {5, 3, 2}, 'H', {5, 4, 2}},
-      {"CapitalIActsLikePgUp", {5, 3, 2}, 'I', {6, 3, 2}},
-      {"LowerCaseHRedraws", {5, 3, 2}, 'h', {5, 3, 2}},
       {"HomeKeepsTheTriple", {5, 3, 2}, Home, {5, 3, 2}},
-      {"CapitalGKeepsTheTriple", {5, 3, 2}, 'G', {5, 3, 2}},
       {"EscKeepsTheTriple", {5, 3, 2}, Esc, {5, 3, 2}},
-      {"AnyOtherKeyRedraws", {5, 3, 2}, ' ', {5, 3, 2}},
+      {"AnyOtherKeyRedraws", {5, 3, 2}, Typed(' '), {5, 3, 2}},
+      {"AnotherExtendedKeyRedraws", {5, 3, 2}, F1, {5, 3, 2}},
+      // Only the code counts: a capital letter acts like the extended key
+      // whose scan code it shares, and an extended key like the character.
+      {"CapitalHActsLikeUp", {5, 3, 2}, Typed('H'), {5, 4, 2}},
+      {"CapitalIActsLikePgUp", {5, 3, 2}, Typed('I'), {6, 3, 2}},
+      {"CapitalQActsLikePgDn", {5, 3, 2}, Typed('Q'), {4, 3, 2}},
+      {"CapitalPActsLikeDown", {5, 3, 2}, Typed('P'), {5, 2, 2}},
+      {"CapitalKActsLikeLeft", {5, 3, 2}, Typed('K'), {5, 3, 1}},
+      {"CapitalMActsLikeRight", {5, 3, 2}, Typed('M'), {5, 3, 3}},
+      {"CapitalGKeepsTheTripleLikeHome", {5, 3, 2}, Typed('G'), {5, 3, 2}},
+      {"ExtendedKeyOfPlusCodeStepsLikePlus", {5, 3, 2}, KeyPress::Extended('+'), {5, 3, 3}},
+      {"ExtendedKeyOfMinusCodeStepsLikeMinus", {5, 3, 2}, KeyPress::Extended('-'), {5, 3, 1}},
+      {"LowerCaseHRedraws", {5, 3, 2}, Typed('h'), {5, 3, 2}},
+      {"LowerCaseIRedraws", {5, 3, 2}, Typed('i'), {5, 3, 2}},
+      {"LowerCaseQRedraws", {5, 3, 2}, Typed('q'), {5, 3, 2}},
+      {"LowerCasePRedraws", {5, 3, 2}, Typed('p'), {5, 3, 2}},
+      {"LowerCaseKRedraws", {5, 3, 2}, Typed('k'), {5, 3, 2}},
+      {"LowerCaseMRedraws", {5, 3, 2}, Typed('m'), {5, 3, 2}},
+      {"LowerCaseGRedraws", {5, 3, 2}, Typed('g'), {5, 3, 2}},
   };
 }
 
@@ -211,11 +229,11 @@ TEST(HandleKeyTest, MinusUndoesPlusAcrossAWholeSmallRange) {
   Problem triple{1, 1, 1};
   std::vector<Problem> walked{triple};
   while (triple.n < 7) {
-    triple = HandleKey(triple, ExplorerKey::Next);
+    triple = HandleKey(triple, Typed('+'));
     walked.push_back(triple);
   }
   for (std::size_t i = walked.size() - 1; i > 0; --i) {
-    const Problem back = HandleKey(walked[i], ExplorerKey::Previous);
+    const Problem back = HandleKey(walked[i], Typed('-'));
     ASSERT_EQ(back.n, walked[i - 1].n);
     ASSERT_EQ(back.m, walked[i - 1].m);
     ASSERT_EQ(back.f, walked[i - 1].f);
@@ -230,13 +248,17 @@ TEST(HandleKeyTest, EveryKeyKeepsTheTripleInRangeAtTheEdges) {
   for (std::int16_t n : ns)
     for (std::int16_t m : ms)
       for (std::int16_t f : {std::int16_t{1}, static_cast<std::int16_t>((n + 1) / 2), n})
-        for (int key = 0; key < 256; ++key) {
-          const Problem after = HandleKey({n, m, f}, static_cast<std::uint8_t>(key));
-          ASSERT_TRUE(after.n >= 1 && after.n <= 15000 && after.m >= 1 && after.f >= 1 &&
-                      after.f <= after.n)
-              << "(" << n << ", " << m << ", " << f << ") key " << key << " gave (" << after.n
-              << ", " << after.m << ", " << after.f << ")";
-        }
+        for (int code = 0; code < 256; ++code)
+          for (bool extended : {false, true}) {
+            const auto c = static_cast<std::uint8_t>(code);
+            const Problem after =
+                HandleKey({n, m, f}, extended ? KeyPress::Extended(c) : KeyPress::Char(c));
+            ASSERT_TRUE(after.n >= 1 && after.n <= 15000 && after.m >= 1 && after.f >= 1 &&
+                        after.f <= after.n)
+                << "(" << n << ", " << m << ", " << f << ") key " << code
+                << (extended ? " (extended)" : "") << " gave (" << after.n << ", " << after.m
+                << ", " << after.f << ")";
+          }
 }
 
 }  // namespace

@@ -39,23 +39,19 @@ TEST_F(PictureInterruption, AKeyWaitingOnEntryLeavesTheScreenAndTheKeyAlone) {
   Draw(DrawSolution, "a");
   const graph::Framebuffer before = graph.Screen();
   const std::string bottom = BottomLine();
-  state.KeyAlreadyRead = false;
   Eliminate(state.problem, *arrays, ExplorerElimination, dialogue);
   const long polls = console.KeyWaitingCalls();
 
   console.TypeAhead("b");
-  DrawSolution(explorer);
+  EXPECT_EQ(DrawSolution(explorer), std::nullopt) << "it returned at once, with no key read";
   EXPECT_EQ(graph.Screen().pixels, before.pixels);
   EXPECT_EQ(BottomLine(), bottom);
-  EXPECT_EQ(dialogue.LastKey, KeyPress::Char('a'));
-  EXPECT_FALSE(state.KeyAlreadyRead);
   EXPECT_EQ(console.KeyWaitingCalls(), polls + 1);
-  EXPECT_TRUE(console.KeyWaiting()) << "the key is left for the key loop";
 
   program = {Texts::Cirvel5Title, DrawOrbits};
-  DrawOrbits(explorer);
+  EXPECT_EQ(DrawOrbits(explorer), std::nullopt);
   EXPECT_EQ(graph.Screen().pixels, before.pixels);
-  EXPECT_FALSE(state.KeyAlreadyRead);
+  EXPECT_EQ(console.NextKey(), KeyPress::Char('b')) << "the key is left for the key loop";
 }
 
 TEST_F(PictureInterruption, AKeyDuringTheTicksCutsEveryLoopAfterItsFirstStep) {
@@ -64,7 +60,7 @@ TEST_F(PictureInterruption, AKeyDuringTheTicksCutsEveryLoopAfterItsFirstStep) {
   // The entry test, then ticks 1 and 2 see nothing; the key arrives during
   // tick 3.
   console.ArriveAfterPolls(3, "k");
-  DrawSolution(explorer);
+  const std::optional<KeyPress> ending = DrawSolution(explorer);
 
   for (int j : {1, 2, 3}) {
     EXPECT_EQ(Pixel(LongTickEnd(j)), Green) << "tick " << j;
@@ -82,8 +78,7 @@ TEST_F(PictureInterruption, AKeyDuringTheTicksCutsEveryLoopAfterItsFirstStep) {
   EXPECT_NE(Pixel(Object(4)), White) << "only object 1 is looked at";
   EXPECT_EQ(TextFrom(322, MapY(state.mapping, 1.0) - 14), "n");
   EXPECT_EQ(BottomLine(), "(1)(5, 3, 2)(4)");
-  EXPECT_EQ(dialogue.LastKey, KeyPress::Char('k'));
-  EXPECT_TRUE(state.KeyAlreadyRead);
+  EXPECT_EQ(ending, KeyPress::Char('k'));
   EXPECT_EQ(console.Waits(), waits) << "the key was returned without waiting";
 }
 
@@ -93,7 +88,7 @@ TEST_F(PictureInterruption, AKeyDuringTheOrbitChordsCutsTheLaterLoopsToObjectOne
   // The entry test and ticks 1..4 (the last tick stops without asking),
   // then chord 1; the key arrives during chord 2.
   console.ArriveAfterPolls(6, "k");
-  DrawOrbits(explorer);
+  const std::optional<KeyPress> ending = DrawOrbits(explorer);
 
   for (int j = 1; j <= 5; ++j) EXPECT_EQ(Pixel(LongTickEnd(j)), Green) << "tick " << j;
   EXPECT_TRUE(Near(Between(2, 5, 0.475), Yellow)) << "chord 2 -> 5";
@@ -102,14 +97,13 @@ TEST_F(PictureInterruption, AKeyDuringTheOrbitChordsCutsTheLaterLoopsToObjectOne
   EXPECT_EQ(Pixel(Object(1)), White);
   EXPECT_NE(Pixel(Object(4)), White);
   EXPECT_EQ(BottomLine(), "(1)(5, 3, 2)(4)");
-  EXPECT_EQ(dialogue.LastKey, KeyPress::Char('k'));
+  EXPECT_EQ(ending, KeyPress::Char('k'));
 }
 
-TEST_F(PictureInterruption, AnExtendedKeyEndingThePictureIsReadWhole) {
+TEST_F(PictureInterruption, AnExtendedKeyEndingThePictureIsReturnedWhole) {
   SetUpTriple(5, 2, 1);
   console.Script(Extended(Key::Up));
-  DrawSolution(explorer);
-  EXPECT_EQ(dialogue.LastKey, Key::Up);
+  EXPECT_EQ(DrawSolution(explorer), Key::Up);
   EXPECT_FALSE(console.KeyWaiting()) << "nothing of the key is left behind";
 }
 
@@ -123,11 +117,10 @@ class KeyLoop : public ExplorerFixture {
 TEST_F(KeyLoop, AnArrowKeyChangesMInTheNextPicture) {
   SetUpTriple(5, 2, 1);
   console.Script(Extended(Key::Up));
-  EXPECT_EQ(ExploreOnce(explorer), Key::Up.code());
+  EXPECT_EQ(ExploreOnce(explorer), Key::Up);
   EXPECT_EQ(state.problem.m, 3);
-  EXPECT_FALSE(state.KeyAlreadyRead);
   console.Script("x");
-  EXPECT_EQ(ExploreOnce(explorer), 'x');
+  EXPECT_EQ(ExploreOnce(explorer), KeyPress::Char('x'));
   EXPECT_EQ(StatusLine(6), "n = 5, m = 3,");
   EXPECT_EQ(BottomLine(), "(1)(5, 4, 2)(3)");
 }
@@ -136,7 +129,7 @@ TEST_F(KeyLoop, KeysTypedBeforeTheEliminationAreDropped) {
   SetUpTriple(5, 2, 1);
   console.TypeAhead("++");
   console.Script(" ");
-  EXPECT_EQ(ExploreOnce(explorer), ' ');
+  EXPECT_EQ(ExploreOnce(explorer), KeyPress::Char(' '));
   EXPECT_EQ(state.problem.f, 1) << "the typed-ahead + was consumed by the polling";
 }
 
@@ -152,8 +145,11 @@ TEST_F(KeyLoop, EscTypedDuringTheEliminationEndsTheProgram) {
   EXPECT_EQ(memory.Current(), nullptr) << "the device was closed";
 }
 
-TEST_F(KeyLoop, HomeRestartsTheDialogueWithTheFixedDefaultsAndEscQuits) {
-  console.Script(" 5\r3\r2\r" + Extended(Key::Home) + " \r\r\r" + "\x1b");
+// A capital G has Home's code, and only the code counts.
+class RestartKey : public KeyLoop, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(RestartKey, RestartsTheDialogueWithTheFixedDefaultsAndEscQuits) {
+  console.Script(" 5\r3\r2\r" + GetParam() + " \r\r\r" + "\x1b");
   int code = -1;
   try {
     Explore(explorer);
@@ -175,6 +171,12 @@ TEST_F(KeyLoop, HomeRestartsTheDialogueWithTheFixedDefaultsAndEscQuits) {
   EXPECT_EQ(state.problem.n, 1000);
   EXPECT_EQ(memory.Current(), nullptr) << "Esc closed the device";
 }
+
+INSTANTIATE_TEST_SUITE_P(HomeAndCapitalG, RestartKey,
+                         ::testing::Values(Extended(Key::Home), std::string("G")),
+                         [](const auto& param_info) {
+                           return param_info.param == "G" ? "CapitalG" : "Home";
+                         });
 
 // ---- the set-up dialogue ---------------------------------------------------
 
@@ -210,7 +212,6 @@ TEST_F(SetUpDialogue, ReportsTheDetectedDeviceAndReadsTheTriple) {
   EXPECT_EQ(state.screen.LinePitch, 11);
   EXPECT_DOUBLE_EQ(state.screen.CircleMargin, 44.0);
   EXPECT_TRUE(graph.InGraphicsMode());
-  EXPECT_FALSE(state.KeyAlreadyRead);
   // The introduction is shown before detection and again before the report.
   EXPECT_EQ(std::count(console.Transcript().begin(), console.Transcript().end(), '\f'), 2);
 }
