@@ -68,16 +68,16 @@ void Dialogue::ShowStartUp(std::string_view title, std::string_view method_line)
 }
 
 void Dialogue::PollEscape() {
-  while (console_.KeyWaiting()) LastKey = console_.NextKey();
-  if (LastKey == Key::Esc) quit_();
+  KeyPress last;
+  while (console_.KeyWaiting()) last = console_.NextKey();
+  if (last == Key::Esc) quit_();
 }
 
 void Dialogue::PauseOrQuit() {
   console_.WriteText("Type any key to continue, or Esc to quit ... ");
   console_.Flush();
   if (console_.KeyWaiting()) PollEscape();
-  LastKey = console_.NextKey();
-  if (LastKey == Key::Esc) quit_();
+  if (console_.NextKey() == Key::Esc) quit_();
   console_.EndLine();
   console_.EndLine();
 }

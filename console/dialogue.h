@@ -25,17 +25,17 @@ class Dialogue {
 
   Console& console() { return console_; }
 
-  // The last key read by PollEscape, PauseOrQuit or a key loop.
-  KeyPress LastKey;
-
   void WriteIndented(std::int16_t count, std::string_view text);
   void WriteCentered(std::string_view text);
   void ShowBanner(std::string_view title);
   void ShowProblem();
   // Title line, problem statement, method line and an empty line.
   void ShowStartUp(std::string_view title, std::string_view method_line);
-  // Call only after KeyWaiting reported a key.
+  // Drops every waiting key and quits when the last of them was Esc. Call
+  // only after KeyWaiting reported a key.
   void PollEscape();
+  // Keys typed before the prompt never answer it: they are dropped (or
+  // quit, as in PollEscape), and a fresh key is waited for.
   void PauseOrQuit();
   std::int16_t InputInteger(std::string_view prompt, std::int16_t low, std::int16_t high,
                             std::int16_t default_value);

@@ -123,9 +123,11 @@ TEST_F(DialogueTest, PauseDropsTypedAheadKeysAndWaitsForAFreshOne) {
   console.TypeAhead("abc");
   console.Script("x");
   dialogue.PauseOrQuit();
-  EXPECT_EQ(dialogue.LastKey, KeyPress::Char('x'));
+  EXPECT_EQ(quits, 0);
   EXPECT_EQ(console.Waits(), 1);
   EXPECT_EQ(console.Transcript(), "Type any key to continue, or Esc to quit ... \n\n");
+  console.Script("z");
+  EXPECT_EQ(console.NextKey(), KeyPress::Char('z')) << "the pause took x, and nothing is left";
 }
 
 TEST_F(DialogueTest, PauseQuitsWithoutWaitingWhenTheLastTypedAheadKeyIsEsc) {
@@ -137,8 +139,8 @@ TEST_F(DialogueTest, PauseQuitsWithoutWaitingWhenTheLastTypedAheadKeyIsEsc) {
 TEST_F(DialogueTest, PauseQuitsOnAFreshEscAndContinuesOnAnExtendedKey) {
   console.Script(Extended(Key::Up));
   dialogue.PauseOrQuit();
-  EXPECT_EQ(dialogue.LastKey, Key::Up);
   EXPECT_EQ(quits, 0);
+  EXPECT_FALSE(console.KeyWaiting()) << "the pause took the whole key";
   console.Script("\x1b");
   EXPECT_THROW(dialogue.PauseOrQuit(), Quitted);
   EXPECT_EQ(quits, 1);

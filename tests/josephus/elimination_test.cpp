@@ -134,7 +134,8 @@ TEST_F(ProgramElimination, OtherKeysDuringTheEliminationAreConsumed) {
   Eliminate(Problem{10, 2, 1}, permutation, ReportElimination, dialogue);
   EXPECT_EQ(console.KeyWaitingCalls(), 10 + 3) << "one poll a selection, and PollEscape's three";
   EXPECT_FALSE(console.KeyWaiting());
-  EXPECT_EQ(dialogue.LastKey, KeyPress::Char('b'));
+  console.Script("z");
+  EXPECT_EQ(console.NextKey(), KeyPress::Char('z')) << "the next read waits for a fresh key";
 }
 
 TEST_F(ProgramElimination, SearchDoesNotPollAndExplorerCountsFixedElements) {
@@ -367,7 +368,7 @@ TEST_F(ProgramElimination, ByCostPollsAsTheLinkedCircleDoes) {
   ASSERT_FALSE(LinkedCircleIsCheaper(large.n, large.m));
   struct Seen {
     long polls;
-    KeyPress last_key;
+    bool keys_left;
     V first_selections;
   };
   const auto run = [&](EliminationChoice choice) {
@@ -377,17 +378,18 @@ TEST_F(ProgramElimination, ByCostPollsAsTheLinkedCircleDoes) {
     keys.ArriveAfterPolls(900, "c");
     keys.ArriveAfterPolls(4000, "\x1b");
     EXPECT_THROW(Eliminate(large, permutation, choice, quitting), Quitted);
-    Seen seen{keys.KeyWaitingCalls(), quitting.LastKey, {}};
+    Seen seen{keys.KeyWaitingCalls(), false, {}};
+    seen.keys_left = keys.KeyWaiting();
     for (int k = 1; k <= 5000; ++k) seen.first_selections.push_back(permutation.ObjectAt[k]);
     permutation = GraphicsPermutation{};
     return seen;
   };
   const Seen linked = run(LinkedCirclePolled);
-  EXPECT_EQ(linked.last_key, Key::Esc);
+  EXPECT_FALSE(linked.keys_left) << "Esc, the last key, was read";
   for (const ByCostProgram& program : ByCostPrograms) {
     const Seen by_cost = run(program.choice);
     EXPECT_EQ(by_cost.polls, linked.polls) << program.name;
-    EXPECT_EQ(by_cost.last_key, Key::Esc) << program.name;
+    EXPECT_FALSE(by_cost.keys_left) << program.name;
     EXPECT_EQ(by_cost.first_selections, linked.first_selections) << program.name;
   }
 }

@@ -222,8 +222,9 @@ TEST_F(KnuthTrace, OtherKeysDuringTheTraceAreConsumed) {
                            "a\x1b"
                            "b");
   Trace(20, 3, 1);
-  EXPECT_EQ(dialogue.LastKey, KeyPress::Char('b'));
   EXPECT_FALSE(console.KeyWaiting());
+  console.Script("z");
+  EXPECT_EQ(console.NextKey(), KeyPress::Char('z')) << "the next read waits for a fresh key";
 }
 
 }  // namespace

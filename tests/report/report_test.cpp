@@ -272,8 +272,9 @@ TEST_F(ReportTest, KeysDuringTheFixedElementsAreConsumedUnlessTheLastIsEsc) {
   EliminateFor(50, 1, 1);
   console.ArriveAfterPolls(3, "\x1bx");
   PrintFixedSummary(dialogue, problem, permutation);
-  EXPECT_EQ(dialogue.LastKey, KeyPress::Char('x'));
   EXPECT_FALSE(console.KeyWaiting());
+  console.Script("z");
+  EXPECT_EQ(console.NextKey(), KeyPress::Char('z')) << "the next read waits for a fresh key";
   EXPECT_NE(console.Transcript().find("There are 50 fixed elements:  1, 2, 3, 4, 5, ... .\n"),
             std::string::npos);
 }

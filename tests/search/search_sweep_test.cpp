@@ -111,8 +111,9 @@ TEST(Search, OtherKeysAreConsumedAndTheSweepGoesOn) {
   EXPECT_EQ(log.visited.size(), 5u);
   EXPECT_EQ(log.visited.back(), (Triple{16000, 16002, 16000}));
   EXPECT_EQ(triple.n, 16001);
-  EXPECT_EQ(dialogue.LastKey, KeyPress::Char('b'));
   EXPECT_FALSE(console.KeyWaiting());
+  console.Script("z");
+  EXPECT_EQ(console.NextKey(), KeyPress::Char('z')) << "the next read waits for a fresh key";
 }
 
 TEST(Search, ProgressLineOnlyOnEveryHundredthF) {
