@@ -19,7 +19,7 @@ void BM_KeyWaitingNothingTyped(benchmark::State& state) {
 }
 BENCHMARK(BM_KeyWaitingNothingTyped);
 
-void BM_KeyWaitingKeyAlreadyRead(benchmark::State& state) {
+void BM_KeyWaitingKeyQueued(benchmark::State& state) {
   cirvel::test::PseudoTerminal pty;
   cirvel::TerminalConsole console(pty.Terminal(), pty.Terminal());
   pty.Type("x");
@@ -27,6 +27,6 @@ void BM_KeyWaitingKeyAlreadyRead(benchmark::State& state) {
   }
   for (auto _ : state) benchmark::DoNotOptimize(console.KeyWaiting());
 }
-BENCHMARK(BM_KeyWaitingKeyAlreadyRead);
+BENCHMARK(BM_KeyWaitingKeyQueued);
 
 }  // namespace
