@@ -1,5 +1,6 @@
-// Numbers and colours the way a terminal reads them: decimal digits, the
-// ANSI colour of a PC colour, and SGR colour sequences. The formatting
+// Numbers, colours and cursor steps the way a terminal reads them: decimal
+// digits, the ANSI colour of a PC colour, SGR colour sequences and the
+// erasing of the character before the cursor. The formatting
 // writes into the caller's memory and allocates nothing, so a signal
 // handler may use it.
 #pragma once
@@ -63,6 +64,43 @@ inline std::size_t FormatSgr(int first, int second, char* out) {
   out[i++] = ';';
   for (char* p = FormatDecimal(second, end); p != end; ++p) out[i++] = *p;
   out[i++] = 'm';
+  return i;
+}
+
+// Writes the SGR sequence that shows PC colours `background` and
+// `foreground` at `out`; returns its length (at most SgrCapacity).
+inline std::size_t FormatColours(int background, int foreground, char* out) {
+  return FormatSgr(BackgroundSgr(background), ForegroundSgr(foreground), out);
+}
+
+// Room FormatEraseBack needs at the most.
+constexpr std::size_t EraseBackCapacity = 64;
+
+// Writes at `out` what erases the character before the cursor, which stands
+// at `column` (one past the last column while a full row's wrap is
+// pending) of `row` on a screen `columns` wide, and leaves the cursor on
+// the erased cell; steps column and row there; returns its length. The
+// column is addressed: backspace does not go back over a wrapped line's
+// end, and terminals (xterm.js among them) do not agree where it goes from
+// a pending wrap.
+inline std::size_t FormatEraseBack(int& column, int& row, int columns, char* out) {
+  std::size_t i = 0;
+  if (column > 1) {
+    --column;
+  } else {
+    column = columns;
+    if (row > 1) --row;
+    for (char c : {'\x1b', '[', 'A'}) out[i++] = c;
+  }
+  char digits[24];
+  char* end = digits + sizeof digits;
+  for (int pass = 0; pass < 2; ++pass) {
+    out[i++] = '\x1b';
+    out[i++] = '[';
+    for (char* p = FormatDecimal(column, end); p != end; ++p) out[i++] = *p;
+    out[i++] = 'G';
+    if (pass == 0) out[i++] = ' ';
+  }
   return i;
 }
 

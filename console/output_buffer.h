@@ -42,6 +42,12 @@ class OutputBuffer {
   // cursor is then the terminal's, no longer the buffer's.
   void Clear();
 
+  // What appended bytes are to the row under the cursor: each kind is one
+  // of the appends below.
+  enum class Piece { Bytes, Text, LineReturn, RowStart, PenChange };
+  // `columns`: the rows' width for Text and LineReturn (0: not known).
+  void Append(std::string_view bytes, Piece piece, int columns);
+
   // Bytes of any kind.
   void Append(std::string_view bytes);
   // Text at the cursor, in rows `columns` wide (0: the width is not known).

@@ -95,8 +95,7 @@ class TerminalConsole final : public Console, public GraphicsHooks, public Termi
   static Nanoseconds SystemPreciseNow();
   Nanoseconds CoarseNow() const { return coarse_now_(); }
   Nanoseconds PreciseNow() const { return precise_now_(); }
-  // What the appended bytes are to the row under the cursor (OutputBuffer).
-  enum class Piece { Bytes, Text, LineReturn, RowStart, PenChange };
+  using Piece = OutputBuffer::Piece;
   // `columns`: of the rows a line return goes back over, 0 when not known.
   void Append(std::string_view bytes, Piece piece = Piece::Bytes, int columns = 0);
   void WriteAll(const char* bytes, std::size_t length);

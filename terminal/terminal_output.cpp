@@ -70,17 +70,10 @@ void TerminalConsole::Append(std::string_view bytes, Piece piece, int columns) {
   const bool row_written = piece == Piece::LineReturn || piece == Piece::RowStart;
   const Nanoseconds now = output_.Size() == 0 || row_written ? CoarseNow() : output_since_;
   if (output_.Size() == 0) output_since_ = now;
-  switch (piece) {
-    case Piece::Bytes: output_.Append(bytes); break;
-    case Piece::Text:
-      // Rows are overlaid only while their width is known for sure.
-      output_.AppendText(
-          bytes, size_known_ && session_.WindowChanges() == window_changes_seen_ ? columns_ : 0);
-      break;
-    case Piece::LineReturn: output_.AppendLineReturn(bytes, columns); break;
-    case Piece::RowStart: output_.AppendAndStartRow(bytes); break;
-    case Piece::PenChange: output_.AppendPenChange(bytes); break;
-  }
+  // Rows are overlaid only while their width is known for sure.
+  if (piece == Piece::Text)
+    columns = size_known_ && session_.WindowChanges() == window_changes_seen_ ? columns_ : 0;
+  output_.Append(bytes, piece, columns);
   if (row_written && now - output_since_ >= OutputDelay) Flush();
 }
 
@@ -89,8 +82,7 @@ void TerminalConsole::WriteColours() {
   session_.SetColours(background_, foreground_);
   if (!output_is_terminal_) return;
   char sgr[ansi::SgrCapacity];
-  Append(std::string_view(sgr, ansi::FormatSgr(ansi::BackgroundSgr(background_),
-                                               ansi::ForegroundSgr(foreground_), sgr)),
+  Append(std::string_view(sgr, ansi::FormatColours(background_, foreground_, sgr)),
          Piece::PenChange);
 }
 
@@ -251,19 +243,8 @@ void TerminalConsole::EraseLastChar() {
     if (column_ > 1) --column_;
     return;
   }
-  // Backspace cannot go back over a wrapped line's end, nor does it treat
-  // the pending wrap in the last column alike everywhere: address the column.
-  char erase[48];
-  int length;
-  if (column_ > 1) {
-    --column_;
-    length = std::snprintf(erase, sizeof erase, "\x1b[%dG \x1b[%dG", column_, column_);
-  } else {
-    column_ = columns_;
-    if (row_ > 1) --row_;
-    length = std::snprintf(erase, sizeof erase, "\x1b[A\x1b[%dG \x1b[%dG", column_, column_);
-  }
-  Append(std::string_view(erase, static_cast<std::size_t>(length)));
+  char erase[ansi::EraseBackCapacity];
+  Append(std::string_view(erase, ansi::FormatEraseBack(column_, row_, columns_, erase)));
 }
 
 }  // namespace cirvel

@@ -57,19 +57,13 @@ void WebConsole::Append(std::string_view bytes, Piece piece) {
       return;
     }
   }
-  switch (piece) {
-    case Piece::Bytes: output_.Append(bytes); break;
-    case Piece::Text: output_.AppendText(bytes, MeasuredColumns()); break;
-    case Piece::CarriageReturn: output_.AppendLineReturn(bytes, MeasuredColumns()); break;
-    case Piece::RowStart: output_.AppendAndStartRow(bytes); break;
-    case Piece::PenChange: output_.AppendPenChange(bytes); break;
-  }
+  const bool wrapped = piece == Piece::Text || piece == Piece::LineReturn;
+  output_.Append(bytes, piece, wrapped ? MeasuredColumns() : 0);
 }
 
 void WebConsole::WriteColours() {
   char sgr[ansi::SgrCapacity];
-  Append(std::string_view(sgr, ansi::FormatSgr(ansi::BackgroundSgr(background_),
-                                               ansi::ForegroundSgr(foreground_), sgr)),
+  Append(std::string_view(sgr, ansi::FormatColours(background_, foreground_, sgr)),
          Piece::PenChange);
 }
 
@@ -120,7 +114,7 @@ void WebConsole::MoveCursor(int column, int row) {
   if (column == 1 && row == row_) {
     // A resize rewraps the rows and makes the counted row stale; a carriage
     // return finds the start of the cursor's own row whatever happened.
-    Append("\r", Piece::CarriageReturn);
+    Append("\r", Piece::LineReturn);
   } else {
     char move[32];
     int length = std::snprintf(move, sizeof move, "\x1b[%d;%dH", row, column);
@@ -131,20 +125,8 @@ void WebConsole::MoveCursor(int column, int row) {
 }
 
 void WebConsole::EraseLastChar() {
-  // xterm.js's backspace leaves the pending wrap of the last column one
-  // column short, and never goes back over a row's start: the column is
-  // addressed instead.
-  char erase[48];
-  int length;
-  if (column_ > 1) {
-    --column_;
-    length = std::snprintf(erase, sizeof erase, "\x1b[%dG \x1b[%dG", column_, column_);
-  } else {
-    column_ = columns_;
-    if (row_ > 1) --row_;
-    length = std::snprintf(erase, sizeof erase, "\x1b[A\x1b[%dG \x1b[%dG", column_, column_);
-  }
-  Append(std::string_view(erase, static_cast<std::size_t>(length)));
+  char erase[ansi::EraseBackCapacity];
+  Append(std::string_view(erase, ansi::FormatEraseBack(column_, row_, columns_, erase)));
 }
 
 void WebConsole::HaltProgram(int code) {

@@ -56,8 +56,7 @@ class WebConsole final : public Console, public GraphicsHooks, public TerminalAc
   void EraseLastChar() override;
 
  private:
-  // What the appended bytes are to the row under the cursor (OutputBuffer).
-  enum class Piece { Bytes, Text, CarriageReturn, RowStart, PenChange };
+  using Piece = OutputBuffer::Piece;
   void Append(std::string_view bytes, Piece piece = Piece::Bytes);
   void WriteColours();
 
