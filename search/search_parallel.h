@@ -19,9 +19,6 @@ namespace cirvel {
 // CPU affinity mask. At least 1.
 int AvailableThreads();
 
-// The name the workers carry in ps and top.
-constexpr char WorkerName[] = "Cirvel3 tables";
-
 struct ParallelEngine {
   // Threads that build tables, the calling thread included. 1: the calling
   // thread alone, without workers. More than 32 are used as 32, which is

@@ -16,6 +16,7 @@
 
 #include "search_harness.h"
 #include "search_parallel.h"
+#include "table_pipeline.h"
 
 namespace cirvel {
 namespace {

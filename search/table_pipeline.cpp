@@ -1,0 +1,158 @@
+#include "table_pipeline.h"
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <system_error>
+
+#include "search.h"
+#include "table_walk.h"
+#include "thread_signals.h"
+
+namespace cirvel {
+
+namespace {
+
+// A moment of a spinning wait, which leaves the core's other thread and the
+// memory bus alone.
+inline void PauseSpinning() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#endif
+}
+
+// How long a thread waits by spinning before it goes to sleep. Waking a
+// sleeping thread costs the waker a system call and, on a virtual machine,
+// an interrupt sent to another processor: tens of microseconds for a ring
+// of sleeping workers, which would be the walking thread's. A worker waits
+// for its slot about a table's walk for each worker ahead of it (up to
+// 150 microseconds at n = 16000 with 12 of them), so in a steady search
+// nobody sleeps; a longer wait, such as at a pause, ends in sleep.
+constexpr std::chrono::microseconds SpinTime{250};
+
+// Spins until `done` or until SpinTime has passed; returns done().
+template <class Done>
+bool SpinBriefly(Done done) {
+  const auto until = std::chrono::steady_clock::now() + SpinTime;
+  for (;;) {
+    for (int i = 0; i < 64; ++i) {
+      if (done()) return true;
+      PauseSpinning();
+    }
+    if (std::chrono::steady_clock::now() >= until) return done();
+  }
+}
+
+}  // namespace
+
+TablePipeline::TablePipeline(int threads, const Problem& start)
+    : threads_(std::clamp(threads, 1, MostThreads)),
+      depth_(threads_ > 1 ? 4 * static_cast<std::uint32_t>(threads_) : 1),
+      // Sleeping workers are woken when half the ring is free again, not
+      // after every table.
+      wake_interval_(depth_ > 1 ? depth_ / 2 : 1),
+      slots_(new Slot[depth_]) {
+  next_claim_.store(Pack(TableClaim{0, start.n, start.m}), std::memory_order_relaxed);
+  int workers = threads_ - 1;
+  if (workers <= 0) return;
+  workers_.reserve(static_cast<std::size_t>(workers));
+  sigset_t blocked = AsynchronousSignals(), previous;
+  pthread_sigmask(SIG_BLOCK, &blocked, &previous);
+  for (int i = 0; i < workers; ++i) {
+    try {
+      workers_.emplace_back([this] { Work(); });
+    } catch (const std::system_error&) {
+      // No more threads to be had: those started, and the calling
+      // thread, build every table all the same.
+      break;
+    }
+    pthread_setname_np(workers_.back().native_handle(), WorkerName);
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+const Slot& TablePipeline::Acquire() {
+  Slot& slot = slots_[head_ % depth_];
+  for (;;) {
+    std::uint32_t ready = slot.ready.load(std::memory_order_seq_cst);
+    if (ready == head_ + 1) return slot;
+    TableClaim claim;
+    if (Claim(claim, head_ + depth_)) {
+      Build(claim);
+      continue;
+    }
+    // Nothing left to build here: the table is on its way.
+    if (SpinBriefly([&] { return slot.ready.load(std::memory_order_seq_cst) == head_ + 1; }))
+      return slot;
+    // Make sure no worker sleeps through a free slot, then sleep too.
+    consumed_.notify_all();
+    slot.ready.wait(ready, std::memory_order_seq_cst);
+  }
+}
+
+void TablePipeline::Release() {
+  ++head_;
+  if (head_ % wake_interval_ != 0) {
+    consumed_.store(head_, std::memory_order_release);
+    return;
+  }
+  consumed_.store(head_, std::memory_order_seq_cst);
+  consumed_.notify_all();
+}
+
+void TablePipeline::Stop() {
+  if (workers_.empty()) return;
+  stopping_.store(true, std::memory_order_relaxed);
+  consumed_.store(StoppedMark, std::memory_order_seq_cst);
+  consumed_.notify_all();
+  for (std::thread& worker : workers_) worker.join();
+  workers_.clear();
+}
+
+bool TablePipeline::Claim(TableClaim& claim, std::uint32_t limit) {
+  std::uint64_t word = next_claim_.load(std::memory_order_relaxed);
+  for (;;) {
+    if (stopping_.load(std::memory_order_relaxed)) return false;
+    claim = Unpack(word);
+    if (claim.n > LargestSearchN || claim.index >= limit) return false;
+    // The (n, m) after this one: its last triple stepped once.
+    Problem next{claim.n, claim.m, claim.n};
+    StepToNextTriple(next);
+    std::uint64_t stepped = Pack(TableClaim{claim.index + 1, next.n, next.m});
+    if (next_claim_.compare_exchange_weak(word, stepped, std::memory_order_relaxed)) return true;
+  }
+}
+
+void TablePipeline::Build(const TableClaim& claim) {
+  Slot& slot = slots_[claim.index % depth_];
+  BuildRotationTable(slot.table(), claim.n, claim.m);
+  slot.most_fixed = MostFixed(slot.table());
+  slot.ready.store(claim.index + 1, std::memory_order_seq_cst);
+  slot.ready.notify_all();
+}
+
+void TablePipeline::Work() {
+  TableClaim claim;
+  while (Claim(claim, UINT32_MAX)) {
+    // The slot is free once the consumer has released the table one ring back.
+    std::uint32_t consumed = consumed_.load(std::memory_order_seq_cst);
+    if (claim.index >= consumed + depth_) {
+      SpinBriefly([&] {
+        consumed = consumed_.load(std::memory_order_seq_cst);
+        return claim.index < consumed + depth_;
+      });
+    }
+    while (claim.index >= consumed + depth_) {
+      consumed_.wait(consumed, std::memory_order_seq_cst);
+      consumed = consumed_.load(std::memory_order_seq_cst);
+    }
+    if (stopping_.load(std::memory_order_relaxed)) return;
+    Build(claim);
+  }
+}
+
+}  // namespace cirvel
