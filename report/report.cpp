@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "cycle_walk.h"
+#include "fixed_list.h"
 #include "text_block.h"
 #include "triple_lead.h"
 
@@ -53,12 +54,7 @@ void PrintFixedSummary(Dialogue& dialogue, const Problem& problem, TextPermutati
 
   constexpr int ListedInCountLine = 5;
   std::int16_t first_fixed[ListedInCountLine] = {};
-  int fixed = 0;
-  for (int i = 1; i <= n; ++i) {
-    if (ObjectAt[i] != i) continue;
-    if (fixed < ListedInCountLine) first_fixed[fixed] = static_cast<std::int16_t>(i);
-    ++fixed;
-  }
+  const int fixed = CountFixed(ObjectAt, n, first_fixed, ListedInCountLine);
   permutation.FixedCount = static_cast<std::int16_t>(fixed);
   const std::string_view suffix = fixed == 1 ? "" : "s";
   const std::string_view verb = fixed == 1 ? "is" : "are";
@@ -97,15 +93,7 @@ void PrintFixedSummary(Dialogue& dialogue, const Problem& problem, TextPermutati
   out.Number(fixed);
   out.Text(" fixed element");
   out.Text(suffix);
-  if (fixed > 0) {
-    out.Text(":  ");
-    const int listed = fixed < ListedInCountLine ? fixed : ListedInCountLine;
-    for (int j = 0; j < listed; ++j) {
-      if (j > 0) out.Text(", ");
-      out.Number(first_fixed[j]);
-    }
-  }
-  if (fixed > ListedInCountLine) out.Text(", ... ");
+  out.Text(FormatFixedList(first_fixed, fixed, ListedInCountLine).View());
   out.Char('.');
   out.EndLine();
   out.EndLine();

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ansi.h"
+#include "fixed_list.h"
 #include "triple_lead.h"
 #include "triple_order.h"
 
@@ -37,6 +38,8 @@ void ProgressLine::Write(Console& console, int f) {
   console.MoveCursor(1, console.CursorRow());
 }
 
+static_assert(ListedFixedLimit <= FixedList::MostListed);
+
 void WriteRecordLine(Console& console, const Problem& triple, const RecordFacts& facts) {
   console.WriteText(FormatTripleLead(triple, true).View());
   console.WriteText(":  ");
@@ -44,15 +47,7 @@ void WriteRecordLine(Console& console, const Problem& triple, const RecordFacts&
   console.WriteText(" last!  ");
   console.WriteNumber(facts.FixedCount);
   console.WriteText(" fixed");
-  if (facts.FixedCount > 0) {
-    console.WriteText(":  ");
-    int listed = facts.FixedCount < ListedFixedLimit ? facts.FixedCount : ListedFixedLimit;
-    for (int i = 0; i < listed; ++i) {
-      if (i > 0) console.WriteText(", ");
-      console.WriteNumber(facts.FirstFixed[i]);
-    }
-  }
-  if (facts.FixedCount > ListedFixedLimit) console.WriteText(", ... ");
+  console.WriteText(FormatFixedList(facts.FirstFixed, facts.FixedCount, ListedFixedLimit).View());
   console.WriteChar('.');
   console.EndLine();
 }
@@ -68,12 +63,7 @@ void OfferRecord(Console& console, const Problem& triple, const RecordFacts& fac
 void PrintRecord(Console& console, const Problem& triple, const std::int16_t* ObjectAt,
                  SearchState& state) {
   std::int16_t first_fixed[ListedFixedLimit];
-  int count = 0;
-  for (int i = 1; i <= triple.n; ++i) {
-    if (ObjectAt[i] != i) continue;
-    if (count < ListedFixedLimit) first_fixed[count] = static_cast<std::int16_t>(i);
-    ++count;
-  }
+  const int count = CountFixed(ObjectAt, triple.n, first_fixed, ListedFixedLimit);
   RecordFacts facts;
   facts.FixedCount = static_cast<std::int16_t>(count);
   facts.LastObject = ObjectAt[triple.n];
