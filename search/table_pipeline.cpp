@@ -81,7 +81,9 @@ const Slot& TablePipeline::Acquire() {
     std::uint32_t ready = slot.ready.load(std::memory_order_seq_cst);
     if (ready == head_ + 1) return slot;
     TableClaim claim;
-    if (Claim(claim, head_ + depth_)) {
+    if (Claim(claim, head_ + depth_) == Take::Claimed) {
+      // The workers are behind: any that sleep are wanted.
+      consumed_.notify_all();
       Build(claim);
       continue;
     }
@@ -113,17 +115,19 @@ void TablePipeline::Stop() {
   workers_.clear();
 }
 
-bool TablePipeline::Claim(TableClaim& claim, std::uint32_t limit) {
+TablePipeline::Take TablePipeline::Claim(TableClaim& claim, std::uint32_t limit) {
   std::uint64_t word = next_claim_.load(std::memory_order_relaxed);
   for (;;) {
-    if (stopping_.load(std::memory_order_relaxed)) return false;
+    if (stopping_.load(std::memory_order_relaxed)) return Take::NoneLeft;
     claim = Unpack(word);
-    if (claim.n > LargestSearchN || claim.index >= limit) return false;
+    if (claim.n > LargestSearchN) return Take::NoneLeft;
+    if (claim.index >= limit) return Take::TooFarAhead;
     // The (n, m) after this one: its last triple stepped once.
     Problem next{claim.n, claim.m, claim.n};
     StepToNextTriple(next);
     std::uint64_t stepped = Pack(TableClaim{claim.index + 1, next.n, next.m});
-    if (next_claim_.compare_exchange_weak(word, stepped, std::memory_order_relaxed)) return true;
+    if (next_claim_.compare_exchange_weak(word, stepped, std::memory_order_relaxed))
+      return Take::Claimed;
   }
 }
 
@@ -136,22 +140,21 @@ void TablePipeline::Build(const TableClaim& claim) {
 }
 
 void TablePipeline::Work() {
-  TableClaim claim;
-  while (Claim(claim, UINT32_MAX)) {
-    // The slot is free once the consumer has released the table one ring back.
-    std::uint32_t consumed = consumed_.load(std::memory_order_seq_cst);
-    if (claim.index >= consumed + depth_) {
-      SpinBriefly([&] {
-        consumed = consumed_.load(std::memory_order_seq_cst);
-        return claim.index < consumed + depth_;
-      });
+  for (;;) {
+    // A worker claims a table only once its slot is free, and then builds
+    // it at once: a worker that slept holding the claim to a table would
+    // hold up the consumer until it woke, and its wait would make every
+    // other worker time out and sleep too, again one ring later.
+    const std::uint32_t consumed = consumed_.load(std::memory_order_seq_cst);
+    TableClaim claim;
+    switch (Claim(claim, consumed + depth_)) {
+      case Take::Claimed: Build(claim); continue;
+      case Take::NoneLeft: return;
+      case Take::TooFarAhead: break;
     }
-    while (claim.index >= consumed + depth_) {
+    // The ring is full until the consumer releases a table.
+    if (!SpinBriefly([&] { return consumed_.load(std::memory_order_seq_cst) != consumed; }))
       consumed_.wait(consumed, std::memory_order_seq_cst);
-      consumed = consumed_.load(std::memory_order_seq_cst);
-    }
-    if (stopping_.load(std::memory_order_relaxed)) return;
-    Build(claim);
   }
 }
 

@@ -74,9 +74,10 @@ class TablePipeline {
   // each slot takes 190 KB.
   static constexpr int MostThreads = 32;
 
+  enum class Take { Claimed, TooFarAhead, NoneLeft };
   // Takes the next (n, m) in search order if its index is below `limit`.
-  // False when none is left, when stopping, or when the next is too far ahead.
-  bool Claim(TableClaim& claim, std::uint32_t limit);
+  // NoneLeft when none is left or when stopping.
+  Take Claim(TableClaim& claim, std::uint32_t limit);
 
   void Build(const TableClaim& claim);
 
