@@ -14,6 +14,7 @@
 #include "program_elimination.h"
 #include "pseudo_terminal.h"
 #include "rank_elimination.h"
+#include "rank_select_kernel.h"
 #include "terminal_console.h"
 
 namespace {
@@ -90,8 +91,22 @@ BENCHMARK(BM_EliminateSelectionsAtMTwo)->Unit(benchmark::kMicrosecond);
 // Where the two methods of the explorers cross: the linked circle and the
 // rank elimination (the way this processor takes, and the portable way),
 // each with the poll after every selection, at small m for several n.
-// RankSelectionInLinkSteps is read off these.
-enum class Way { Linked, ByRank, ByRankPortable };
+// RankSelectionInLinkSteps is read off these. Beside the rank elimination
+// as the programs call it, where each way's compiled code calls the poll
+// through a pointer, its baseline: the same kernel with the poll compiled
+// into it.
+enum class Way { Linked, ByRank, ByRankPortable, ByRankPollInlined, ByRankPortablePollInlined };
+
+template <class Poll>
+void SelectionsPollInlined(cirvel::RankWay way, int n, int m, std::int16_t* object_at,
+                           const Poll& poll) {
+  namespace kernel = cirvel::rank_detail;
+#ifdef CIRVEL_RANK_X86
+  if (way == cirvel::RankWay::Avx512) return kernel::Avx512Kernel(n, m, 1, object_at, poll);
+  if (way == cirvel::RankWay::Bmi2) return kernel::Bmi2Kernel(n, m, 1, object_at, poll);
+#endif
+  kernel::PortableKernel(n, m, 1, object_at, poll);
+}
 
 template <Way How>
 void EliminateOneWay(benchmark::State& state) {
@@ -99,7 +114,9 @@ void EliminateOneWay(benchmark::State& state) {
   const int m = static_cast<int>(state.range(1));
   cirvel::Dialogue& dialogue = ProgramDialogue();
   cirvel::Console& console = dialogue.console();
-  const auto poll = [&] {
+  const auto poll = cirvel::EscapePoll(dialogue);
+  // The programs' poll as it was before the kernels were compiled apart.
+  const auto poll_inlined = [&] {
     if (console.KeyWaiting()) dialogue.PollEscape();
   };
   std::int16_t* object_at = permutation.ObjectAt.data();
@@ -109,6 +126,10 @@ void EliminateOneWay(benchmark::State& state) {
       cirvel::EliminateByRank(n, m, 1, object_at, poll);
     } else if constexpr (How == Way::ByRankPortable) {
       cirvel::EliminateByRankWith(cirvel::RankWay::Portable, n, m, 1, object_at, poll);
+    } else if constexpr (How == Way::ByRankPollInlined) {
+      SelectionsPollInlined(cirvel::FastestRankWay(), n, m, object_at, poll_inlined);
+    } else if constexpr (How == Way::ByRankPortablePollInlined) {
+      SelectionsPollInlined(cirvel::RankWay::Portable, n, m, object_at, poll_inlined);
     } else {
       cirvel::Eliminate(n, m, 1, object_at, selected_at, poll);
     }
@@ -123,6 +144,12 @@ void BM_EliminateByRank(benchmark::State& state) { EliminateOneWay<Way::ByRank>(
 void BM_EliminateByRankPortable(benchmark::State& state) {
   EliminateOneWay<Way::ByRankPortable>(state);
 }
+void BM_EliminateByRankPollInlined(benchmark::State& state) {
+  EliminateOneWay<Way::ByRankPollInlined>(state);
+}
+void BM_EliminateByRankPortablePollInlined(benchmark::State& state) {
+  EliminateOneWay<Way::ByRankPortablePollInlined>(state);
+}
 void CrossoverArgs(benchmark::internal::Benchmark* b) {
   for (int n : {200, 1000, 5000, 15000})
     for (int m : {2, 8, 16, 24, 32, 48, 64, 128, 7500}) b->Args({n, m});
@@ -130,5 +157,9 @@ void CrossoverArgs(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_EliminateLinked)->Apply(CrossoverArgs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EliminateByRank)->Apply(CrossoverArgs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EliminateByRankPortable)->Apply(CrossoverArgs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EliminateByRankPollInlined)->Apply(CrossoverArgs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EliminateByRankPortablePollInlined)
+    ->Apply(CrossoverArgs)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

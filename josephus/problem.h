@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -37,6 +38,21 @@ using GraphicsPermutation = Permutation<GraphicsCapacity>;
 struct NoPoll {
   void operator()() const {}
 };
+
+// A poll with nothing to do while its `quiet` flag is up (a console's flag
+// that no key can be waiting). Whoever runs it may test the flag itself and
+// call `poll` only when it is down, which lets code compiled apart call the
+// poll through a pointer and still pay only a load while the flag is up.
+template <class Poll>
+struct PollUnlessQuiet {
+  const std::atomic<bool>* quiet;
+  Poll poll;
+  void operator()() const {
+    if (!quiet->load(std::memory_order_relaxed)) poll();
+  }
+};
+template <class Poll>
+PollUnlessQuiet(const std::atomic<bool>*, Poll) -> PollUnlessQuiet<Poll>;
 
 // The number of k in 1..n with ObjectAt[k] = k.
 inline std::int16_t CountFixed(int n, const std::int16_t* ObjectAt) {

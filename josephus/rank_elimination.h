@@ -2,70 +2,51 @@
 // left, and the choice between that and the linked circle by their cost.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <type_traits>
 
 #include "linked_circle.h"
-#include "rank_select_kernel.h"
+#include "rank_select.h"
 
 namespace cirvel {
 
-// Whether `way` runs on this processor at all (fast or not).
-inline bool RankWayRuns(RankWay way) {
-#ifdef CIRVEL_RANK_X86
-  __builtin_cpu_init();
-  switch (way) {
-    case RankWay::Portable: return true;
-    case RankWay::Bmi2: return __builtin_cpu_supports("bmi2");
-    case RankWay::Avx512:
-      return __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("avx512bw") &&
-             __builtin_cpu_supports("avx512vl");
-  }
-  return false;
-#else
-  return way == RankWay::Portable;
-#endif
-}
-
-// The fastest way this processor runs, chosen once. The AMD Zen 1 and 2
-// have BMI2 but run pdep in microcode, at up to a few hundred cycles.
-inline RankWay FastestRankWay() {
-  static const RankWay fastest = [] {
-    if (RankWayRuns(RankWay::Avx512)) return RankWay::Avx512;
-#ifdef CIRVEL_RANK_X86
-    if (RankWayRuns(RankWay::Bmi2) && !__builtin_cpu_is("znver1") && !__builtin_cpu_is("znver2"))
-      return RankWay::Bmi2;
-#endif
-    return RankWay::Portable;
-  }();
-  return fastest;
-}
+namespace rank_detail {
+template <class Poll>
+constexpr bool IsPollUnlessQuiet = false;
+template <class Poll>
+constexpr bool IsPollUnlessQuiet<PollUnlessQuiet<Poll>> = true;
+}  // namespace rank_detail
 
 // EliminateByRank: the same ObjectAt[1..n] as Eliminate(n, m, f), the
 // object of each selection found by its rank among those left instead of
-// by walking links, for n <= 16384. The objects left are a bitset of 64-bit
-// words, with the counts of those left before each block of 512 objects
-// and before each word within its block (a two-level rank directory, after
-// Jacobson's and Vigna's rank/select structures); the block and the word of
-// a rank are found by comparing it with all 32 and all 8 counts at once,
-// the bit in its word, and the removal lowers the counts that start after
-// it.
-// Cost per selection: about 70 operations, a division once m - 1 is
-// longer than the circle left, and no branch that mispredicts; at n = 15000
-// (bench_elimination, Zen 5) 5 ns the fast ways, 10 ns the portable one.
-// `after_selection` runs after every selection, as in Eliminate. `way` must
-// run on this processor (RankWayRuns).
+// by walking links (rank_select.h), for n <= 16384. `after_selection` runs
+// after every selection, as in Eliminate, called through a pointer from the
+// way's own compiled code, which tests a PollUnlessQuiet's flag itself;
+// without one nothing is called. `way` must run on this processor
+// (RankWayRuns).
 template <class AfterSelection>
 void EliminateByRankWith([[maybe_unused]] RankWay way, int n, int m, int f, std::int16_t* ObjectAt,
                          AfterSelection&& after_selection) {
+  const auto select = [&](auto... poll) {
 #ifdef CIRVEL_RANK_X86
-  if (way == RankWay::Avx512) {
-    rank_detail::SelectionsAvx512(n, m, f, ObjectAt, after_selection);
-  } else if (way == RankWay::Bmi2) {
-    rank_detail::SelectionsBmi2(n, m, f, ObjectAt, after_selection);
-  } else
+    if (way == RankWay::Avx512) return rank_detail::SelectionsAvx512(n, m, f, ObjectAt, poll...);
+    if (way == RankWay::Bmi2) return rank_detail::SelectionsBmi2(n, m, f, ObjectAt, poll...);
 #endif
-  {
-    rank_detail::SelectionsPortable(n, m, f, ObjectAt, after_selection);
+    rank_detail::SelectionsPortable(n, m, f, ObjectAt, poll...);
+  };
+  const auto out_of_line = [](auto& poll, const std::atomic<bool>* quiet) {
+    using Poll = std::remove_reference_t<decltype(poll)>;
+    return SelectionPoll{[](void* context) { (*static_cast<Poll*>(context))(); },
+                         const_cast<void*>(static_cast<const void*>(&poll)), quiet};
+  };
+  using Poll = std::remove_cvref_t<AfterSelection>;
+  if constexpr (std::is_same_v<Poll, NoPoll>) {
+    select();
+  } else if constexpr (rank_detail::IsPollUnlessQuiet<Poll>) {
+    select(out_of_line(after_selection.poll, after_selection.quiet));
+  } else {
+    select(out_of_line(after_selection, &NeverQuiet));
   }
 }
 

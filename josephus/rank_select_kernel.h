@@ -1,25 +1,20 @@
-// The selection by rank itself: the objects left as a bit set under a
-// two-level directory of counts, and the ways of finding a rank in it.
+// The selection by rank inside: the objects left as a bit set under a
+// two-level directory of counts, the ways of finding a rank in it, and the
+// selections as templates on what runs after each one, which each way's
+// source compiles for its instruction set (rank_select_*.cpp).
 #pragma once
 
 #include <array>
 #include <cstdint>
 
 #include "problem.h"
+#include "rank_select.h"
 
-#ifdef __x86_64__
+#ifdef CIRVEL_RANK_X86
 #include <immintrin.h>
-#define CIRVEL_RANK_X86 1
 #endif
 
 namespace cirvel {
-
-// The ways of running the selection by rank, chosen when the program runs
-// so that one binary runs on every x86-64: the counts compared by SSE2 and
-// the bit in its word found by broadword arithmetic (any processor); the
-// bit found by the deposit of BMI2 (pdep) where that is fast; and beside
-// it, the counts compared by AVX-512 into masks.
-enum class RankWay { Portable, Bmi2, Avx512 };
 
 namespace rank_detail {
 
@@ -213,22 +208,21 @@ template <RankWay Way, class AfterSelection>
 }
 
 template <class AfterSelection>
-void SelectionsPortable(int n, int m, int f, std::int16_t* ObjectAt,
-                        AfterSelection& after_selection) {
+void PortableKernel(int n, int m, int f, std::int16_t* ObjectAt, AfterSelection& after_selection) {
   Selections<RankWay::Portable>(n, m, f, ObjectAt, after_selection);
 }
 
 #ifdef CIRVEL_RANK_X86
 template <class AfterSelection>
-[[gnu::target("bmi2")]] void SelectionsBmi2(int n, int m, int f, std::int16_t* ObjectAt,
-                                            AfterSelection& after_selection) {
+[[gnu::target("bmi2")]] void Bmi2Kernel(int n, int m, int f, std::int16_t* ObjectAt,
+                                        AfterSelection& after_selection) {
   Selections<RankWay::Bmi2>(n, m, f, ObjectAt, after_selection);
 }
 
 template <class AfterSelection>
-[[gnu::target("avx512bw,avx512vl,bmi2")]] void SelectionsAvx512(int n, int m, int f,
-                                                                std::int16_t* ObjectAt,
-                                                                AfterSelection& after_selection) {
+[[gnu::target("avx512bw,avx512vl,bmi2")]] void Avx512Kernel(int n, int m, int f,
+                                                            std::int16_t* ObjectAt,
+                                                            AfterSelection& after_selection) {
   Selections<RankWay::Avx512>(n, m, f, ObjectAt, after_selection);
 }
 #endif

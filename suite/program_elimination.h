@@ -22,16 +22,23 @@ constexpr EliminationChoice ReportElimination{true, false, true};
 constexpr EliminationChoice SearchElimination{false, false, false};
 constexpr EliminationChoice ExplorerElimination{true, true, true};
 
+// The programs' poll after a selection: reads the keys typed, and Esc quits.
+// While the console's quiet flag is up no key can be waiting, and the
+// elimination tests the flag itself.
+inline auto EscapePoll(Dialogue& dialogue) {
+  Console& console = dialogue.console();
+  return PollUnlessQuiet{console.QuietFlag(), [&dialogue, &console] {
+                           if (console.KeyWaiting()) dialogue.PollEscape();
+                         }};
+}
+
 template <std::size_t Capacity>
 void Eliminate(const Problem& problem, Permutation<Capacity>& permutation, EliminationChoice choice,
                Dialogue& dialogue) {
   std::int16_t* object_at = permutation.ObjectAt.data();
   std::int16_t* selected_at = permutation.SelectedAt.data();
   if (choice.poll_after_each_selection) {
-    Console& console = dialogue.console();
-    const auto poll = [&] {
-      if (console.KeyWaiting()) dialogue.PollEscape();
-    };
+    const auto poll = EscapePoll(dialogue);
     if (choice.by_cost) {
       EliminateByCost(problem.n, problem.m, problem.f, object_at, selected_at, poll);
     } else {

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <ostream>
 #include <random>
 #include <vector>
 
 #include "program_elimination.h"
 #include "rank_elimination.h"
+#include "rank_select_kernel.h"
 #include "scripted_console.h"
 
 namespace cirvel {
@@ -219,6 +221,14 @@ const char* Name(RankWay way) {
   return way == RankWay::Portable ? "portable" : way == RankWay::Bmi2 ? "BMI2" : "AVX-512";
 }
 
+// What runs after each selection: a callable as it is, or behind a quiet
+// flag that the selections test themselves.
+enum class Poll { Plain, FlagDown, FlagUp };
+
+const char* Name(Poll poll) {
+  return poll == Poll::Plain ? "plain poll" : poll == Poll::FlagDown ? "flag down" : "flag up";
+}
+
 // Each way of finding a bit in a word, called directly, against the bit
 // found by walking the word:
 // words full, sparse, with bits only at the ends of their bytes, and
@@ -255,7 +265,8 @@ TEST(EliminateByRank, EachWayFindsTheSameBitInAWord) {
 // Each way against the linked circle, at the edges of the words (64
 // objects), of the blocks (512) and of the vectors of block counts (4096
 // objects in SSE2's, 8192 in AVX-512's), up to the largest circle it takes, where no block is left
-// past the end: the same selections, one call after each, seeing the selection just made.
+// past the end: the same selections, one call after each, seeing the selection just made, but
+// none while the poll's quiet flag is up.
 TEST(EliminateByRank, EachWayAgreesWithTheLinkedCircleAtWordAndBlockEdges) {
   constexpr int Largest = rank_detail::Capacity;
   std::vector<std::int16_t> linked_object(Largest + 1), links(Largest + 1), by_rank(Largest + 1);
@@ -278,15 +289,27 @@ TEST(EliminateByRank, EachWayAgreesWithTheLinkedCircleAtWordAndBlockEdges) {
         for (int f : {1, c.n, 32767}) {
           Eliminate(c.n, m, f, linked_object.data(), links.data());
           std::vector<std::int16_t> seen;
-          EliminateByRankWith(way, c.n, m, f, by_rank.data(),
-                              [&] { seen.push_back(by_rank[seen.size() + 1]); });
-          ASSERT_TRUE(
-              std::equal(by_rank.begin() + 1, by_rank.begin() + c.n + 1, linked_object.begin() + 1))
-              << Name(way) << " n=" << c.n << " m=" << m << " f=" << f;
-          ASSERT_TRUE(std::equal(seen.begin(), seen.end(), linked_object.begin() + 1) &&
-                      seen.size() == static_cast<std::size_t>(c.n))
-              << Name(way) << " n=" << c.n << " m=" << m << " f=" << f << ": " << seen.size()
-              << " calls";
+          const auto see = [&] { seen.push_back(by_rank[seen.size() + 1]); };
+          // Any callable; the same behind a quiet flag, down (a call after
+          // each selection) and up (none), once for each circle and skip.
+          for (const Poll poll : {Poll::Plain, Poll::FlagDown, Poll::FlagUp}) {
+            if (poll != Poll::Plain && f != 1) continue;
+            seen.clear();
+            std::atomic<bool> quiet{poll == Poll::FlagUp};
+            if (poll == Poll::Plain) {
+              EliminateByRankWith(way, c.n, m, f, by_rank.data(), see);
+            } else {
+              EliminateByRankWith(way, c.n, m, f, by_rank.data(), PollUnlessQuiet{&quiet, see});
+            }
+            ASSERT_TRUE(std::equal(by_rank.begin() + 1, by_rank.begin() + c.n + 1,
+                                   linked_object.begin() + 1))
+                << Name(way) << " n=" << c.n << " m=" << m << " f=" << f << " " << Name(poll);
+            const std::size_t calls = poll == Poll::FlagUp ? 0 : c.n;
+            ASSERT_TRUE(std::equal(seen.begin(), seen.end(), linked_object.begin() + 1) &&
+                        seen.size() == calls)
+                << Name(way) << " n=" << c.n << " m=" << m << " f=" << f << " " << Name(poll)
+                << ": " << seen.size() << " calls";
+          }
         }
       }
     }

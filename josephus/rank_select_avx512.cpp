@@ -1,0 +1,29 @@
+// The AVX-512 way: the counts compared into masks (BW and VL), and the bit
+// in its word found by BMI2's deposit. Only for x86-64; the target
+// attribute compiles it for these while the rest of the program stays
+// baseline.
+#include "rank_select.h"
+
+#include <atomic>
+
+#ifdef CIRVEL_RANK_X86
+
+#include "rank_select_kernel.h"
+
+namespace cirvel::rank_detail {
+
+void SelectionsAvx512(int n, int m, int f, std::int16_t* ObjectAt, SelectionPoll poll) {
+  const auto after_selection = [poll] {
+    if (!poll.quiet->load(std::memory_order_relaxed)) poll.run(poll.context);
+  };
+  Avx512Kernel(n, m, f, ObjectAt, after_selection);
+}
+
+void SelectionsAvx512(int n, int m, int f, std::int16_t* ObjectAt) {
+  const NoPoll none;
+  Avx512Kernel(n, m, f, ObjectAt, none);
+}
+
+}  // namespace cirvel::rank_detail
+
+#endif

@@ -1,0 +1,28 @@
+// The BMI2 way: the bit in its word found by the deposit (pdep). Only for
+// x86-64; the target attribute compiles it for BMI2 while the rest of the
+// program stays baseline.
+#include "rank_select.h"
+
+#include <atomic>
+
+#ifdef CIRVEL_RANK_X86
+
+#include "rank_select_kernel.h"
+
+namespace cirvel::rank_detail {
+
+void SelectionsBmi2(int n, int m, int f, std::int16_t* ObjectAt, SelectionPoll poll) {
+  const auto after_selection = [poll] {
+    if (!poll.quiet->load(std::memory_order_relaxed)) poll.run(poll.context);
+  };
+  Bmi2Kernel(n, m, f, ObjectAt, after_selection);
+}
+
+void SelectionsBmi2(int n, int m, int f, std::int16_t* ObjectAt) {
+  const NoPoll none;
+  Bmi2Kernel(n, m, f, ObjectAt, none);
+}
+
+}  // namespace cirvel::rank_detail
+
+#endif
