@@ -22,19 +22,12 @@ constexpr bool IsPollUnlessQuiet<PollUnlessQuiet<Poll>> = true;
 // object of each selection found by its rank among those left instead of
 // by walking links (rank_select.h), for n <= 16384. `after_selection` runs
 // after every selection, as in Eliminate, called through a pointer from the
-// way's own compiled code, which tests a PollUnlessQuiet's flag itself;
+// way's compiled code, which tests a PollUnlessQuiet's flag itself;
 // without one nothing is called. `way` must run on this processor
 // (RankWayRuns).
 template <class AfterSelection>
-void EliminateByRankWith([[maybe_unused]] RankWay way, int n, int m, int f, std::int16_t* ObjectAt,
+void EliminateByRankWith(RankWay way, int n, int m, int f, std::int16_t* ObjectAt,
                          AfterSelection&& after_selection) {
-  const auto select = [&](auto... poll) {
-#ifdef CIRVEL_RANK_X86
-    if (way == RankWay::Avx512) return rank_detail::SelectionsAvx512(n, m, f, ObjectAt, poll...);
-    if (way == RankWay::Bmi2) return rank_detail::SelectionsBmi2(n, m, f, ObjectAt, poll...);
-#endif
-    rank_detail::SelectionsPortable(n, m, f, ObjectAt, poll...);
-  };
   const auto out_of_line = [](auto& poll, const std::atomic<bool>* quiet) {
     using Poll = std::remove_reference_t<decltype(poll)>;
     return SelectionPoll{[](void* context) { (*static_cast<Poll*>(context))(); },
@@ -42,11 +35,11 @@ void EliminateByRankWith([[maybe_unused]] RankWay way, int n, int m, int f, std:
   };
   using Poll = std::remove_cvref_t<AfterSelection>;
   if constexpr (std::is_same_v<Poll, NoPoll>) {
-    select();
+    SelectByRank(way, n, m, f, ObjectAt);
   } else if constexpr (rank_detail::IsPollUnlessQuiet<Poll>) {
-    select(out_of_line(after_selection.poll, after_selection.quiet));
+    SelectByRank(way, n, m, f, ObjectAt, out_of_line(after_selection.poll, after_selection.quiet));
   } else {
-    select(out_of_line(after_selection, &NeverQuiet));
+    SelectByRank(way, n, m, f, ObjectAt, out_of_line(after_selection, &NeverQuiet));
   }
 }
 

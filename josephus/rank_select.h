@@ -20,50 +20,21 @@
 #include <atomic>
 #include <cstdint>
 
-#ifdef __x86_64__
-#define CIRVEL_RANK_X86 1
-#endif
-
 namespace cirvel {
 
 // The ways of running the selection by rank, each compiled for its own
-// instruction set so that one binary runs on every x86-64: the counts
-// compared by SSE2 and the bit in its word found by broadword arithmetic
-// (any processor; plain loops off x86-64); the bit found by the deposit of
-// BMI2 (pdep) where that is fast; and beside it, the counts compared by
-// AVX-512 into masks.
+// instruction set in a source of its own (rank_select_*.cpp) so that one
+// binary runs on every x86-64: the counts compared by SSE2 and the bit in
+// its word found by broadword arithmetic (any processor; plain loops off
+// x86-64); the bit found by the deposit of BMI2 (pdep) where that is fast;
+// and beside it, the counts compared by AVX-512 into masks.
 enum class RankWay { Portable, Bmi2, Avx512 };
 
 // Whether `way` runs on this processor at all (fast or not).
-inline bool RankWayRuns(RankWay way) {
-#ifdef CIRVEL_RANK_X86
-  __builtin_cpu_init();
-  switch (way) {
-    case RankWay::Portable: return true;
-    case RankWay::Bmi2: return __builtin_cpu_supports("bmi2");
-    case RankWay::Avx512:
-      return __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("avx512bw") &&
-             __builtin_cpu_supports("avx512vl");
-  }
-  return false;
-#else
-  return way == RankWay::Portable;
-#endif
-}
+bool RankWayRuns(RankWay way);
 
-// The fastest way this processor runs, chosen once. The AMD Zen 1 and 2
-// have BMI2 but run pdep in microcode, at up to a few hundred cycles.
-inline RankWay FastestRankWay() {
-  static const RankWay fastest = [] {
-    if (RankWayRuns(RankWay::Avx512)) return RankWay::Avx512;
-#ifdef CIRVEL_RANK_X86
-    if (RankWayRuns(RankWay::Bmi2) && !__builtin_cpu_is("znver1") && !__builtin_cpu_is("znver2"))
-      return RankWay::Bmi2;
-#endif
-    return RankWay::Portable;
-  }();
-  return fastest;
-}
+// The fastest way this processor runs, chosen once.
+RankWay FastestRankWay();
 
 // What the selections do after each one: test `quiet`, and while it is
 // down call run(context), out of line.
@@ -76,19 +47,9 @@ struct SelectionPoll {
 // The flag of a poll that must run after every selection.
 inline constexpr std::atomic<bool> NeverQuiet{false};
 
-namespace rank_detail {
-
-// Each way's selections, with and without the poll; the x86-64 ways only
-// there.
-void SelectionsPortable(int n, int m, int f, std::int16_t* ObjectAt, SelectionPoll poll);
-void SelectionsPortable(int n, int m, int f, std::int16_t* ObjectAt);
-#ifdef CIRVEL_RANK_X86
-void SelectionsBmi2(int n, int m, int f, std::int16_t* ObjectAt, SelectionPoll poll);
-void SelectionsBmi2(int n, int m, int f, std::int16_t* ObjectAt);
-void SelectionsAvx512(int n, int m, int f, std::int16_t* ObjectAt, SelectionPoll poll);
-void SelectionsAvx512(int n, int m, int f, std::int16_t* ObjectAt);
-#endif
-
-}  // namespace rank_detail
+// SelectByRank: the selections the `way` way, with `poll` after each one
+// (without it none). `way` must run on this processor (RankWayRuns).
+void SelectByRank(RankWay way, int n, int m, int f, std::int16_t* ObjectAt, SelectionPoll poll);
+void SelectByRank(RankWay way, int n, int m, int f, std::int16_t* ObjectAt);
 
 }  // namespace cirvel

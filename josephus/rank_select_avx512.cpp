@@ -2,12 +2,11 @@
 // in its word found by BMI2's deposit. Only for x86-64; the target
 // attribute compiles it for these while the rest of the program stays
 // baseline.
-#include "rank_select.h"
+#ifdef __x86_64__
 
 #include <atomic>
 
-#ifdef CIRVEL_RANK_X86
-
+#include "rank_select.h"
 #include "rank_select_kernel.h"
 
 namespace cirvel::rank_detail {

@@ -1,12 +1,11 @@
 // The BMI2 way: the bit in its word found by the deposit (pdep). Only for
 // x86-64; the target attribute compiles it for BMI2 while the rest of the
 // program stays baseline.
-#include "rank_select.h"
+#ifdef __x86_64__
 
 #include <atomic>
 
-#ifdef CIRVEL_RANK_X86
-
+#include "rank_select.h"
 #include "rank_select_kernel.h"
 
 namespace cirvel::rank_detail {

@@ -10,8 +10,9 @@
 #include "problem.h"
 #include "rank_select.h"
 
-#ifdef CIRVEL_RANK_X86
+#ifdef __x86_64__
 #include <immintrin.h>
+#define CIRVEL_RANK_X86 1
 #endif
 
 namespace cirvel {
@@ -225,6 +226,17 @@ template <class AfterSelection>
                                                             AfterSelection& after_selection) {
   Selections<RankWay::Avx512>(n, m, f, ObjectAt, after_selection);
 }
+#endif
+
+// Each way's selections, with and without the poll, compiled in its own
+// source; the x86-64 ways only there.
+void SelectionsPortable(int n, int m, int f, std::int16_t* ObjectAt, SelectionPoll poll);
+void SelectionsPortable(int n, int m, int f, std::int16_t* ObjectAt);
+#ifdef CIRVEL_RANK_X86
+void SelectionsBmi2(int n, int m, int f, std::int16_t* ObjectAt, SelectionPoll poll);
+void SelectionsBmi2(int n, int m, int f, std::int16_t* ObjectAt);
+void SelectionsAvx512(int n, int m, int f, std::int16_t* ObjectAt, SelectionPoll poll);
+void SelectionsAvx512(int n, int m, int f, std::int16_t* ObjectAt);
 #endif
 
 }  // namespace rank_detail
