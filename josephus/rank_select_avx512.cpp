@@ -1,10 +1,8 @@
 // The AVX-512 way: the counts compared into masks (BW and VL), and the bit
-// in its word found by BMI2's deposit. Only for x86-64; the target
-// attribute compiles it for these while the rest of the program stays
-// baseline.
+// in its word found by BMI2's deposit. Only for x86-64; the kernel's
+// target attribute compiles it for these while the rest of the program
+// stays baseline.
 #ifdef __x86_64__
-
-#include <atomic>
 
 #include "rank_select.h"
 #include "rank_select_kernel.h"
@@ -12,9 +10,7 @@
 namespace cirvel::rank_detail {
 
 void SelectionsAvx512(int n, int m, int f, std::int16_t* ObjectAt, SelectionPoll poll) {
-  const auto after_selection = [poll] {
-    if (!poll.quiet->load(std::memory_order_relaxed)) poll.run(poll.context);
-  };
+  const OutOfLinePoll after_selection{poll};
   Avx512Kernel(n, m, f, ObjectAt, after_selection);
 }
 

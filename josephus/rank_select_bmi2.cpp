@@ -1,9 +1,7 @@
 // The BMI2 way: the bit in its word found by the deposit (pdep). Only for
-// x86-64; the target attribute compiles it for BMI2 while the rest of the
-// program stays baseline.
+// x86-64; the kernel's target attribute compiles it for BMI2 while the
+// rest of the program stays baseline.
 #ifdef __x86_64__
-
-#include <atomic>
 
 #include "rank_select.h"
 #include "rank_select_kernel.h"
@@ -11,9 +9,7 @@
 namespace cirvel::rank_detail {
 
 void SelectionsBmi2(int n, int m, int f, std::int16_t* ObjectAt, SelectionPoll poll) {
-  const auto after_selection = [poll] {
-    if (!poll.quiet->load(std::memory_order_relaxed)) poll.run(poll.context);
-  };
+  const OutOfLinePoll after_selection{poll};
   Bmi2Kernel(n, m, f, ObjectAt, after_selection);
 }
 

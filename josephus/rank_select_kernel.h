@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 #include "problem.h"
@@ -227,6 +228,15 @@ template <class AfterSelection>
   Selections<RankWay::Avx512>(n, m, f, ObjectAt, after_selection);
 }
 #endif
+
+// The poll as the compiled ways run it after each selection: the flag
+// tested in line, the call made only while it is down.
+struct OutOfLinePoll {
+  SelectionPoll poll;
+  void operator()() const {
+    if (!poll.quiet->load(std::memory_order_relaxed)) poll.run(poll.context);
+  }
+};
 
 // Each way's selections, with and without the poll, compiled in its own
 // source; the x86-64 ways only there.

@@ -1,16 +1,12 @@
 // The portable way: the counts compared by SSE2 and the bit in its word
 // found by broadword arithmetic on any x86-64, plain loops elsewhere.
 #include "rank_select.h"
-
-#include <atomic>
 #include "rank_select_kernel.h"
 
 namespace cirvel::rank_detail {
 
 void SelectionsPortable(int n, int m, int f, std::int16_t* ObjectAt, SelectionPoll poll) {
-  const auto after_selection = [poll] {
-    if (!poll.quiet->load(std::memory_order_relaxed)) poll.run(poll.context);
-  };
+  const OutOfLinePoll after_selection{poll};
   PortableKernel(n, m, f, ObjectAt, after_selection);
 }
 
