@@ -3,8 +3,8 @@
 #include <string>
 
 #include "explore.h"
+#include "given_keys_console.h"
 #include "program_elimination.h"
-#include "scripted_console.h"
 #include "setup_graphics.h"
 
 namespace cirvel {
@@ -12,22 +12,20 @@ namespace cirvel {
 graph::Framebuffer DrawOnMemoryDevice(const ExplorerProgram& program,
                                       const graph::MemorySettings& settings, int n, int m, int f,
                                       ExplorerState& state, GraphicsPermutation& arrays) {
-  // The keys arrive only when a wait asks for one, so that the pause does not
-  // drop them as typed ahead and no picture is cut short.
-  test::ScriptedConsole console;
+  GivenKeysConsole console;
   graph::MemoryDevices memory(settings);
   graph::Graph graph(console, memory.Opener());
   Dialogue dialogue(console, [&] { console.HaltProgram(0); });
   Explorer explorer{dialogue, graph, state, arrays, program};
 
-  console.Script(" " + std::to_string(n) + "\r" + std::to_string(m) + "\r" + std::to_string(f) +
-                 "\r");
+  console.Give(" " + std::to_string(n) + "\r" + std::to_string(m) + "\r" + std::to_string(f) +
+               "\r");
   SetUpGraphics(explorer);
   const GraphicsScreen& screen = state.screen;
   state.mapping = FitCircle(screen.MaxX, screen.MaxY, screen.AspectRatio, screen.CircleMargin);
   Eliminate(state.problem, arrays, ExplorerElimination, dialogue);
   // The key that ends the picture once it is drawn.
-  console.Script("x");
+  console.Give("x");
   program.picture(explorer);
   return graph.Screen();
 }

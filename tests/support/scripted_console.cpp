@@ -10,19 +10,8 @@ std::string Extended(KeyPress key) {
   return keys;
 }
 
-void ScriptedConsole::Append(KeyQueue& queue, std::string_view keys) {
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    auto c = static_cast<std::uint8_t>(keys[i]);
-    if (c == 0 && i + 1 < keys.size()) {
-      queue.Push(KeyPress::Extended(static_cast<std::uint8_t>(keys[++i])));
-    } else {
-      queue.Push(KeyPress::Char(c));
-    }
-  }
-}
-
-void ScriptedConsole::TypeAhead(std::string_view keys) { Append(typed_, keys); }
-void ScriptedConsole::Script(std::string_view keys) { Append(scripted_, keys); }
+void ScriptedConsole::TypeAhead(std::string_view keys) { PushKeys(typed_, keys); }
+void ScriptedConsole::Script(std::string_view keys) { PushKeys(scripted_, keys); }
 void ScriptedConsole::ArriveAfterPolls(long polls, std::string_view keys) {
   arrivals_.push_back({key_waiting_calls_ + polls + 1, std::string(keys)});
 }
@@ -30,7 +19,7 @@ void ScriptedConsole::ArriveAfterPolls(long polls, std::string_view keys) {
 void ScriptedConsole::Pump() {
   for (std::size_t i = 0; i < arrivals_.size();) {
     if (arrivals_[i].at_poll <= key_waiting_calls_) {
-      Append(typed_, arrivals_[i].keys);
+      PushKeys(typed_, arrivals_[i].keys);
       arrivals_.erase(arrivals_.begin() + static_cast<long>(i));
     } else {
       ++i;

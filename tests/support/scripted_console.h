@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "console.h"
+#include "given_keys_console.h"
 #include "graphics_hooks.h"
 #include "halted.h"
 #include "key_press_printer.h"
@@ -71,7 +72,6 @@ class ScriptedConsole : public Console, public GraphicsHooks {
   void EraseLastChar() override { transcript_.push_back('\b'); }
 
  private:
-  static void Append(KeyQueue& queue, std::string_view keys);
   void Pump();
   KeyQueue typed_;
   KeyQueue scripted_;
