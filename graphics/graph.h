@@ -1,28 +1,14 @@
 // Our own classic device-and-mode pixel-graphics interface: a framebuffer
 // of palette indexes with a current position, drawing colour, line style and
 // background, shown on a device (a desktop window, the terminal's pixels,
-// the terminal's characters, or memory for tests).
+// the terminal's characters, or memory for tests and snapshots).
 //
 // The operations keep the classic names; coordinates are signed 16-bit
 // columns 0..GetMaxX from the left and rows 0..GetMaxY from the top. Which
 // pixels each operation lights is defined in raster.h.
 //
-// A test draws on the memory device (memory_device.h) like this:
-//
-//   #include "memory_device.h"
-//   cirvel::test::ScriptedConsole console;
-//   cirvel::graph::MemoryDevices memory({.info = {.device = 9, .mode = 2,
-//                                              .width = 640, .height = 480}});
-//   cirvel::graph::Graph graph(console, memory.Opener());
-//   std::int16_t device = 0, mode = 0;
-//   graph.InitGraph(device, mode, "");   // device, mode: 9, 2 by default
-//   graph.LineTo(10, 0);
-//   EXPECT_EQ(graph.PixelAt(10, 0), 15);
-//
-// MemoryDevices' settings choose the size, Xasp, palette and the numbers
-// reported, and `failures` makes that many InitGraph calls fail first;
-// memory.Requests() lists every (device, mode) asked for and
-// memory.Current() is the device now open (presentations, mode changes).
+// Tests read what a Graph holds (its settings, pixels and text cells) and
+// give it a clock of their own through graph_inspection.h in tests/support.
 #pragma once
 
 #include <cstdint>
@@ -83,19 +69,8 @@ class Graph {
   std::int16_t GetX() const;
   std::int16_t GetY() const;
 
-  // Settings, for tests.
-  int GetColor() const { return colour_; }
-  int GetBkColor() const { return background_; }
-  int GetThickness() const { return thickness_; }
-
-  // For tests and snapshots: the palette index at a pixel (0 outside).
-  int PixelAt(int x, int y) const { return screen_.At(x, y); }
-  // The character written at a text cell of a character device, or 0.
-  char TextAt(int column, int row) const;
+  // What was drawn: the snapshots save it.
   const Framebuffer& Screen() const { return screen_; }
-  const TextLayer& Text() const { return text_; }
-  bool IsOpen() const { return device_ != nullptr; }
-  bool InGraphicsMode() const { return in_graphics_; }
 
   // Shows what was drawn since the last presentation; the console calls it
   // before every wait for a key. Drawing presents about 30 times a second
@@ -113,11 +88,9 @@ class Graph {
   // changed; kept over InitGraph and CloseGraph. May be null: the picture
   // is then blank until the program draws again.
   void SetScreenChanged(std::function<void()> redraw) { screen_changed_ = std::move(redraw); }
-  // Milliseconds on a monotonic clock; tests may replace it.
-  using Clock = PresentationPacing::Clock;
-  void SetClock(Clock clock) { pacing_.SetClock(std::move(clock)); }
 
  private:
+  friend struct GraphInspection;
   void ResetSettings();
   // The framebuffer and text layer of the device's Info() as it is now.
   void AdoptScreen();

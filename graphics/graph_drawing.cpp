@@ -83,9 +83,4 @@ void Graph::RemoveLabelAt(int column, int row) {
 std::int16_t Graph::GetX() const { return static_cast<std::int16_t>(x_); }
 std::int16_t Graph::GetY() const { return static_cast<std::int16_t>(y_); }
 
-char Graph::TextAt(int column, int row) const {
-  if (column < 0 || row < 0 || column >= text_.columns || row >= text_.rows) return 0;
-  return text_.At(column, row).ch;
-}
-
 }  // namespace cirvel::graph

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "explore.h"
+#include "graph_inspection.h"
 #include "graphics_utility.h"
 #include "memory_device.h"
 #include "pictures.h"
@@ -68,20 +69,20 @@ class ExplorerFixture : public ::testing::Test {
     return At(ax + t * (bx - ax), ay + t * (by - ay));
   }
 
-  int Pixel(ScreenPoint p) const { return graph.PixelAt(p.x, p.y); }
+  int Pixel(ScreenPoint p) const { return PixelAt(graph, p.x, p.y); }
   // True when `colour` lies within one pixel of p (a thin line passes there).
   bool Near(ScreenPoint p, int colour) const {
     for (int dy = -1; dy <= 1; ++dy)
       for (int dx = -1; dx <= 1; ++dx)
-        if (graph.PixelAt(p.x + dx, p.y + dy) == colour) return true;
+        if (PixelAt(graph, p.x + dx, p.y + dy) == colour) return true;
     return false;
   }
   // The text written from column x of the text cell row holding row y, on a
   // device that writes characters.
   std::string TextFrom(int x, int y) const {
     std::string text;
-    for (int column = x / 8; graph.TextAt(column, y / 8) != 0; ++column)
-      text.push_back(graph.TextAt(column, y / 8));
+    for (int column = x / 8; TextAt(graph, column, y / 8) != 0; ++column)
+      text.push_back(TextAt(graph, column, y / 8));
     return text;
   }
   std::string StatusLine(int line) const { return TextFrom(10, line * state.screen.LinePitch); }

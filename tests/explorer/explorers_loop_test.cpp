@@ -6,6 +6,7 @@
 #include "explorer_keys.h"
 #include "explorers_fixture.h"
 #include "explorer_texts.h"
+#include "graph_inspection.h"
 
 namespace cirvel::test {
 namespace {
@@ -25,7 +26,7 @@ class PictureInterruption : public ExplorerFixture {
     const double u = std::sin(j * g.AngleStep), v = std::cos(j * g.AngleStep);
     const int x = MapX(state.mapping, g.LabelRadius * u) - 4;
     const int y = MapY(state.mapping, g.LabelRadius * v) - 4;
-    return graph.TextAt(x / 8, y / 8);
+    return TextAt(graph, x / 8, y / 8);
   }
   ScreenPoint LongTickEnd(int j) const {
     const PictureGeometry g = Geometry();
@@ -211,7 +212,7 @@ TEST_F(SetUpDialogue, ReportsTheDetectedDeviceAndReadsTheTriple) {
   EXPECT_EQ(state.problem.f, 12);
   EXPECT_EQ(state.screen.LinePitch, 11);
   EXPECT_DOUBLE_EQ(state.screen.CircleMargin, 44.0);
-  EXPECT_TRUE(graph.InGraphicsMode());
+  EXPECT_TRUE(InGraphicsMode(graph));
   // The introduction is shown before detection and again before the report.
   EXPECT_EQ(std::count(console.Transcript().begin(), console.Transcript().end(), '\f'), 2);
 }
@@ -244,7 +245,7 @@ TEST_F(SetUpDialogue, EscAtThePauseAfterAFailureQuitsWithExitCodeZero) {
   memory.Settings().failures = 1;
   EXPECT_EQ(Run("\x1b"), 0);
   EXPECT_EQ(memory.Current(), nullptr);
-  EXPECT_FALSE(graph.InGraphicsMode());
+  EXPECT_FALSE(InGraphicsMode(graph));
 }
 
 TEST_F(SetUpDialogue, ReportsTallPixelsWithNineDecimals) {
@@ -277,8 +278,8 @@ TEST_P(SetUpColours, ChoosesTheColoursByThePalettesSize) {
   memory.Settings().info.palette = c.palette;
   EXPECT_EQ(Run(" \r\r\r"), -1);
   EXPECT_TRUE(Shows(c.report + "\n")) << console.Transcript();
-  EXPECT_EQ(graph.GetColor(), c.drawing);
-  EXPECT_EQ(graph.GetBkColor(), c.background);
+  EXPECT_EQ(GetColor(graph), c.drawing);
+  EXPECT_EQ(GetBkColor(graph), c.background);
   EXPECT_GE(state.screen.Palette.Size, 2);
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "explorers_fixture.h"
+#include "graph_inspection.h"
 #include "raster.h"
 #include "explorer_texts.h"
 
@@ -28,7 +29,7 @@ class PictureGeometryOnVga : public ExplorerFixture {
       for (int column = x; column < x + 8 * static_cast<int>(text.size()); ++column) {
         const bool on = reference.At(column, row) == 1;
         lit += on;
-        ASSERT_EQ(graph.PixelAt(column, row), on ? colour : Background)
+        ASSERT_EQ(PixelAt(graph, column, row), on ? colour : Background)
             << "\"" << text << "\" at (" << x << ", " << y << "), pixel (" << column << ", " << row
             << ")";
       }
@@ -76,9 +77,9 @@ TEST_F(PictureGeometryOnVga, PlacesObjectsTicksLabelsAndTheNLabelForFourObjects)
   // 320 + round(sqrt(196^2 - 100^2)) = 489, and nothing is further right.
   int rightmost = -1;
   for (int x = 639; x >= 0 && rightmost < 0; --x)
-    if (graph.PixelAt(x, 140) != Background) rightmost = x;
+    if (PixelAt(graph, x, 140) != Background) rightmost = x;
   EXPECT_EQ(rightmost, 489);
-  EXPECT_EQ(graph.PixelAt(489, 140), Green);
+  EXPECT_EQ(PixelAt(graph, 489, 140), Green);
 }
 
 TEST_F(PictureGeometryOnVga, ShortTicksEndAtTheirRadius) {
@@ -89,11 +90,11 @@ TEST_F(PictureGeometryOnVga, ShortTicksEndAtTheirRadius) {
   const PictureGeometry g = Geometry();
   ASSERT_EQ(g.LabelStep, 2);
   EXPECT_EQ(Object(25), (ScreenPoint{516, 240}));
-  EXPECT_EQ(graph.PixelAt(MapX(state.mapping, g.ShortTickRadius), 240), Green);
-  EXPECT_EQ(graph.PixelAt(MapX(state.mapping, g.ShortTickRadius) + 1, 240), Background);
+  EXPECT_EQ(PixelAt(graph, MapX(state.mapping, g.ShortTickRadius), 240), Green);
+  EXPECT_EQ(PixelAt(graph, MapX(state.mapping, g.ShortTickRadius) + 1, 240), Background);
   EXPECT_EQ(MapX(state.mapping, g.ShortTickRadius), 522);
   // Object 50 at the bottom carries a long tick.
-  EXPECT_EQ(graph.PixelAt(320, 451), Green);
+  EXPECT_EQ(PixelAt(graph, 320, 451), Green);
 }
 
 TEST(LabelStepTest, FollowsTheTableOfSteps) {
@@ -116,7 +117,7 @@ TEST_F(PictureGeometryOnVga, DrawsChordsArrowheadsDotsAndCircleInTheirColours) {
   const ScreenPoint head = Between(3, 5, 0.975);
   int run = 0, longest = 0;
   for (int x = head.x - 5; x <= head.x + 5; ++x) {
-    run = graph.PixelAt(x, head.y) == LightRed ? run + 1 : 0;
+    run = PixelAt(graph, x, head.y) == LightRed ? run + 1 : 0;
     longest = std::max(longest, run);
   }
   EXPECT_EQ(longest, 3) << "at " << head;
@@ -125,14 +126,14 @@ TEST_F(PictureGeometryOnVga, DrawsChordsArrowheadsDotsAndCircleInTheirColours) {
     const ScreenPoint p = Object(j);
     for (int dy = -1; dy <= 1; ++dy)
       for (int dx = -1; dx <= 1; ++dx)
-        EXPECT_EQ(graph.PixelAt(p.x + dx, p.y + dy), White) << "fixed object " << j;
+        EXPECT_EQ(PixelAt(graph, p.x + dx, p.y + dy), White) << "fixed object " << j;
   }
   EXPECT_NE(Pixel(Object(2)), White);
-  EXPECT_EQ(graph.PixelAt(320, 436), Green) << "the circle at the bottom";
-  EXPECT_EQ(graph.PixelAt(320, 240), Green) << "the centre dot";
-  EXPECT_EQ(graph.PixelAt(330, 240), Green) << "the small circle about the centre";
-  EXPECT_EQ(graph.PixelAt(325, 240), Background);
-  EXPECT_EQ(graph.GetThickness(), graph::ThickWidth) << "the picture ends with thick lines";
+  EXPECT_EQ(PixelAt(graph, 320, 436), Green) << "the circle at the bottom";
+  EXPECT_EQ(PixelAt(graph, 320, 240), Green) << "the centre dot";
+  EXPECT_EQ(PixelAt(graph, 330, 240), Green) << "the small circle about the centre";
+  EXPECT_EQ(PixelAt(graph, 325, 240), Background);
+  EXPECT_EQ(GetThickness(graph), graph::ThickWidth) << "the picture ends with thick lines";
 }
 
 TEST_F(PictureGeometryOnVga, OrbitsJoinEachObjectToItsNewPosition) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "detection.h"
+#include "graph_inspection.h"
 #include "graphics_fake_terminal.h"
 #include "graphics_utility.h"
 #include "memory_device.h"
@@ -36,7 +37,7 @@ TEST(SetDrawColor, FoldsTheSuitesColoursIntoEachPaletteSize) {
     for (int i = 0; i < 4; ++i) {
       EXPECT_EQ(SetDrawColor(graph, palette, static_cast<std::uint8_t>(colours[i])), expected[i])
           << "colour " << colours[i] << " with " << int{c.size} << " entries";
-      EXPECT_EQ(graph.GetColor(), expected[i]);
+      EXPECT_EQ(GetColor(graph), expected[i]);
     }
   }
 }
@@ -55,7 +56,7 @@ TEST(QuitGraphics, RestoresTextModeClosesTheDeviceAndExitsWithZero) {
     code = halted.code;
   }
   EXPECT_EQ(code, 0);
-  EXPECT_FALSE(graph.IsOpen());
+  EXPECT_FALSE(IsOpen(graph));
   EXPECT_EQ(memory.Current(), nullptr);
 }
 
@@ -86,7 +87,7 @@ TEST(QuitGraphics, LeavesThePictureOnTheTerminalExactlyOnce) {
       code = halted.code;
     }
     EXPECT_EQ(code, 0);
-    EXPECT_FALSE(graph.IsOpen());
+    EXPECT_FALSE(IsOpen(graph));
     EXPECT_EQ(Occurrences(console.terminal.written, "\x1b[?1049l"), 1u) << from_text_screen;
     EXPECT_EQ(Occurrences(console.terminal.written, "\x1b[?25h"), 1u) << from_text_screen;
   }

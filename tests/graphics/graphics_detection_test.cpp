@@ -13,6 +13,7 @@
 #include "device.h"
 #include "device_kinds.h"
 #include "graph.h"
+#include "graph_inspection.h"
 #include "graphics_fake_terminal.h"
 #include "palette.h"
 #include "terminal_answers.h"
@@ -243,7 +244,7 @@ TEST_P(DetectionOverATerminal, OpensTheDeviceTheTerminalSupports) {
   graph.InitGraph(device, mode, "");
   EXPECT_EQ(device, c.device);
   EXPECT_EQ(mode, 0);
-  ASSERT_TRUE(graph.IsOpen());
+  ASSERT_TRUE(IsOpen(graph));
   if (c.device == TerminalCharacterDevice) {
     EXPECT_EQ(graph.TextWidth("M"), c.char_width);
   }
@@ -274,7 +275,7 @@ TEST(DetectionWithoutATerminal, FailsWithANegativeDevice) {
   std::int16_t device = 0, mode = 0;
   graph.InitGraph(device, mode, "");
   EXPECT_LT(device, 0);
-  EXPECT_FALSE(graph.IsOpen());
+  EXPECT_FALSE(IsOpen(graph));
 }
 
 TEST(DevicesByNumber, UnknownDevicesAndModesFail) {

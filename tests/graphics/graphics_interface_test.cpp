@@ -5,6 +5,7 @@
 #include <string>
 
 #include "graph.h"
+#include "graph_inspection.h"
 #include "memory_device.h"
 #include "scripted_console.h"
 
@@ -23,9 +24,9 @@ struct Opened {
 };
 
 void ExpectDefaultSettings(const Graph& graph, int highest_colour) {
-  EXPECT_EQ(graph.GetColor(), highest_colour);
-  EXPECT_EQ(graph.GetBkColor(), 0);
-  EXPECT_EQ(graph.GetThickness(), NormWidth);
+  EXPECT_EQ(GetColor(graph), highest_colour);
+  EXPECT_EQ(GetBkColor(graph), 0);
+  EXPECT_EQ(GetThickness(graph), NormWidth);
   EXPECT_EQ(graph.GetX(), 0);
   EXPECT_EQ(graph.GetY(), 0);
 }
@@ -46,9 +47,9 @@ TEST(GraphInterface, InitGraphOpensInGraphicsModeWithTheDefaultSettings) {
   for (int i = 0; i < 16; ++i) EXPECT_EQ(palette.Colors[i], i);
   EXPECT_EQ(g.graph.TextHeight("M"), 8);
   ExpectDefaultSettings(g.graph, 15);
-  EXPECT_TRUE(g.graph.InGraphicsMode());
+  EXPECT_TRUE(InGraphicsMode(g.graph));
   EXPECT_TRUE(g.memory.Current()->InGraphics());
-  EXPECT_EQ(g.graph.PixelAt(0, 0), 0);
+  EXPECT_EQ(PixelAt(g.graph, 0, 0), 0);
 }
 
 TEST(GraphInterface, ReportsTheDevicesMeasurements) {
@@ -68,7 +69,7 @@ TEST(GraphInterface, ReportsTheDevicesMeasurements) {
   g.graph.GetPalette(palette);
   ASSERT_EQ(palette.Size, 4);
   EXPECT_EQ(palette.Colors[1], 3);
-  EXPECT_EQ(g.graph.GetColor(), 3);  // the highest colour number
+  EXPECT_EQ(GetColor(g.graph), 3);  // the highest colour number
 }
 
 TEST(GraphInterface, FailedInitialisationsReportNegativeDevicesUntilOneOpens) {
@@ -79,12 +80,12 @@ TEST(GraphInterface, FailedInitialisationsReportNegativeDevicesUntilOneOpens) {
     std::int16_t device = 0, mode = 0;
     graph.InitGraph(device, mode, "");
     EXPECT_LT(device, 0);
-    EXPECT_FALSE(graph.IsOpen());
+    EXPECT_FALSE(IsOpen(graph));
   }
   std::int16_t device = 3, mode = 1;
   graph.InitGraph(device, mode, "");
   EXPECT_EQ(device, 9);
-  EXPECT_TRUE(graph.IsOpen());
+  EXPECT_TRUE(IsOpen(graph));
   ASSERT_EQ(memory.Requests().size(), 3u);
   EXPECT_EQ(memory.Requests()[2], (std::pair<std::int16_t, std::int16_t>{3, 1}));
 }
@@ -102,8 +103,8 @@ TEST(GraphInterface, ModeChangesHaveNoEffectWhenTheDeviceIsNotOpen) {
   graph.RestoreCrtMode();
   graph.SetGraphMode(0);
   graph.CloseGraph();
-  EXPECT_FALSE(graph.IsOpen());
-  EXPECT_FALSE(graph.InGraphicsMode());
+  EXPECT_FALSE(IsOpen(graph));
+  EXPECT_FALSE(InGraphicsMode(graph));
   EXPECT_EQ(memory.Current(), nullptr);
 }
 
@@ -116,12 +117,12 @@ TEST(GraphInterface, RestoreCrtModeKeepsTheDeviceAndSetGraphModeResetsEverySetti
   g.graph.MoveTo(30, 40);
   g.graph.RestoreCrtMode();
   EXPECT_FALSE(device->InGraphics());
-  EXPECT_TRUE(g.graph.IsOpen());
+  EXPECT_TRUE(IsOpen(g.graph));
   g.graph.RestoreCrtMode();  // outside graphics mode: nothing more happens
   EXPECT_EQ(device->TimesLeft(), 1);
   g.graph.SetGraphMode(g.mode);
   EXPECT_TRUE(device->InGraphics());
-  EXPECT_TRUE(g.graph.InGraphicsMode());
+  EXPECT_TRUE(InGraphicsMode(g.graph));
   ExpectDefaultSettings(g.graph, 15);
 }
 
@@ -129,8 +130,8 @@ TEST(GraphInterface, CloseGraphLeavesGraphicsModeAndReleasesTheDevice) {
   Opened g;
   g.graph.CloseGraph();
   EXPECT_EQ(g.memory.Current(), nullptr);
-  EXPECT_FALSE(g.graph.IsOpen());
-  EXPECT_FALSE(g.graph.InGraphicsMode());
+  EXPECT_FALSE(IsOpen(g.graph));
+  EXPECT_FALSE(InGraphicsMode(g.graph));
   // The console no longer presents anything before it waits.
   g.console.Script("x");
   EXPECT_EQ(g.console.NextKey(), KeyPress::Char('x'));
@@ -139,8 +140,8 @@ TEST(GraphInterface, CloseGraphLeavesGraphicsModeAndReleasesTheDevice) {
   g.graph.SetGraphMode(g.mode);
   g.graph.RestoreCrtMode();
   g.graph.CloseGraph();
-  EXPECT_FALSE(g.graph.IsOpen());
-  EXPECT_FALSE(g.graph.InGraphicsMode());
+  EXPECT_FALSE(IsOpen(g.graph));
+  EXPECT_FALSE(InGraphicsMode(g.graph));
   EXPECT_EQ(g.memory.Current(), nullptr);
   EXPECT_EQ(g.memory.Requests().size(), 1u);
 }
@@ -151,8 +152,8 @@ TEST(GraphInterface, ClearViewPortFillsWithTheBackgroundAndGoesHome) {
   g.graph.SetBkColor(1);
   g.graph.ClearViewPort();
   for (int y = 0; y < 480; y += 7)
-    for (int x = 0; x < 640; x += 7) ASSERT_EQ(g.graph.PixelAt(x, y), 1);
-  EXPECT_EQ(g.graph.PixelAt(639, 479), 1);
+    for (int x = 0; x < 640; x += 7) ASSERT_EQ(PixelAt(g.graph, x, y), 1);
+  EXPECT_EQ(PixelAt(g.graph, 639, 479), 1);
   EXPECT_EQ(g.graph.GetX(), 0);
   EXPECT_EQ(g.graph.GetY(), 0);
 }
@@ -164,26 +165,26 @@ TEST(GraphInterface, LinesStartAtTheCurrentPositionWhichMovesWithThem) {
   g.graph.MoveRel(5, -2);
   EXPECT_EQ(g.graph.GetX(), 15);
   EXPECT_EQ(g.graph.GetY(), 8);
-  EXPECT_EQ(g.graph.PixelAt(15, 8), 0);  // moving draws nothing
+  EXPECT_EQ(PixelAt(g.graph, 15, 8), 0);  // moving draws nothing
   g.graph.LineTo(20, 8);
-  for (int x = 15; x <= 20; ++x) EXPECT_EQ(g.graph.PixelAt(x, 8), 14);
-  EXPECT_EQ(g.graph.PixelAt(21, 8), 0);
+  for (int x = 15; x <= 20; ++x) EXPECT_EQ(PixelAt(g.graph, x, 8), 14);
+  EXPECT_EQ(PixelAt(g.graph, 21, 8), 0);
   EXPECT_EQ(g.graph.GetX(), 20);
   g.graph.SetLineStyle(SolidLn, 0, ThickWidth);
   g.graph.LineTo(20, 8);  // a thick dot
-  EXPECT_EQ(g.graph.PixelAt(21, 9), 14);
-  EXPECT_EQ(g.graph.PixelAt(19, 7), 14);
+  EXPECT_EQ(PixelAt(g.graph, 21, 9), 14);
+  EXPECT_EQ(PixelAt(g.graph, 19, 7), 14);
 }
 
 TEST(GraphInterface, CircleUsesTheAspectRatioForItsVerticalRadius) {
   Opened g({.info = {.width = 640, .height = 350, .xasp = 7750}});
   g.graph.SetColor(2);
   g.graph.Circle(100, 100, 10);
-  EXPECT_EQ(g.graph.PixelAt(110, 100), 2);
-  EXPECT_EQ(g.graph.PixelAt(90, 100), 2);
-  EXPECT_EQ(g.graph.PixelAt(100, 92), 2);  // 10 x 0.775 rounds to 8 rows
-  EXPECT_EQ(g.graph.PixelAt(100, 108), 2);
-  EXPECT_EQ(g.graph.PixelAt(100, 91), 0);
+  EXPECT_EQ(PixelAt(g.graph, 110, 100), 2);
+  EXPECT_EQ(PixelAt(g.graph, 90, 100), 2);
+  EXPECT_EQ(PixelAt(g.graph, 100, 92), 2);  // 10 x 0.775 rounds to 8 rows
+  EXPECT_EQ(PixelAt(g.graph, 100, 108), 2);
+  EXPECT_EQ(PixelAt(g.graph, 100, 91), 0);
 }
 
 TEST(GraphInterface, OutTextDrawsFromTheTopLeftAndMovesRightByItsWidth) {
@@ -195,9 +196,9 @@ TEST(GraphInterface, OutTextDrawsFromTheTopLeftAndMovesRightByItsWidth) {
   g.graph.OutText("T");
   EXPECT_EQ(g.graph.GetX(), 18);
   EXPECT_EQ(g.graph.GetY(), 1);
-  for (int c = 11; c <= 15; ++c) EXPECT_EQ(g.graph.PixelAt(c, 1), 14);  // the T's bar
-  EXPECT_EQ(g.graph.PixelAt(13, 7), 14);                                // its stem
-  EXPECT_EQ(g.graph.PixelAt(13, 8), 0);
+  for (int c = 11; c <= 15; ++c) EXPECT_EQ(PixelAt(g.graph, c, 1), 14);  // the T's bar
+  EXPECT_EQ(PixelAt(g.graph, 13, 7), 14);                                // its stem
+  EXPECT_EQ(PixelAt(g.graph, 13, 8), 0);
   g.graph.MoveTo(630, 100);
   g.graph.OutText("(1, 2)");  // beyond the right edge: clipped, position still moves
   EXPECT_EQ(g.graph.GetX(), 630 + 48);
@@ -215,15 +216,15 @@ TEST(GraphInterface, CharacterDevicesKeepTextAsCharactersInTheCellUnderThePositi
   g.graph.MoveTo(10, 9);
   g.graph.OutText("n = 5");
   EXPECT_EQ(g.graph.GetX(), 20);
-  EXPECT_EQ(g.graph.TextAt(5, 2), 'n');
-  EXPECT_EQ(g.graph.TextAt(9, 2), '5');
-  EXPECT_EQ(g.graph.Text().At(5, 2).colour, 14);
-  EXPECT_EQ(g.graph.PixelAt(10, 9), 0);  // no pixels for text
+  EXPECT_EQ(TextAt(g.graph, 5, 2), 'n');
+  EXPECT_EQ(TextAt(g.graph, 9, 2), '5');
+  EXPECT_EQ(TextCells(g.graph).At(5, 2).colour, 14);
+  EXPECT_EQ(PixelAt(g.graph, 10, 9), 0);  // no pixels for text
   g.graph.MoveTo(156, 0);
   g.graph.OutText("xyz");  // the third character is beyond the right edge
-  EXPECT_EQ(g.graph.TextAt(79, 0), 'y');
+  EXPECT_EQ(TextAt(g.graph, 79, 0), 'y');
   g.graph.ClearViewPort();
-  EXPECT_EQ(g.graph.TextAt(5, 2), 0);
+  EXPECT_EQ(TextAt(g.graph, 5, 2), 0);
 }
 
 // Labels give way to the other text: one that would cover it is left out
@@ -236,7 +237,7 @@ TEST(GraphInterface, CharacterDevicesLetLabelsGiveWayToOtherText) {
                      .text_as_characters = true}});
   const auto row = [&](int r) {
     std::string text;
-    for (int c = 0; c < 80; ++c) text += g.graph.TextAt(c, r) ? g.graph.TextAt(c, r) : '.';
+    for (int c = 0; c < 80; ++c) text += TextAt(g.graph, c, r) ? TextAt(g.graph, c, r) : '.';
     return text.substr(0, 16);
   };
   g.graph.MoveTo(0, 0);
@@ -261,15 +262,15 @@ TEST(GraphInterface, CharacterDevicesLetLabelsGiveWayToOtherText) {
 TEST(GraphInterface, ColoursFoldIntoTheDevicesPalette) {
   Opened g({.info = {.palette = TwoColourPalette()}});
   g.graph.SetColor(3);
-  EXPECT_EQ(g.graph.GetColor(), 1);
+  EXPECT_EQ(GetColor(g.graph), 1);
   g.graph.SetBkColor(2);
-  EXPECT_EQ(g.graph.GetBkColor(), 0);
+  EXPECT_EQ(GetBkColor(g.graph), 0);
 }
 
 // The clock advances one millisecond every time the graph reads it.
 struct TickingClock {
   std::int64_t now = 1000;
-  Graph::Clock Clock() {
+  PresentationPacing::Clock Clock() {
     return [this] { return now++; };
   }
 };
@@ -277,7 +278,7 @@ struct TickingClock {
 TEST(GraphPresentation, ThePictureReachesTheScreenBeforeEveryWaitForAKey) {
   Opened g;
   TickingClock clock;
-  g.graph.SetClock(clock.Clock());
+  SetClock(g.graph, clock.Clock());
   MemoryDevice* device = g.memory.Current();
   int before = device->Presentations();
   g.graph.LineTo(5, 0);
@@ -294,7 +295,7 @@ TEST(GraphPresentation, ThePictureReachesTheScreenBeforeEveryWaitForAKey) {
 struct DrawingClock {
   std::int64_t now = 1000;
   long reads = 0;
-  Graph::Clock Clock() {
+  PresentationPacing::Clock Clock() {
     return [this] {
       ++reads;
       return now;
@@ -305,7 +306,7 @@ struct DrawingClock {
 TEST(GraphPresentation, ALongPictureAppearsProgressivelyButNotOncePerOperation) {
   Opened g;
   DrawingClock clock;
-  g.graph.SetClock(clock.Clock());
+  SetClock(g.graph, clock.Clock());
   MemoryDevice* device = g.memory.Current();
   int before = device->Presentations();
   const int lines = 3300;  // 3.3 s of drawing
@@ -322,7 +323,7 @@ TEST(GraphPresentation, ALongPictureAppearsProgressivelyButNotOncePerOperation) 
 TEST(GraphPresentation, AQuickPictureReadsTheClockOnlyNowAndThen) {
   Opened g;
   DrawingClock clock;
-  g.graph.SetClock(clock.Clock());
+  SetClock(g.graph, clock.Clock());
   // A picture of 100000 operations drawn within one tick of the clock, and
   // again after a wait.
   for (int picture = 0; picture < 2; ++picture) {
@@ -337,7 +338,7 @@ TEST(GraphPresentation, AQuickPictureReadsTheClockOnlyNowAndThen) {
 TEST(GraphPresentation, AShortPictureIsShownOnceBeforeTheWait) {
   Opened g;
   std::int64_t frozen = 5000;
-  g.graph.SetClock([&] { return frozen; });
+  SetClock(g.graph, [&] { return frozen; });
   MemoryDevice* device = g.memory.Current();
   int before = device->Presentations();
   for (int i = 0; i < 1000; ++i) g.graph.LineTo(i % 640, 3);

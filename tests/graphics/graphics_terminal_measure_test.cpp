@@ -9,6 +9,7 @@
 #include <string>
 
 #include "graph.h"
+#include "graph_inspection.h"
 #include "graphics_fake_terminal.h"
 #include "terminal_characters.h"
 #include "terminal_pixels.h"
@@ -158,7 +159,7 @@ TEST(TerminalRemeasure, GraphTakesTheNewSizeAndHasThePictureDrawnAnew) {
   EXPECT_EQ(redrawn, 1);
   EXPECT_EQ(graph.GetMaxX(), 199);
   EXPECT_EQ(graph.GetMaxY(), 159);
-  EXPECT_EQ(graph.PixelAt(199, 159), 15) << "drawn on the new screen";
+  EXPECT_EQ(PixelAt(graph, 199, 159), 15) << "drawn on the new screen";
   EXPECT_EQ(written_at_redraw, 0u) << "nothing presented before the picture was drawn anew";
   EXPECT_GT(console.terminal.written.size(), 0u);
 

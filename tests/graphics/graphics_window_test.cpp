@@ -12,6 +12,7 @@
 #include "detection.h"
 #include "explore.h"
 #include "graph.h"
+#include "graph_inspection.h"
 #include "graphics_utility.h"
 #include "scripted_console.h"
 #include "setup_graphics.h"
@@ -279,7 +280,7 @@ TEST_F(WindowDeviceTest, WindowKeysReachTheConsoleThroughTheGraph) {
   });
   std::int16_t device = 1, mode = 1;
   graph.InitGraph(device, mode, "");
-  ASSERT_TRUE(graph.IsOpen());
+  ASSERT_TRUE(IsOpen(graph));
   UntilTheNextPollIsDue();
   while (console.KeyWaiting()) console.NextKey();
   SDL_Event event{};
@@ -325,7 +326,7 @@ TEST_F(WindowDeviceTest, SetUpShowsTheWindowOnlyOnceThereIsAPicture) {
   // The pause after the device report, then n, m and f.
   console.Script(" 10\r2\r1\r");
   SetUpGraphics(explorer);
-  ASSERT_TRUE(graph.IsOpen());
+  ASSERT_TRUE(IsOpen(graph));
   EXPECT_EQ(history.events, "") << "detection and the dialogue show nothing";
   graph.ClearViewPort();
   graph.Present();

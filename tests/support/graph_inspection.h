@@ -1,0 +1,64 @@
+// What tests read of a Graph beyond what the programs ask of it: its
+// settings, its pixels and text cells, whether a device is open and in
+// graphics mode; and a clock of their own for its presentations.
+//
+// A test draws on the memory device (memory_device.h) like this:
+//
+//   #include "graph_inspection.h"
+//   #include "memory_device.h"
+//   cirvel::test::ScriptedConsole console;
+//   cirvel::graph::MemoryDevices memory({.info = {.device = 9, .mode = 2,
+//                                              .width = 640, .height = 480}});
+//   cirvel::graph::Graph graph(console, memory.Opener());
+//   std::int16_t device = 0, mode = 0;
+//   graph.InitGraph(device, mode, "");   // device, mode: 9, 2 by default
+//   graph.LineTo(10, 0);
+//   EXPECT_EQ(PixelAt(graph, 10, 0), 15);
+//
+// MemoryDevices' settings choose the size, Xasp, palette and the numbers
+// reported, and `failures` makes that many InitGraph calls fail first;
+// memory.Requests() lists every (device, mode) asked for and
+// memory.Current() is the device now open (presentations, mode changes).
+#pragma once
+
+#include <utility>
+
+#include "graph.h"
+
+namespace cirvel::graph {
+
+struct GraphInspection {
+  static int Colour(const Graph& graph) { return graph.colour_; }
+  static int Background(const Graph& graph) { return graph.background_; }
+  static int Thickness(const Graph& graph) { return graph.thickness_; }
+  static const TextLayer& Text(const Graph& graph) { return graph.text_; }
+  static bool Open(const Graph& graph) { return graph.device_ != nullptr; }
+  static bool InGraphics(const Graph& graph) { return graph.in_graphics_; }
+  static void SetClock(Graph& graph, PresentationPacing::Clock clock) {
+    graph.pacing_.SetClock(std::move(clock));
+  }
+};
+
+inline int GetColor(const Graph& graph) { return GraphInspection::Colour(graph); }
+inline int GetBkColor(const Graph& graph) { return GraphInspection::Background(graph); }
+inline int GetThickness(const Graph& graph) { return GraphInspection::Thickness(graph); }
+
+// The palette index at a pixel (0 outside).
+inline int PixelAt(const Graph& graph, int x, int y) { return graph.Screen().At(x, y); }
+// The text layer of a device whose text is its own characters.
+inline const TextLayer& TextCells(const Graph& graph) { return GraphInspection::Text(graph); }
+// The character written at a text cell of a character device, or 0.
+inline char TextAt(const Graph& graph, int column, int row) {
+  const TextLayer& text = TextCells(graph);
+  if (column < 0 || row < 0 || column >= text.columns || row >= text.rows) return 0;
+  return text.At(column, row).ch;
+}
+inline bool IsOpen(const Graph& graph) { return GraphInspection::Open(graph); }
+inline bool InGraphicsMode(const Graph& graph) { return GraphInspection::InGraphics(graph); }
+
+// Milliseconds on a monotonic clock, in place of the real one.
+inline void SetClock(Graph& graph, PresentationPacing::Clock clock) {
+  GraphInspection::SetClock(graph, std::move(clock));
+}
+
+}  // namespace cirvel::graph
