@@ -1,40 +1,15 @@
-// Numbers, colours and cursor steps the way a terminal reads them: decimal
-// digits, the ANSI colour of a PC colour, SGR colour sequences and the
-// erasing of the character before the cursor. The formatting
-// writes into the caller's memory and allocates nothing, so a signal
-// handler may use it.
+// Colours and cursor steps the way a terminal reads them: the ANSI colour
+// of a PC colour, SGR colour sequences and the erasing of the character
+// before the cursor. The formatting writes into the caller's memory and
+// allocates nothing, so a signal handler may use it.
 #pragma once
 
 #include <cstddef>
 #include <string>
 
+#include "decimal_text.h"
+
 namespace cirvel::ansi {
-
-// Writes `value` in its shortest decimal form, "-" before negatives, ending
-// just before `end`; returns where it starts. Needs 20 characters of room.
-inline char* FormatDecimal(long value, char* end) {
-  unsigned long magnitude =
-      value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
-  char* p = end;
-  do {
-    *--p = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (value < 0) *--p = '-';
-  return p;
-}
-
-inline void AppendDecimal(std::string& out, long value) {
-  char digits[24];
-  char* end = digits + sizeof digits;
-  out.append(FormatDecimal(value, end), end);
-}
-
-inline std::string DecimalText(long value) {
-  std::string text;
-  AppendDecimal(text, value);
-  return text;
-}
 
 // PC colour numbers count blue as 1 and red as 4; ANSI the other way round.
 constexpr int AnsiColour(int pc_colour) {

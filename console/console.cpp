@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "ansi.h"
+#include "decimal_text.h"
 
 namespace cirvel {
 
@@ -26,7 +26,7 @@ KeyPress KeyQueue::Pop() {
 void Console::WriteNumber(long value) {
   char digits[24];
   char* end = digits + sizeof digits;
-  char* start = ansi::FormatDecimal(value, end);
+  char* start = FormatDecimal(value, end);
   WriteText(std::string_view(start, static_cast<std::size_t>(end - start)));
 }
 

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "ansi.h"
 #include "console.h"
+#include "decimal_text.h"
 
 namespace cirvel {
 
@@ -41,7 +41,7 @@ class TextBlock {
   void Number(long value) {
     char digits[24];
     char* end = digits + sizeof digits;
-    char* start = ansi::FormatDecimal(value, end);
+    char* start = FormatDecimal(value, end);
     Text(std::string_view(start, static_cast<std::size_t>(end - start)));
   }
   void EndLine() {

@@ -15,7 +15,7 @@ void QuitGraphics(Graph& graph, Console& console) {
   std::abort();
 }
 
-std::string IntText(std::int32_t value) { return ansi::DecimalText(value); }
+std::string IntText(std::int32_t value) { return DecimalText(value); }
 
 int SetDrawColor(Graph& graph, const PaletteType& palette, std::uint8_t colour) {
   // A palette of no entries would divide by zero; it folds like one entry.

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "ansi.h"
+#include "decimal_text.h"
 
 namespace cirvel::graph {
 
@@ -272,7 +273,7 @@ void CellBlitter::EncodeRows(const Framebuffer& pixels, const TextLayer& text,
     std::string& shown = shown_rows_[static_cast<std::size_t>(row)];
     if (written == shown) continue;
     out += "\x1b[";
-    ansi::AppendDecimal(out, row + 1);
+    AppendDecimal(out, row + 1);
     out += ";1H";
     out += written;
     shown.assign(written);

@@ -1,18 +1,18 @@
 #include "iterm2.h"
 
-#include "ansi.h"
 #include "base64.h"
+#include "decimal_text.h"
 
 namespace cirvel::graph {
 
 void AppendIterm2Image(const std::vector<std::uint8_t>& file, int across, int down,
                        std::string& out) {
   out += "\x1b]1337;File=inline=1;width=";
-  ansi::AppendDecimal(out, across);
+  AppendDecimal(out, across);
   out += ";height=";
-  ansi::AppendDecimal(out, down);
+  AppendDecimal(out, down);
   out += ";preserveAspectRatio=0;size=";
-  ansi::AppendDecimal(out, static_cast<int>(file.size()));
+  AppendDecimal(out, static_cast<int>(file.size()));
   out += ':';
   AppendBase64(out, file.data(), file.data() + file.size());
   out += '\a';

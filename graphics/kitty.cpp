@@ -6,8 +6,8 @@
 
 #include <cerrno>
 
-#include "ansi.h"
 #include "base64.h"
+#include "decimal_text.h"
 #include "terminal_answers.h"
 
 namespace cirvel::graph {
@@ -81,11 +81,11 @@ bool KittySharedImages::Append(const std::vector<std::uint8_t>& file, int across
     sent_.pop_front();
   }
   out += "\x1b_Ga=T,f=100,t=s,S=";
-  ansi::AppendDecimal(out, static_cast<long>(file.size()));
+  AppendDecimal(out, static_cast<long>(file.size()));
   out += ",c=";
-  ansi::AppendDecimal(out, across);
+  AppendDecimal(out, across);
   out += ",r=";
-  ansi::AppendDecimal(out, down);
+  AppendDecimal(out, down);
   out += ",q=2;";
   AppendName(out, name);
   out += "\x1b\\";
@@ -98,9 +98,9 @@ void AppendKittyImage(const std::vector<std::uint8_t>& file, int across, int dow
   const std::uint8_t* data = file.data();
   const std::uint8_t* end = data + file.size();
   out += "\x1b_Ga=T,f=100,c=";
-  ansi::AppendDecimal(out, across);
+  AppendDecimal(out, across);
   out += ",r=";
-  ansi::AppendDecimal(out, down);
+  AppendDecimal(out, down);
   out += ",q=2,";
   do {
     const std::uint8_t* piece_end =

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "ansi.h"
+#include "decimal_text.h"
 
 namespace cirvel::graph {
 
@@ -23,7 +23,7 @@ void AppendRun(std::uint8_t sixel, int run, std::string& out) {
   const char symbol = static_cast<char>(63 + sixel);
   if (run > 3) {
     out += '!';
-    ansi::AppendDecimal(out, run);
+    AppendDecimal(out, run);
     out += symbol;
   } else {
     out.append(static_cast<std::size_t>(run), symbol);
@@ -142,18 +142,18 @@ void SixelEncoder::FoldBand(int top, int rows, int width, int colours) {
 void SixelEncoder::Encode(const Framebuffer& pixels, const PaletteType& palette, int width,
                           int height, std::string& out) {
   out += "\x1bP0;1;0q\"1;1;";
-  ansi::AppendDecimal(out, width);
+  AppendDecimal(out, width);
   out += ';';
-  ansi::AppendDecimal(out, height);
+  AppendDecimal(out, height);
   const int colours = std::min(std::max<int>(palette.Size, 2), 16);
   for (int c = 0; c < colours; ++c) {
     std::uint32_t rgb = IndexRgb(palette, c);
     out += '#';
-    ansi::AppendDecimal(out, c);
+    AppendDecimal(out, c);
     out += ";2";
     for (int shift : {16, 8, 0}) {
       out += ';';
-      ansi::AppendDecimal(out, (static_cast<int>((rgb >> shift) & 255) * 100 + 127) / 255);
+      AppendDecimal(out, (static_cast<int>((rgb >> shift) & 255) * 100 + 127) / 255);
     }
   }
   const std::size_t stride = (static_cast<std::size_t>(width) + 15) / 16 * 16;
@@ -171,7 +171,7 @@ void SixelEncoder::Encode(const Framebuffer& pixels, const PaletteType& palette,
     const int ground = MostFrequentColour(band_.data(), width, colours);
     if (ground != current) {
       out += '#';
-      ansi::AppendDecimal(out, ground);
+      AppendDecimal(out, ground);
       current = ground;
     }
     AppendRun(static_cast<std::uint8_t>((1 << rows) - 1), width, out);
@@ -183,7 +183,7 @@ void SixelEncoder::Encode(const Framebuffer& pixels, const PaletteType& palette,
                           sixels_.data()))
           continue;
         out += "$#";
-        ansi::AppendDecimal(out, c);
+        AppendDecimal(out, c);
         current = c;
         AppendRuns(sixels_.data(), width, out);
       }

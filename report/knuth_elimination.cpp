@@ -15,7 +15,7 @@ void WriteTraceLine(Console& console, int k, int i) {
   char digits[12];
   char* const digits_end = digits + sizeof digits;
   for (int value : {k, i}) {
-    const char* start = ansi::FormatDecimal(value, digits_end);
+    const char* start = FormatDecimal(value, digits_end);
     const auto length = static_cast<std::size_t>(digits_end - start);
     std::memcpy(p, start, length);
     p += length;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "ansi.h"
+#include "decimal_text.h"
 #include "fixed_list.h"
 #include "triple_lead.h"
 #include "triple_order.h"
@@ -30,7 +30,7 @@ ProgressLine::ProgressLine(const Problem& triple) {
 void ProgressLine::Write(Console& console, int f) {
   char digits[24];
   char* const digits_end = digits + sizeof digits;
-  const char* const first = ansi::FormatDecimal(f, digits_end);
+  const char* const first = FormatDecimal(f, digits_end);
   const auto length = static_cast<std::size_t>(digits_end - first);
   std::memcpy(text_ + lead_, first, length);
   std::memcpy(text_ + lead_ + length, "  ", 2);

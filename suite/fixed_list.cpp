@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "ansi.h"
+#include "decimal_text.h"
 
 namespace cirvel {
 
@@ -31,7 +31,7 @@ FixedList FormatFixedList(const std::int16_t* first_fixed, int count, int listed
       if (i > 0) text(", ");
       char digits[24];
       char* const end = digits + sizeof digits;
-      const char* const start = ansi::FormatDecimal(first_fixed[i], end);
+      const char* const start = FormatDecimal(first_fixed[i], end);
       text(std::string_view(start, static_cast<std::size_t>(end - start)));
     }
   }

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "ansi.h"
+#include "decimal_text.h"
 
 namespace cirvel {
 
@@ -16,7 +16,7 @@ TripleLead FormatTripleLead(const Problem& triple, bool first_selected) {
   const auto number = [&p](long value) {
     char digits[24];
     char* const end = digits + sizeof digits;
-    const char* start = ansi::FormatDecimal(value, end);
+    const char* start = FormatDecimal(value, end);
     std::memcpy(p, start, static_cast<std::size_t>(end - start));
     p += end - start;
   };

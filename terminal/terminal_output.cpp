@@ -104,7 +104,7 @@ void TerminalConsole::ClearScreen() {
     std::string fill = "\x1b[H\x1b[2J";
     for (int row = 1; row <= rows_; ++row) {
       fill += "\x1b[";
-      ansi::AppendDecimal(fill, row);
+      AppendDecimal(fill, row);
       fill += ";1H";
       fill.append(static_cast<std::size_t>(columns_), ' ');
     }

@@ -10,6 +10,7 @@
 #include <initializer_list>
 
 #include "ansi.h"
+#include "decimal_text.h"
 
 namespace cirvel {
 
@@ -140,7 +141,7 @@ void LeaveFreshLine(bool in_text, long rows_below) {
       char* end = digits + sizeof digits;
       bytes[length++] = '\x1b';
       bytes[length++] = '[';
-      for (char* p = ansi::FormatDecimal(rows_below, end); p != end; ++p) bytes[length++] = *p;
+      for (char* p = FormatDecimal(rows_below, end); p != end; ++p) bytes[length++] = *p;
       bytes[length++] = 'B';
     }
     bytes[length++] = '\r';

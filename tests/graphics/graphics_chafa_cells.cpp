@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ansi.h"
+#include "decimal_text.h"
 #include "terminal_database.h"
 
 namespace cirvel::test {
@@ -92,7 +93,7 @@ class ChafaCellBlitter::Encoder {
       std::string& shown = shown_rows_[static_cast<std::size_t>(row)];
       if (row_ == shown) continue;
       out += "\x1b[";
-      ansi::AppendDecimal(out, row + 1);
+      AppendDecimal(out, row + 1);
       out += ";1H";
       out += row_;
       shown.swap(row_);
