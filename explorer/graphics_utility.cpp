@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "ansi.h"
-
 namespace cirvel::graph {
 
 void QuitGraphics(Graph& graph, Console& console) {
@@ -14,8 +12,6 @@ void QuitGraphics(Graph& graph, Console& console) {
   // Not reached; the compiler does not take a virtual call's noreturn.
   std::abort();
 }
-
-std::string IntText(std::int32_t value) { return DecimalText(value); }
 
 int SetDrawColor(Graph& graph, const PaletteType& palette, std::uint8_t colour) {
   // A palette of no entries would divide by zero; it folds like one entry.

@@ -1,8 +1,7 @@
-// The graphics programs' quit action, number texts and drawing colour.
+// The graphics programs' quit action and drawing colour.
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "console.h"
 #include "graph.h"
@@ -12,9 +11,6 @@ namespace cirvel::graph {
 // Leaves the graphics screen and ends the process with exit code 0. With
 // the device closed only the exit remains.
 [[noreturn]] void QuitGraphics(Graph& graph, Console& console);
-
-// Shortest decimal text, "-" before negatives, no blanks.
-std::string IntText(std::int32_t value);
 
 // Sets colour mod palette.Size (0 becomes 1) as the drawing colour and
 // returns it. The set-up raises palette.Size to at least 2 beforehand.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cycle_walk.h"
+#include "decimal_text.h"
 #include "graphics_utility.h"
 #include "explorer_texts.h"
 
@@ -122,7 +123,6 @@ class Picture {
   }
 
   void WriteTextBlock(std::string_view title, std::string_view suffix) {
-    using graph::IntText;
     const int pitch = screen_.LinePitch;
     SetDrawColor(Colour::Yellow);
     WriteLine(1, title);
@@ -131,11 +131,12 @@ class Picture {
     WriteLine(3 * pitch, "+/- for next");
     WriteLine(4 * pitch, "Home to restart");
     WriteLine(5 * pitch, "or Esc to quit");
-    WriteLine(6 * pitch, "n = " + IntText(problem_.n) + ", m = " + IntText(problem_.m) + ",");
-    WriteLine(7 * pitch, "f = " + IntText(problem_.f));
+    WriteLine(6 * pitch,
+              "n = " + DecimalText(problem_.n) + ", m = " + DecimalText(problem_.m) + ",");
+    WriteLine(7 * pitch, "f = " + DecimalText(problem_.f));
     WriteLine(8 * pitch,
-              IntText(explorer_.arrays.FixedCount) + " fixed point" + std::string(suffix));
-    WriteLine(9 * pitch, "# " + IntText(ObjectAt[problem_.n]) + " last");
+              DecimalText(explorer_.arrays.FixedCount) + " fixed point" + std::string(suffix));
+    WriteLine(9 * pitch, "# " + DecimalText(ObjectAt[problem_.n]) + " last");
   }
 
   void DrawCircle() {
@@ -158,7 +159,7 @@ class Picture {
       MoveTo(p);
       LineTo({r * p.x, r * p.y});
       if (labelled) {
-        const std::string label = graph::IntText(k);
+        const std::string label = DecimalText(k);
         // Both halvings truncate, as the label box is placed by its corner.
         graph_.MoveTo(X(geometry_.LabelRadius * p.x) - graph_.TextWidth(label) / 2,
                       Y(geometry_.LabelRadius * p.y) - screen_.CharHeight / 2);
@@ -285,7 +286,7 @@ void DrawCycles(Explorer& explorer) {
   CycleWalk walk(n, SelectedAt);
   for (int x = walk.Next(); x != 0; x = walk.Next()) {
     if (walk.StartsCycle()) graph.OutText("(");
-    graph.OutText(graph::IntText(x));
+    graph.OutText(DecimalText(x));
     if (!walk.EndsCycle()) {
       graph.OutText(", ");
       if (!past_edge()) continue;

@@ -1,4 +1,4 @@
-// QuitGraphics, IntText and SetDrawColor.
+// QuitGraphics and SetDrawColor.
 #include <gtest/gtest.h>
 
 #include "detection.h"
@@ -10,13 +10,6 @@
 
 namespace cirvel::graph {
 namespace {
-
-TEST(IntText, ShortestDecimalWithMinusAndNoBlanks) {
-  EXPECT_EQ(IntText(0), "0");
-  EXPECT_EQ(IntText(-5), "-5");
-  EXPECT_EQ(IntText(15000), "15000");
-  EXPECT_EQ(IntText(-32768), "-32768");
-}
 
 TEST(SetDrawColor, FoldsTheSuitesColoursIntoEachPaletteSize) {
   struct Case {
