@@ -19,7 +19,6 @@
 
 #include "explore.h"
 #include "explorer_keys.h"
-#include "graphics_utility.h"
 #include "memory_device.h"
 #include "pictures.h"
 #include "pseudo_terminal.h"

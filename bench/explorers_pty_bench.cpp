@@ -22,7 +22,6 @@
 
 #include "answer_pause.h"
 #include "explorer_state.h"
-#include "graphics_utility.h"
 #include "pictures.h"
 #include "program_elimination.h"
 #include "pty_screen.h"

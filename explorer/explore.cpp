@@ -1,7 +1,6 @@
 #include "explore.h"
 
 #include "explorer_keys.h"
-#include "graphics_utility.h"
 #include "program_elimination.h"
 #include "setup_graphics.h"
 
@@ -64,7 +63,7 @@ void Explore(Explorer& explorer) {
     explorer.graph.CloseGraph();
     if (code == ExplorerKey::Esc) break;
   }
-  graph::QuitGraphics(explorer.graph, explorer.console());
+  QuitGraphics(explorer.graph, explorer.console());
 }
 
 }  // namespace cirvel

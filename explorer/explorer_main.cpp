@@ -2,8 +2,8 @@
 
 #include "detection.h"
 #include "explore.h"
-#include "graphics_utility.h"
 #include "process_console.h"
+#include "setup_graphics.h"
 
 namespace cirvel {
 
@@ -11,7 +11,7 @@ void RunExplorerProgram(const ExplorerProgram& program, ExplorerState& state,
                         GraphicsPermutation& arrays) {
   const ProcessConsole console = OpenProcessConsole();
   static graph::Graph graph(console.graphics, graph::RealDevices(console.graphics));
-  static Dialogue dialogue(console.text, [console] { graph::QuitGraphics(graph, console.text); });
+  static Dialogue dialogue(console.text, [console] { QuitGraphics(graph, console.text); });
   static Explorer explorer{dialogue, graph, state, arrays, program};
   Explore(explorer);
 }

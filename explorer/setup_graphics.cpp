@@ -1,6 +1,7 @@
 #include "setup_graphics.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "explorer_keys.h"
 #include "graphics_utility.h"
@@ -93,6 +94,14 @@ void SetUpGraphics(Explorer& explorer) {
   graph.SetGraphMode(screen.ModeNumber);
   if (screen.Palette.Size > 8) graph.SetBkColor(1);
   graph::SetDrawColor(graph, screen.Palette, 14);
+}
+
+void QuitGraphics(graph::Graph& graph, Console& console) {
+  graph.RestoreCrtMode();
+  graph.CloseGraph();
+  console.HaltProgram(0);
+  // Not reached; the compiler does not take a virtual call's noreturn.
+  std::abort();
 }
 
 }  // namespace cirvel

@@ -1,6 +1,7 @@
 // The explorers' set-up dialogue: introduction, opening the graphics device
 // (detected, or by numbers the user types after a failure), measuring the
-// screen, the device report and the prompts for n, m and f.
+// screen, the device report and the prompts for n, m and f; and the way
+// out of the graphics that ends the program.
 #pragma once
 
 #include <string_view>
@@ -20,5 +21,9 @@ void MeasureScreen(graph::Graph& graph, GraphicsScreen& screen);
 // graphics mode ModeNumber with the background and drawing colours set
 // and n, m and f read.
 void SetUpGraphics(Explorer& explorer);
+
+// Leaves the graphics screen and ends the process with exit code 0. With
+// the device closed only the exit remains.
+[[noreturn]] void QuitGraphics(graph::Graph& graph, Console& console);
 
 }  // namespace cirvel

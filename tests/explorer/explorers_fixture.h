@@ -9,7 +9,6 @@
 
 #include "explore.h"
 #include "graph_inspection.h"
-#include "graphics_utility.h"
 #include "memory_device.h"
 #include "pictures.h"
 #include "program_elimination.h"
@@ -93,7 +92,7 @@ class ExplorerFixture : public ::testing::Test {
   ScriptedConsole console;
   graph::MemoryDevices memory;
   graph::Graph graph{console, memory.Opener()};
-  Dialogue dialogue{console, [this] { graph::QuitGraphics(graph, console); }};
+  Dialogue dialogue{console, [this] { QuitGraphics(graph, console); }};
   ExplorerState state;
   std::unique_ptr<GraphicsPermutation> arrays = std::make_unique<GraphicsPermutation>();
   ExplorerProgram program{Texts::Cirvel4Title, DrawSolution, RedrawSolution};

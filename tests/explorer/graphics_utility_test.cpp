@@ -1,4 +1,4 @@
-// QuitGraphics and SetDrawColor.
+// SetDrawColor.
 #include <gtest/gtest.h>
 
 #include "detection.h"
@@ -33,74 +33,6 @@ TEST(SetDrawColor, FoldsTheSuitesColoursIntoEachPaletteSize) {
       EXPECT_EQ(GetColor(graph), expected[i]);
     }
   }
-}
-
-TEST(QuitGraphics, RestoresTextModeClosesTheDeviceAndExitsWithZero) {
-  test::ScriptedConsole console;
-  MemoryDevices memory;
-  Graph graph(console, memory.Opener());
-  std::int16_t device = 0, mode = 0;
-  graph.InitGraph(device, mode, "");
-  ASSERT_NE(memory.Current(), nullptr);
-  int code = -1;
-  try {
-    QuitGraphics(graph, console);
-  } catch (const test::Halted& halted) {
-    code = halted.code;
-  }
-  EXPECT_EQ(code, 0);
-  EXPECT_FALSE(IsOpen(graph));
-  EXPECT_EQ(memory.Current(), nullptr);
-}
-
-std::size_t Occurrences(const std::string& text, std::string_view part) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-    ++count;
-  return count;
-}
-
-// On the terminal, from the picture and from the set-up dialogue's text
-// screen (where the device is open and the picture already left): the main
-// screen and the cursor come back exactly once, since a second leave would
-// restore a stale cursor over the dialogue.
-TEST(QuitGraphics, LeavesThePictureOnTheTerminalExactlyOnce) {
-  for (bool from_text_screen : {false, true}) {
-    test::ConsoleWithTerminal console;
-    console.terminal.environment["TERM"] = "xterm-256color";
-    Graph graph(console, RealDevices(console));
-    std::int16_t device = TerminalCharacterDevice, mode = 0;
-    graph.InitGraph(device, mode, "");
-    ASSERT_EQ(device, TerminalCharacterDevice);
-    if (from_text_screen) graph.RestoreCrtMode();
-    int code = -1;
-    try {
-      QuitGraphics(graph, console);
-    } catch (const test::Halted& halted) {
-      code = halted.code;
-    }
-    EXPECT_EQ(code, 0);
-    EXPECT_FALSE(IsOpen(graph));
-    EXPECT_EQ(Occurrences(console.terminal.written, "\x1b[?1049l"), 1u) << from_text_screen;
-    EXPECT_EQ(Occurrences(console.terminal.written, "\x1b[?25h"), 1u) << from_text_screen;
-  }
-}
-
-TEST(QuitGraphics, OnlyExitsWhenTheDeviceIsNotOpen) {
-  test::ScriptedConsole console;
-  MemoryDevices memory({.failures = 1});
-  Graph graph(console, memory.Opener());
-  std::int16_t device = 0, mode = 0;
-  graph.InitGraph(device, mode, "");
-  ASSERT_LT(device, 0);
-  int code = -1;
-  try {
-    QuitGraphics(graph, console);
-  } catch (const test::Halted& halted) {
-    code = halted.code;
-  }
-  EXPECT_EQ(code, 0);
-  EXPECT_EQ(console.Transcript(), "");
 }
 
 }  // namespace

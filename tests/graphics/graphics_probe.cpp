@@ -6,7 +6,7 @@
 #include "console.h"
 #include "detection.h"
 #include "graph.h"
-#include "graphics_utility.h"
+#include "setup_graphics.h"
 #include "terminal_console.h"
 
 int main(int argc, char** argv) {
@@ -45,5 +45,5 @@ int main(int argc, char** argv) {
   graph.MoveTo(0, 0);
   graph.LineTo(graph.GetMaxX(), 0);
   console.NextKey();
-  graph::QuitGraphics(graph, console);
+  QuitGraphics(graph, console);
 }

@@ -13,7 +13,6 @@
 #include "explore.h"
 #include "graph.h"
 #include "graph_inspection.h"
-#include "graphics_utility.h"
 #include "scripted_console.h"
 #include "setup_graphics.h"
 #include "window_device.h"
