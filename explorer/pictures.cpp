@@ -6,7 +6,7 @@
 
 #include "cycle_walk.h"
 #include "decimal_text.h"
-#include "graphics_utility.h"
+#include "drawing_colour.h"
 #include "explorer_texts.h"
 
 namespace cirvel {

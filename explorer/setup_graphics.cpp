@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "explorer_keys.h"
-#include "graphics_utility.h"
+#include "drawing_colour.h"
 #include "explorer_texts.h"
 
 namespace cirvel {

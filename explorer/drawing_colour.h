@@ -1,4 +1,5 @@
-// The graphics programs' drawing colour.
+// The colour the explorers draw with: the suite's PC colour numbers folded
+// into the palette of the mode that is open, never into the background.
 #pragma once
 
 #include <cstdint>

@@ -1,10 +1,8 @@
-// SetDrawColor.
+// SetDrawColor: the suite's colours in every palette size.
 #include <gtest/gtest.h>
 
-#include "detection.h"
+#include "drawing_colour.h"
 #include "graph_inspection.h"
-#include "graphics_fake_terminal.h"
-#include "graphics_utility.h"
 #include "memory_device.h"
 #include "scripted_console.h"
 

@@ -1,4 +1,4 @@
-#include "graphics_utility.h"
+#include "drawing_colour.h"
 
 #include <algorithm>
 
