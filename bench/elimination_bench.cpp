@@ -51,7 +51,7 @@ void BM_EliminateLinkSteps(benchmark::State& state) {
   const cirvel::Problem problem{16000, static_cast<std::int16_t>(state.range(0)), 1};
   cirvel::Dialogue& dialogue = ProgramDialogue();
   for (auto _ : state) {
-    cirvel::Eliminate(problem, permutation, LinkedCircle, dialogue);
+    cirvel::RunElimination(problem, permutation, LinkedCircle, dialogue);
     benchmark::DoNotOptimize(permutation.ObjectAt[problem.n]);
   }
   SetTimePerStep(state, "ns_per_link_step", LinkSteps(problem.n, problem.m));
@@ -81,7 +81,7 @@ void BM_EliminateSelectionsAtMTwo(benchmark::State& state) {
   const cirvel::Problem problem{16000, 2, 1};
   cirvel::Dialogue& dialogue = ProgramDialogue();
   for (auto _ : state) {
-    cirvel::Eliminate(problem, permutation, LinkedCircle, dialogue);
+    cirvel::RunElimination(problem, permutation, LinkedCircle, dialogue);
     benchmark::DoNotOptimize(permutation.ObjectAt[problem.n]);
   }
   SetTimePerStep(state, "ns_per_selection", problem.n);

@@ -125,7 +125,7 @@ class ExpectedImages {
   // waiting for the key: the image after the cursor's move home.
   std::string Image(int f) {
     state_.problem.f = static_cast<std::int16_t>(f);
-    Eliminate(state_.problem, *arrays_, ExplorerElimination, dialogue_);
+    RunElimination(state_.problem, *arrays_, ExplorerElimination, dialogue_);
     console_.Script("x");
     program_.picture(explorer_);
     const std::string& frame = capture_.Last();

@@ -86,7 +86,7 @@ void BM_Cirvel1Answer(benchmark::State& state) {
   cirvel::Dialogue& dialogue = ProgramDialogue();
   const cirvel::Problem problem{LargestN, static_cast<std::int16_t>(state.range(0)), 1};
   for (auto _ : state) {
-    cirvel::Eliminate(problem, permutation, cirvel::ReportElimination, dialogue);
+    cirvel::RunElimination(problem, permutation, cirvel::ReportElimination, dialogue);
     cirvel::PrintFixedSummary(dialogue, problem, permutation);
     dialogue.console().Flush();
   }
@@ -110,7 +110,7 @@ void BM_Cirvel1DetailedReport(benchmark::State& state) {
   cirvel::Console& console = dialogue.console();
   const cirvel::Problem problem{LargestN, static_cast<std::int16_t>(state.range(0)), 1};
   for (auto _ : state) {
-    cirvel::Eliminate(problem, permutation, cirvel::ReportElimination, dialogue);
+    cirvel::RunElimination(problem, permutation, cirvel::ReportElimination, dialogue);
     cirvel::PrintOrderTables(console, problem, permutation);
     cirvel::PrintCycles(console, problem, permutation);
     cirvel::PrintFixedSummary(dialogue, problem, permutation);

@@ -42,7 +42,7 @@ KeyPress ExploreOnce(Explorer& explorer) {
   ExplorerState& state = explorer.state;
 
   FollowScreen(explorer);
-  Eliminate(state.problem, explorer.arrays, ExplorerElimination, explorer.dialogue);
+  RunElimination(state.problem, explorer.arrays, ExplorerElimination, explorer.dialogue);
   const std::optional<KeyPress> ending = explorer.program.picture(explorer);
   const KeyPress key = ending ? *ending : explorer.console().NextKey();
   state.problem = HandleKey(state.problem, key);

@@ -8,7 +8,7 @@
 
 namespace cirvel {
 
-// One pass of the inner loop: Eliminate, the picture, and the key that
+// One pass of the inner loop: RunElimination, the picture, and the key that
 // ended it (or that was waiting when it began), which becomes the new
 // triple. Returns the key handled.
 KeyPress ExploreOnce(Explorer& explorer);

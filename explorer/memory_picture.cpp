@@ -23,7 +23,7 @@ graph::Framebuffer DrawOnMemoryDevice(const ExplorerProgram& program,
   SetUpGraphics(explorer);
   const GraphicsScreen& screen = state.screen;
   state.mapping = FitCircle(screen.MaxX, screen.MaxY, screen.AspectRatio, screen.CircleMargin);
-  Eliminate(state.problem, arrays, ExplorerElimination, dialogue);
+  RunElimination(state.problem, arrays, ExplorerElimination, dialogue);
   // The key that ends the picture once it is drawn.
   console.Give("x");
   program.picture(explorer);

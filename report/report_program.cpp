@@ -23,7 +23,7 @@ void RunReportPass(const ReportProgram& program, Dialogue& dialogue, ReportSetti
   problem.f = dialogue.InputInteger(Texts::PromptF, 1, MaxM, 1);
   const bool detailed = problem.n <= settings.MaxDetail;
   if (program.engine == ReportEngine::LinkedCircle) {
-    Eliminate(problem, permutation, ReportElimination, dialogue);
+    RunElimination(problem, permutation, ReportElimination, dialogue);
     if (detailed) {
       console.EndLine();
       console.EndLine();

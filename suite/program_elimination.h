@@ -1,9 +1,9 @@
-// Eliminate as each program runs it: the text programs and the explorers
-// poll for Esc after every selection, the search does not; the explorers
-// also count the fixed elements. Cirvel1 and the explorers take the linked
-// circle or the rank elimination by their cost, so that an answer comes
-// within a frame's time at every triple; the search builds its tables by
-// rank itself.
+// The elimination as each program runs it (RunElimination): the text
+// programs and the explorers poll for Esc after every selection, the search
+// does not; the explorers also count the fixed elements. Cirvel1 and the
+// explorers take the linked circle or the rank elimination by their cost,
+// so that an answer comes within a frame's time at every triple; the search
+// builds its tables by rank itself.
 #pragma once
 
 #include "dialogue.h"
@@ -33,8 +33,8 @@ inline auto EscapePoll(Dialogue& dialogue) {
 }
 
 template <std::size_t Capacity>
-void Eliminate(const Problem& problem, Permutation<Capacity>& permutation, EliminationChoice choice,
-               Dialogue& dialogue) {
+void RunElimination(const Problem& problem, Permutation<Capacity>& permutation,
+                    EliminationChoice choice, Dialogue& dialogue) {
   std::int16_t* object_at = permutation.ObjectAt.data();
   std::int16_t* selected_at = permutation.SelectedAt.data();
   if (choice.poll_after_each_selection) {

@@ -40,7 +40,7 @@ class ExplorerFixture : public ::testing::Test {
     SetUpGraphics(explorer);
     const GraphicsScreen& screen = state.screen;
     state.mapping = FitCircle(screen.MaxX, screen.MaxY, screen.AspectRatio, screen.CircleMargin);
-    Eliminate(state.problem, *arrays, ExplorerElimination, dialogue);
+    RunElimination(state.problem, *arrays, ExplorerElimination, dialogue);
   }
 
   // The picture, ended by `key`.

@@ -40,7 +40,7 @@ TEST_F(PictureInterruption, AKeyWaitingOnEntryLeavesTheScreenAndTheKeyAlone) {
   Draw(DrawSolution, "a");
   const graph::Framebuffer before = graph.Screen();
   const std::string bottom = BottomLine();
-  Eliminate(state.problem, *arrays, ExplorerElimination, dialogue);
+  RunElimination(state.problem, *arrays, ExplorerElimination, dialogue);
   const long polls = console.KeyWaitingCalls();
 
   console.TypeAhead("b");

@@ -124,7 +124,8 @@ class ProgramElimination : public ::testing::Test {
 
 TEST_F(ProgramElimination, PollsAfterEverySelectionAndQuitsOnEsc) {
   console.ArriveAfterPolls(3, "\x1b");
-  EXPECT_THROW(Eliminate(Problem{10, 2, 1}, permutation, ReportElimination, dialogue), Quitted);
+  EXPECT_THROW(RunElimination(Problem{10, 2, 1}, permutation, ReportElimination, dialogue),
+               Quitted);
   // Seen after the fourth selection; PollEscape then reads it and looks once more.
   EXPECT_EQ(console.KeyWaitingCalls(), 4 + 2);
   EXPECT_EQ(permutation.ObjectAt[4], 7);
@@ -133,7 +134,7 @@ TEST_F(ProgramElimination, PollsAfterEverySelectionAndQuitsOnEsc) {
 
 TEST_F(ProgramElimination, OtherKeysDuringTheEliminationAreConsumed) {
   console.ArriveAfterPolls(2, "ab");
-  Eliminate(Problem{10, 2, 1}, permutation, ReportElimination, dialogue);
+  RunElimination(Problem{10, 2, 1}, permutation, ReportElimination, dialogue);
   EXPECT_EQ(console.KeyWaitingCalls(), 10 + 3) << "one poll a selection, and PollEscape's three";
   EXPECT_FALSE(console.KeyWaiting());
   console.Script("z");
@@ -142,14 +143,14 @@ TEST_F(ProgramElimination, OtherKeysDuringTheEliminationAreConsumed) {
 
 TEST_F(ProgramElimination, SearchDoesNotPollAndExplorerCountsFixedElements) {
   console.TypeAhead("\x1b");
-  Eliminate(Problem{5, 2, 1}, permutation, SearchElimination, dialogue);
+  RunElimination(Problem{5, 2, 1}, permutation, SearchElimination, dialogue);
   EXPECT_EQ(console.KeyWaitingCalls(), 0);
   EXPECT_EQ(permutation.FixedCount, 0);
   test::ScriptedConsole quiet;
   Dialogue explorer{quiet, [] { throw Quitted{}; }};
-  Eliminate(Problem{5, 2, 1}, permutation, ExplorerElimination, explorer);
+  RunElimination(Problem{5, 2, 1}, permutation, ExplorerElimination, explorer);
   EXPECT_EQ(permutation.FixedCount, 2);
-  Eliminate(Problem{7, 1, 1}, permutation, ExplorerElimination, explorer);
+  RunElimination(Problem{7, 1, 1}, permutation, ExplorerElimination, explorer);
   EXPECT_EQ(permutation.FixedCount, 7);
 }
 
@@ -400,7 +401,7 @@ TEST_F(ProgramElimination, ByCostPollsAsTheLinkedCircleDoes) {
     keys.ArriveAfterPolls(100, "ab");
     keys.ArriveAfterPolls(900, "c");
     keys.ArriveAfterPolls(4000, "\x1b");
-    EXPECT_THROW(Eliminate(large, permutation, choice, quitting), Quitted);
+    EXPECT_THROW(RunElimination(large, permutation, choice, quitting), Quitted);
     Seen seen{keys.KeyWaitingCalls(), false, {}};
     seen.keys_left = keys.KeyWaiting();
     for (int k = 1; k <= 5000; ++k) seen.first_selections.push_back(permutation.ObjectAt[k]);
@@ -429,7 +430,7 @@ TEST_F(ProgramElimination, ByCostLeavesTheArraysOfTheLinkedCircle) {
     Dialogue polled{quiet, [] { throw Quitted{}; }};
     long selections = 0;
     for (const Problem& problem : problems) {
-      Eliminate(problem, by_cost, program.choice, polled);
+      RunElimination(problem, by_cost, program.choice, polled);
       Eliminate(problem.n, problem.m, problem.f, linked.ObjectAt.data(), linked.SelectedAt.data());
       selections += problem.n;
       EXPECT_EQ(by_cost.ObjectAt, linked.ObjectAt)
