@@ -1,7 +1,7 @@
 // Cirvel3's sweep over parameter triples: the order of the triples, the
 // record and progress lines, and the loop that runs one engine over them.
 //
-// An engine prepares each triple (Eliminate) and hands its fixed elements
+// An engine prepares each triple (Prepare) and hands its fixed elements
 // to the record printer (Record). The program's engine (search_rotation.h)
 // eliminates once per (n, m) and finds every f's fixed elements by turning
 // that order round the circle, without computing f's own permutation; the
@@ -70,7 +70,7 @@ void PrintRecord(Console& console, const Problem& triple, const std::int16_t* Ob
 template <class Engine>
 void SearchTriple(Engine& engine, const Problem& triple, SearchState& state, Dialogue& dialogue) {
   Console& console = dialogue.console();
-  engine.Eliminate(triple);
+  engine.Prepare(triple);
   if (triple.f % ProgressInterval == 0) WriteProgressLine(console, triple);
   if (console.KeyWaiting()) dialogue.PollEscape();
   engine.Record(triple, state, console);

@@ -10,7 +10,7 @@ namespace cirvel {
 struct RotationEngine {
   RotationTable& table;
 
-  void Eliminate(const Problem& triple) {
+  void Prepare(const Problem& triple) {
     if (triple.n != table.n || triple.m != table.m) BuildRotationTable(table, triple.n, triple.m);
   }
   void Record(const Problem& triple, SearchState& state, Console& console) {

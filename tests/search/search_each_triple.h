@@ -11,9 +11,9 @@ namespace cirvel {
 struct EachTripleEngine {
   TextPermutation& permutation;
 
-  void Eliminate(const Problem& triple) {
-    cirvel::Eliminate(triple.n, triple.m, triple.f, permutation.ObjectAt.data(),
-                      permutation.SelectedAt.data());
+  void Prepare(const Problem& triple) {
+    Eliminate(triple.n, triple.m, triple.f, permutation.ObjectAt.data(),
+              permutation.SelectedAt.data());
   }
   void Record(const Problem& triple, SearchState& state, Console& console) {
     PrintRecord(console, triple, permutation.ObjectAt.data(), state);

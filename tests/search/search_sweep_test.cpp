@@ -27,7 +27,7 @@ Triple Of(const Problem& p) { return {p.n, p.m, p.f}; }
 // An engine that only notes the triples the sweep hands it.
 struct VisitLog {
   std::vector<Triple> visited;
-  void Eliminate(const Problem& triple) { visited.push_back(Of(triple)); }
+  void Prepare(const Problem& triple) { visited.push_back(Of(triple)); }
   void Record(const Problem&, SearchState&, Console&) {}
 };
 
