@@ -19,7 +19,7 @@
 
 #include "explore.h"
 #include "explorer_keys.h"
-#include "memory_device.h"
+#include "memory_devices.h"
 #include "pictures.h"
 #include "pseudo_terminal.h"
 #include "setup_graphics.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "graph.h"
-#include "memory_device.h"
+#include "memory_devices.h"
 #include "raster.h"
 #include "scripted_console.h"
 #include "sink_terminal.h"
@@ -171,7 +171,7 @@ void Present(benchmark::State& state, Device& device, const TextLayer& text) {
 }
 
 void BM_PresentMemory(benchmark::State& state) {
-  MemoryDevice device(DeviceInfo{});
+  RecordingMemoryDevice device(DeviceInfo{}, std::make_shared<int>(0));
   Present(state, device, TextLayer{});
 }
 BENCHMARK(BM_PresentMemory)->Unit(benchmark::kMillisecond);

@@ -9,12 +9,11 @@
 
 namespace cirvel {
 
-graph::Framebuffer DrawOnMemoryDevice(const ExplorerProgram& program,
-                                      const graph::MemorySettings& settings, int n, int m, int f,
-                                      ExplorerState& state, GraphicsPermutation& arrays) {
+graph::Framebuffer DrawOnMemoryDevice(const ExplorerProgram& program, const graph::DeviceInfo& info,
+                                      int n, int m, int f, ExplorerState& state,
+                                      GraphicsPermutation& arrays) {
   GivenKeysConsole console;
-  graph::MemoryDevices memory(settings);
-  graph::Graph graph(console, memory.Opener());
+  graph::Graph graph(console, graph::MemoryDeviceOpener(info));
   Dialogue dialogue(console, [&] { console.HaltProgram(0); });
   Explorer explorer{dialogue, graph, state, arrays, program};
 

@@ -10,9 +10,9 @@
 namespace cirvel {
 
 // The framebuffer once `program` has drawn (n, m, f) on a memory device
-// opened with `settings`. `state` and `arrays` are the program's storage.
-graph::Framebuffer DrawOnMemoryDevice(const ExplorerProgram& program,
-                                      const graph::MemorySettings& settings, int n, int m, int f,
-                                      ExplorerState& state, GraphicsPermutation& arrays);
+// that offers `info`. `state` and `arrays` are the program's storage.
+graph::Framebuffer DrawOnMemoryDevice(const ExplorerProgram& program, const graph::DeviceInfo& info,
+                                      int n, int m, int f, ExplorerState& state,
+                                      GraphicsPermutation& arrays);
 
 }  // namespace cirvel

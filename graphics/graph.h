@@ -1,7 +1,7 @@
 // Our own classic device-and-mode pixel-graphics interface: a framebuffer
 // of palette indexes with a current position, drawing colour, line style and
 // background, shown on a device (a desktop window, the terminal's pixels,
-// the terminal's characters, or memory for tests and snapshots).
+// the terminal's characters, or memory).
 //
 // The operations keep the classic names; coordinates are signed 16-bit
 // columns 0..GetMaxX from the left and rows 0..GetMaxY from the top. Which
@@ -31,7 +31,8 @@ constexpr int ThickWidth = 3;
 class Graph {
  public:
   // `opener` opens the devices InitGraph asks for: the programs give it
-  // RealDevices (detection.h), tests MemoryDevices (memory_device.h).
+  // RealDevices (detection.h), the snapshots MemoryDeviceOpener
+  // (memory_device.h), tests MemoryDevices (tests/support).
   Graph(GraphicsHooks& console, DeviceOpener opener);
   ~Graph();
   Graph(const Graph&) = delete;

@@ -3,7 +3,7 @@
 
 #include "drawing_colour.h"
 #include "graph_inspection.h"
-#include "memory_device.h"
+#include "memory_devices.h"
 #include "scripted_console.h"
 
 namespace cirvel::graph {

@@ -9,7 +9,7 @@
 
 #include "explore.h"
 #include "graph_inspection.h"
-#include "memory_device.h"
+#include "memory_devices.h"
 #include "pictures.h"
 #include "program_elimination.h"
 #include "scripted_console.h"

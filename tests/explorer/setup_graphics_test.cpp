@@ -9,7 +9,7 @@
 #include "detection.h"
 #include "graph_inspection.h"
 #include "graphics_fake_terminal.h"
-#include "memory_device.h"
+#include "memory_devices.h"
 #include "scripted_console.h"
 
 namespace cirvel::graph {

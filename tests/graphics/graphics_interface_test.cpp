@@ -6,7 +6,7 @@
 
 #include "graph.h"
 #include "graph_inspection.h"
-#include "memory_device.h"
+#include "memory_devices.h"
 #include "scripted_console.h"
 
 namespace cirvel::graph {
@@ -110,7 +110,7 @@ TEST(GraphInterface, ModeChangesHaveNoEffectWhenTheDeviceIsNotOpen) {
 
 TEST(GraphInterface, RestoreCrtModeKeepsTheDeviceAndSetGraphModeResetsEverySetting) {
   Opened g;
-  MemoryDevice* device = g.memory.Current();
+  RecordingMemoryDevice* device = g.memory.Current();
   g.graph.SetColor(4);
   g.graph.SetBkColor(1);
   g.graph.SetLineStyle(SolidLn, 0, ThickWidth);
@@ -279,7 +279,7 @@ TEST(GraphPresentation, ThePictureReachesTheScreenBeforeEveryWaitForAKey) {
   Opened g;
   TickingClock clock;
   SetClock(g.graph, clock.Clock());
-  MemoryDevice* device = g.memory.Current();
+  RecordingMemoryDevice* device = g.memory.Current();
   int before = device->Presentations();
   g.graph.LineTo(5, 0);
   g.console.Script("ab");
@@ -307,7 +307,7 @@ TEST(GraphPresentation, ALongPictureAppearsProgressivelyButNotOncePerOperation) 
   Opened g;
   DrawingClock clock;
   SetClock(g.graph, clock.Clock());
-  MemoryDevice* device = g.memory.Current();
+  RecordingMemoryDevice* device = g.memory.Current();
   int before = device->Presentations();
   const int lines = 3300;  // 3.3 s of drawing
   for (int i = 0; i < lines; ++i) {
@@ -339,7 +339,7 @@ TEST(GraphPresentation, AShortPictureIsShownOnceBeforeTheWait) {
   Opened g;
   std::int64_t frozen = 5000;
   SetClock(g.graph, [&] { return frozen; });
-  MemoryDevice* device = g.memory.Current();
+  RecordingMemoryDevice* device = g.memory.Current();
   int before = device->Presentations();
   for (int i = 0; i < 1000; ++i) g.graph.LineTo(i % 640, 3);
   EXPECT_EQ(device->Presentations(), before);
@@ -350,7 +350,7 @@ TEST(GraphPresentation, AShortPictureIsShownOnceBeforeTheWait) {
 
 TEST(GraphPresentation, NothingIsPresentedInTextMode) {
   Opened g;
-  MemoryDevice* device = g.memory.Current();
+  RecordingMemoryDevice* device = g.memory.Current();
   g.graph.RestoreCrtMode();
   int before = device->Presentations();
   g.graph.LineTo(3, 3);
@@ -368,7 +368,7 @@ TEST(GraphPresentation, NothingIsPresentedInTextMode) {
 
 TEST(GraphPresentation, ALostScreenIsShownAgainInFullOnlyInGraphicsMode) {
   Opened g;
-  MemoryDevice* device = g.memory.Current();
+  RecordingMemoryDevice* device = g.memory.Current();
   g.graph.LineTo(3, 3);
   g.graph.Present();
   const int shown = device->Presentations();

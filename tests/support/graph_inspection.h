@@ -2,10 +2,10 @@
 // settings, its pixels and text cells, whether a device is open and in
 // graphics mode; and a clock of their own for its presentations.
 //
-// A test draws on the memory device (memory_device.h) like this:
+// A test draws on the memory device (memory_devices.h) like this:
 //
 //   #include "graph_inspection.h"
-//   #include "memory_device.h"
+//   #include "memory_devices.h"
 //   cirvel::test::ScriptedConsole console;
 //   cirvel::graph::MemoryDevices memory({.info = {.device = 9, .mode = 2,
 //                                              .width = 640, .height = 480}});

@@ -49,15 +49,15 @@ int main(int argc, char** argv) {
   }
   const cirvel::ExplorerProgram& program = name == "Cirvel4" ? Cirvel4 : Cirvel5;
 
-  cirvel::graph::MemorySettings settings;
-  settings.info.device = cirvel::graph::TerminalPixelDevice;
-  settings.info.mode = 0;
-  settings.info.width = width;
-  settings.info.height = height;
-  cirvel::graph::TerminalPaletteOfMode(0, settings.info.palette);
+  cirvel::graph::DeviceInfo info = cirvel::graph::MemoryDeviceInfo();
+  info.device = cirvel::graph::TerminalPixelDevice;
+  info.mode = 0;
+  info.width = width;
+  info.height = height;
+  cirvel::graph::TerminalPaletteOfMode(0, info.palette);
 
   const cirvel::graph::Framebuffer frame =
-      cirvel::DrawOnMemoryDevice(program, settings, n, m, f, State, Arrays);
+      cirvel::DrawOnMemoryDevice(program, info, n, m, f, State, Arrays);
   std::printf("%d %d\n", frame.width, frame.height);
   std::fwrite(frame.pixels.data(), 1, frame.pixels.size(), stdout);
   return std::fflush(stdout) == 0 ? 0 : 1;

@@ -1,0 +1,88 @@
+// The memory device as tests open it: one that records what the graphics
+// layer asked of it (graphics mode, presentations and the frame shown), and
+// an opener that keeps a record of the openings and fails as often as told.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "memory_device.h"
+
+namespace cirvel::graph {
+
+struct MemorySettings {
+  // What the device offers once opened; InitGraph reports its numbers.
+  DeviceInfo info = MemoryDeviceInfo();
+  // This many InitGraph calls fail (device NotDetected) before one opens.
+  int failures = 0;
+};
+
+class RecordingMemoryDevice : public MemoryDevice {
+ public:
+  RecordingMemoryDevice(const DeviceInfo& info, std::shared_ptr<int> alive)
+      : MemoryDevice(info), alive_(std::move(alive)) {}
+  void EnterGraphics() override { in_graphics_ = true; }
+  void LeaveGraphics() override {
+    in_graphics_ = false;
+    ++left_;
+  }
+  void Present(const Framebuffer& pixels, const TextLayer&) override {
+    shown_ = pixels;
+    ++presentations_;
+  }
+
+  bool InGraphics() const { return in_graphics_; }
+  int Presentations() const { return presentations_; }
+  int TimesLeft() const { return left_; }
+  // The last frame presented.
+  const Framebuffer& Shown() const { return shown_; }
+
+ private:
+  // Keeps the device's lifetime observable to its opener without owning it.
+  std::shared_ptr<int> alive_;
+  bool in_graphics_ = false;
+  int presentations_ = 0, left_ = 0;
+  Framebuffer shown_;
+};
+
+// Opens recording memory devices for a Graph and keeps a record of the
+// openings.
+class MemoryDevices {
+ public:
+  explicit MemoryDevices(MemorySettings settings = {}) : settings_(settings) {}
+  // Must not outlive this object.
+  DeviceOpener Opener() {
+    return [this](std::int16_t& device, std::int16_t& mode) -> std::unique_ptr<Device> {
+      requests_.emplace_back(device, mode);
+      if (settings_.failures > 0) {
+        --settings_.failures;
+        device = NotDetected;
+        return nullptr;
+      }
+      const DeviceInfo& info = settings_.info;
+      auto alive = std::make_shared<int>(0);
+      alive_ = alive;
+      auto opened = std::make_unique<RecordingMemoryDevice>(info, std::move(alive));
+      current_ = opened.get();
+      device = info.device;
+      mode = info.mode;
+      return opened;
+    };
+  }
+
+  MemorySettings& Settings() { return settings_; }
+  // Every (device, mode) InitGraph asked for, in order.
+  const std::vector<std::pair<std::int16_t, std::int16_t>>& Requests() const { return requests_; }
+  // The device opened last, while it is open; null otherwise.
+  RecordingMemoryDevice* Current() const { return alive_.expired() ? nullptr : current_; }
+
+ private:
+  MemorySettings settings_;
+  std::vector<std::pair<std::int16_t, std::int16_t>> requests_;
+  RecordingMemoryDevice* current_ = nullptr;
+  std::weak_ptr<int> alive_;
+};
+
+}  // namespace cirvel::graph
