@@ -1,8 +1,9 @@
 // What the graphics layer asks of a console beyond text: keys typed into a
 // device (a window) arrive through the console's own key reading, the
 // picture is presented before every wait for a key, and the devices that
-// draw into the terminal reach it directly. The terminal console offers it
-// (and the tests' scripted console); Cirvel1-3 never see it.
+// draw into the terminal reach it directly. The terminal and web consoles
+// offer it, and the console of given keys (and the tests' scripted
+// console); Cirvel1-3 never see it.
 #pragma once
 
 #include <functional>
