@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "frame_encoding.h"
 #include "raster.h"
 #include "terminal_characters.h"
 #include "terminal_pixels.h"

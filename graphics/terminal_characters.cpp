@@ -65,15 +65,6 @@ class CharacterDevice : public TerminalDevice {
 
 }  // namespace
 
-std::string EncodeCharacterFrame(const Framebuffer& pixels, const TextLayer& text,
-                                 const PaletteType& palette, SymbolKind symbols, int columns,
-                                 int rows, bool colours) {
-  CellBlitter encoder(symbols, colours);
-  std::string out;
-  encoder.Encode(pixels, text, palette, columns, rows, out);
-  return out;
-}
-
 std::unique_ptr<Device> OpenTerminalCharacterDevice(TerminalAccess& terminal, std::int16_t mode,
                                                     SymbolKind symbols, bool colours) {
   DeviceInfo info;

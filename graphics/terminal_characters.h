@@ -17,10 +17,4 @@ namespace cirvel::graph {
 std::unique_ptr<Device> OpenTerminalCharacterDevice(TerminalAccess& terminal, std::int16_t mode,
                                                     SymbolKind symbols, bool colours = true);
 
-// The bytes the device writes for one frame, for tests and fuzzers.
-// `columns` x `rows` is the terminal's size in cells.
-std::string EncodeCharacterFrame(const Framebuffer& pixels, const TextLayer& text,
-                                 const PaletteType& palette, SymbolKind symbols, int columns,
-                                 int rows, bool colours = true);
-
 }  // namespace cirvel::graph

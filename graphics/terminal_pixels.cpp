@@ -56,15 +56,6 @@ class PixelDevice : public TerminalDevice {
 
 }  // namespace
 
-std::string EncodePixelFrame(const Framebuffer& pixels, const PaletteType& palette,
-                             PixelProtocol protocol, int columns, int rows, int cell_width,
-                             int cell_height) {
-  PixelEncoder encoder(protocol);
-  std::string out;
-  encoder.Encode(pixels, palette, columns, rows, cell_width, cell_height, out);
-  return out;
-}
-
 std::unique_ptr<Device> OpenTerminalPixelDevice(TerminalAccess& terminal, std::int16_t mode,
                                                 PixelProtocol protocol) {
   DeviceInfo info;

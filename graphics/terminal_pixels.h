@@ -15,10 +15,4 @@ namespace cirvel::graph {
 std::unique_ptr<Device> OpenTerminalPixelDevice(TerminalAccess& terminal, std::int16_t mode,
                                                 PixelProtocol protocol);
 
-// The bytes the device writes for one frame, for tests and fuzzers.
-// `columns` x `rows` is the terminal's size in cells.
-std::string EncodePixelFrame(const Framebuffer& pixels, const PaletteType& palette,
-                             PixelProtocol protocol, int columns, int rows, int cell_width,
-                             int cell_height);
-
 }  // namespace cirvel::graph

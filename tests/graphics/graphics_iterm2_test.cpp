@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "device_kinds.h"
+#include "frame_encoding.h"
 #include "graphics_frame_decoders.h"
 #include "palette.h"
 #include "raster.h"

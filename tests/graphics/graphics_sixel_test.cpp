@@ -4,6 +4,7 @@
 #include <string>
 
 #include "device_kinds.h"
+#include "frame_encoding.h"
 #include "graphics_frame_decoders.h"
 #include "palette.h"
 #include "raster.h"

@@ -8,6 +8,7 @@
 
 #include "device.h"
 #include "device_kinds.h"
+#include "frame_encoding.h"
 #include "graphics_fake_terminal.h"
 #include "graphics_frame_decoders.h"
 #include "palette.h"

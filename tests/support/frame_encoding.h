@@ -1,0 +1,33 @@
+// The bytes a terminal device writes for one frame, from a fresh encoder:
+// what the tests decode back and the fuzzers feed with any picture.
+// `columns` x `rows` is the terminal's size in cells.
+#pragma once
+
+#include <string>
+
+#include "cell_blitter.h"
+#include "device.h"
+#include "device_kinds.h"
+#include "pixel_encoder.h"
+
+namespace cirvel::graph {
+
+inline std::string EncodePixelFrame(const Framebuffer& pixels, const PaletteType& palette,
+                                    PixelProtocol protocol, int columns, int rows, int cell_width,
+                                    int cell_height) {
+  PixelEncoder encoder(protocol);
+  std::string out;
+  encoder.Encode(pixels, palette, columns, rows, cell_width, cell_height, out);
+  return out;
+}
+
+inline std::string EncodeCharacterFrame(const Framebuffer& pixels, const TextLayer& text,
+                                        const PaletteType& palette, SymbolKind symbols, int columns,
+                                        int rows, bool colours = true) {
+  CellBlitter encoder(symbols, colours);
+  std::string out;
+  encoder.Encode(pixels, text, palette, columns, rows, out);
+  return out;
+}
+
+}  // namespace cirvel::graph
