@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "explorer_keys.h"
 #include "drawing_colour.h"
+#include "explorer_keys.h"
 #include "explorer_texts.h"
 
 namespace cirvel {
