@@ -30,16 +30,14 @@ constexpr std::size_t SgrCapacity = 48;
 
 // Writes "ESC [ first ; second m" at `out`; returns its length.
 inline std::size_t FormatSgr(int first, int second, char* out) {
-  char digits[24];
-  char* end = digits + sizeof digits;
-  std::size_t i = 0;
-  out[i++] = '\x1b';
-  out[i++] = '[';
-  for (char* p = FormatDecimal(first, end); p != end; ++p) out[i++] = *p;
-  out[i++] = ';';
-  for (char* p = FormatDecimal(second, end); p != end; ++p) out[i++] = *p;
-  out[i++] = 'm';
-  return i;
+  char* p = out;
+  *p++ = '\x1b';
+  *p++ = '[';
+  p = WriteDecimal(first, p);
+  *p++ = ';';
+  p = WriteDecimal(second, p);
+  *p++ = 'm';
+  return static_cast<std::size_t>(p - out);
 }
 
 // Writes the SGR sequence that shows PC colours `background` and
@@ -67,12 +65,10 @@ inline std::size_t FormatEraseBack(int& column, int& row, int columns, char* out
     if (row > 1) --row;
     for (char c : {'\x1b', '[', 'A'}) out[i++] = c;
   }
-  char digits[24];
-  char* end = digits + sizeof digits;
   for (int pass = 0; pass < 2; ++pass) {
     out[i++] = '\x1b';
     out[i++] = '[';
-    for (char* p = FormatDecimal(column, end); p != end; ++p) out[i++] = *p;
+    i = static_cast<std::size_t>(WriteDecimal(column, out + i) - out);
     out[i++] = 'G';
     if (pass == 0) out[i++] = ' ';
   }

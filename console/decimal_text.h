@@ -1,9 +1,12 @@
 // Integers in decimal text, the shortest form with "-" before negatives:
 // the one formatting of numbers for the console, the terminal's control
-// sequences and the pictures' labels alike. FormatDecimal writes into the
-// caller's memory and allocates nothing, so a signal handler may use it.
+// sequences and the pictures' labels alike. FormatDecimal and WriteDecimal
+// write into the caller's memory and allocate nothing, so a signal handler
+// may use them.
 #pragma once
 
+#include <cstddef>
+#include <cstring>
 #include <string>
 
 namespace cirvel {
@@ -20,6 +23,16 @@ inline char* FormatDecimal(long value, char* end) {
   } while (magnitude != 0);
   if (value < 0) *--p = '-';
   return p;
+}
+
+// Writes `value` in its shortest decimal form at `out`; returns the end of
+// what it wrote, at most 20 characters on.
+inline char* WriteDecimal(long value, char* out) {
+  char digits[20];
+  char* const end = digits + sizeof digits;
+  const char* start = FormatDecimal(value, end);
+  std::memcpy(out, start, static_cast<std::size_t>(end - start));
+  return out + (end - start);
 }
 
 inline void AppendDecimal(std::string& out, long value) {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "text_block.h"
+#include "decimal_text.h"
 
 namespace cirvel {
 
@@ -12,13 +12,8 @@ void WriteTraceLine(Console& console, int k, int i) {
   char line[40];
   std::memcpy(line, Lead.data(), Lead.size());
   char* p = line + Lead.size();
-  char digits[12];
-  char* const digits_end = digits + sizeof digits;
   for (int value : {k, i}) {
-    const char* start = FormatDecimal(value, digits_end);
-    const auto length = static_cast<std::size_t>(digits_end - start);
-    std::memcpy(p, start, length);
-    p += length;
+    p = WriteDecimal(value, p);
     *p++ = ' ';
   }
   // The blank after i was only a separator.

@@ -28,13 +28,10 @@ ProgressLine::ProgressLine(const Problem& triple) {
 }
 
 void ProgressLine::Write(Console& console, int f) {
-  char digits[24];
-  char* const digits_end = digits + sizeof digits;
-  const char* const first = FormatDecimal(f, digits_end);
-  const auto length = static_cast<std::size_t>(digits_end - first);
-  std::memcpy(text_ + lead_, first, length);
-  std::memcpy(text_ + lead_ + length, "  ", 2);
-  console.WriteText(std::string_view(text_, lead_ + length + 2));
+  char* end = WriteDecimal(f, text_ + lead_);
+  *end++ = ' ';
+  *end++ = ' ';
+  console.WriteText(std::string_view(text_, static_cast<std::size_t>(end - text_)));
   console.MoveCursor(1, console.CursorRow());
 }
 

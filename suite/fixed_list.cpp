@@ -29,10 +29,7 @@ FixedList FormatFixedList(const std::int16_t* first_fixed, int count, int listed
     const int shown = std::min({count, listed, FixedList::MostListed});
     for (int i = 0; i < shown; ++i) {
       if (i > 0) text(", ");
-      char digits[24];
-      char* const end = digits + sizeof digits;
-      const char* const start = FormatDecimal(first_fixed[i], end);
-      text(std::string_view(start, static_cast<std::size_t>(end - start)));
+      p = WriteDecimal(first_fixed[i], p);
     }
   }
   if (count > listed) text(", ... ");

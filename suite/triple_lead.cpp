@@ -13,13 +13,7 @@ TripleLead FormatTripleLead(const Problem& triple, bool first_selected) {
     std::memcpy(p, part.data(), part.size());
     p += part.size();
   };
-  const auto number = [&p](long value) {
-    char digits[24];
-    char* const end = digits + sizeof digits;
-    const char* start = FormatDecimal(value, end);
-    std::memcpy(p, start, static_cast<std::size_t>(end - start));
-    p += end - start;
-  };
+  const auto number = [&p](long value) { p = WriteDecimal(value, p); };
   text("n = ");
   number(triple.n);
   text(",  m = ");

@@ -137,11 +137,9 @@ void LeaveFreshLine(bool in_text, long rows_below) {
   std::size_t length = 0;
   if (in_text) {
     if (rows_below > 0) {
-      char digits[24];
-      char* end = digits + sizeof digits;
       bytes[length++] = '\x1b';
       bytes[length++] = '[';
-      for (char* p = FormatDecimal(rows_below, end); p != end; ++p) bytes[length++] = *p;
+      length = static_cast<std::size_t>(WriteDecimal(rows_below, bytes + length) - bytes);
       bytes[length++] = 'B';
     }
     bytes[length++] = '\r';

@@ -26,7 +26,7 @@ TEST(DecimalText, ShortestFormWithMinusAndNoBlanks) {
   for (const Case& c : cases) EXPECT_EQ(DecimalText(c.value), c.text) << c.value;
 }
 
-TEST(DecimalText, FormatDecimalFitsItsStatedRoomAndAppendKeepsWhatWasThere) {
+TEST(DecimalText, EachFormFitsItsRoomAndKeepsWhatIsAroundIt) {
   char room[20];
   char* const end = room + sizeof room;
   char* const start = FormatDecimal(LONG_MIN, end);
@@ -35,6 +35,12 @@ TEST(DecimalText, FormatDecimalFitsItsStatedRoomAndAppendKeepsWhatWasThere) {
   std::string text = "n = ";
   AppendDecimal(text, 42);
   EXPECT_EQ(text, "n = 42");
+  // WriteDecimal writes forwards from where it is told and says where it
+  // stopped: what follows is left alone.
+  char line[] = "f = ........";
+  char* const written = WriteDecimal(-305, line + 4);
+  EXPECT_EQ(std::string(line, written), "f = -305");
+  EXPECT_EQ(std::string(written), "....");
 }
 
 }  // namespace
