@@ -4,11 +4,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "device.h"
+#include "device_kinds.h"
 #include "frame_encoding.h"
+#include "palette.h"
 #include "raster.h"
-#include "terminal_characters.h"
-#include "terminal_pixels.h"
 
 namespace {
 

@@ -2,9 +2,11 @@
 // never change the keys, and every extended key is one the console names.
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 #include <vector>
 
+#include "console.h"
 #include "key_decoder.h"
 
 namespace {

@@ -1,11 +1,9 @@
 // ParseInteger on arbitrary text, checked against a slower reading of the
 // same syntax through the C library's wide conversions.
-#include <cstddef>
 #include <cstdint>
 #include <cctype>
 #include <cstdlib>
 #include <string>
-#include <string_view>
 
 #include "parse_integer.h"
 
