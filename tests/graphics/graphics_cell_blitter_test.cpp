@@ -5,13 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cell_blitter.h"
+#include "device.h"
+#include "device_kinds.h"
 #include "graphics_chafa_cells.h"
+#include "palette.h"
 #include "raster.h"
 
 namespace cirvel::graph {

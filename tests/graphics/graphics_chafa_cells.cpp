@@ -1,13 +1,17 @@
 #include "graphics_chafa_cells.h"
 
 #include <chafa.h>
+#include <glib.h>
 
-#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "ansi.h"
 #include "decimal_text.h"
+#include "device.h"
+#include "palette.h"
+#include "raster.h"
 #include "terminal_database.h"
 
 namespace cirvel::test {

@@ -7,7 +7,12 @@
 #include <string>
 
 #include "device_kinds.h"
-#include "graph.h"
+
+namespace cirvel::graph {
+struct Framebuffer;
+struct PaletteType;
+struct TextLayer;
+}  // namespace cirvel::graph
 
 namespace cirvel::test {
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <map>
 #include <ostream>
 #include <string>
@@ -15,8 +16,11 @@
 #include "graph.h"
 #include "graph_inspection.h"
 #include "graphics_fake_terminal.h"
+#include "graphics_hooks.h"
 #include "palette.h"
+#include "scripted_console.h"
 #include "terminal_answers.h"
+#include "terminal_conventions.h"
 #include "terminal_modes.h"
 #include "window_modes.h"
 

@@ -14,6 +14,7 @@
 #include "device.h"
 #include "device_kinds.h"
 #include "graphics_fake_terminal.h"
+#include "graphics_hooks.h"
 #include "palette.h"
 #include "raster.h"
 #include "terminal_pixels.h"

@@ -2,11 +2,19 @@
 // modes, colours, text, and when the picture reaches the screen.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "console.h"
+#include "device.h"
 #include "graph.h"
 #include "graph_inspection.h"
 #include "memory_devices.h"
+#include "palette.h"
+#include "presentation_pacing.h"
+#include "raster.h"
 #include "scripted_console.h"
 
 namespace cirvel::graph {

@@ -10,7 +10,6 @@
 #include "graphics_frame_decoders.h"
 #include "palette.h"
 #include "raster.h"
-#include "terminal_pixels.h"
 
 namespace cirvel::graph {
 namespace {

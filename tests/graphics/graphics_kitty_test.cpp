@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -20,6 +19,7 @@
 #include "frame_encoding.h"
 #include "graphics_fake_terminal.h"
 #include "graphics_frame_decoders.h"
+#include "graphics_hooks.h"
 #include "palette.h"
 #include "raster.h"
 #include "terminal_pixels.h"

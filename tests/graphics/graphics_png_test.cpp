@@ -1,12 +1,12 @@
 // The PNG files the memory device writes, read back.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "graphics_frame_decoders.h"

@@ -1,6 +1,7 @@
 // A small program for the graphics devices' terminal tests: it writes a
 // line of text, opens the device named on its command line, draws, and
 // switches between the picture and the text screen at each key.
+#include <cstdint>
 #include <cstdlib>
 
 #include "console.h"

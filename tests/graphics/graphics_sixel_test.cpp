@@ -2,13 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "device_kinds.h"
 #include "frame_encoding.h"
+#include "graphics_fake_terminal.h"
 #include "graphics_frame_decoders.h"
 #include "palette.h"
 #include "raster.h"
-#include "terminal_pixels.h"
 
 namespace cirvel::graph {
 namespace {

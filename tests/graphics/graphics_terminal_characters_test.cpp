@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "frame_encoding.h"
 #include "graphics_fake_terminal.h"
 #include "graphics_frame_decoders.h"
+#include "graphics_hooks.h"
 #include "palette.h"
 #include "raster.h"
 #include "terminal_characters.h"

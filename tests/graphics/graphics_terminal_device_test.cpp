@@ -1,6 +1,7 @@
 // The terminal devices in graphics mode: the alternate screen, and redrawing after a resize.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "device_kinds.h"
 #include "graphics_fake_terminal.h"
 #include "graphics_frame_decoders.h"
+#include "graphics_hooks.h"
 #include "raster.h"
 #include "terminal_characters.h"
 

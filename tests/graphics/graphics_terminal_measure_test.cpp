@@ -3,14 +3,19 @@
 // its size; the Graph follows with a framebuffer of the new size.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <ostream>
 #include <string>
 
+#include "device.h"
+#include "device_kinds.h"
 #include "graph.h"
 #include "graph_inspection.h"
 #include "graphics_fake_terminal.h"
+#include "graphics_hooks.h"
 #include "terminal_characters.h"
 #include "terminal_pixels.h"
 

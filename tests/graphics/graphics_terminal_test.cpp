@@ -3,6 +3,7 @@
 // text as the terminal's characters, and the text screen back as it was.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "pty_screen.h"

@@ -5,14 +5,25 @@
 #include <SDL.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+#include <memory>
 #include <string>
 
+#include "console.h"
 #include "detection.h"
-#include "explore.h"
+#include "device.h"
+#include "device_kinds.h"
+#include "dialogue.h"
+#include "explorer_state.h"
 #include "graph.h"
 #include "graph_inspection.h"
+#include "graphics_hooks.h"
+#include "palette.h"
+#include "problem.h"
+#include "raster.h"
 #include "scripted_console.h"
 #include "setup_graphics.h"
 #include "window_device.h"

@@ -2,14 +2,18 @@
 // answers it gives to queries, and everything written to it.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "graphics_hooks.h"
+#include "picture_screen.h"
 #include "scripted_console.h"
-#include "terminal_session.h"
+#include "terminal_conventions.h"
 
 namespace cirvel::test {
 
