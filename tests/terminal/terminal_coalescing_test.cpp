@@ -6,12 +6,17 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <stdint.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 #include <vterm.h>
 
+#include <cstddef>
+#include <initializer_list>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "output_buffer.h"

@@ -11,12 +11,18 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "key_press_printer.h"
+#include "console.h"
+#include "graphics_hooks.h"
+// GoogleTest shows a failed key comparison through PrintTo, found by argument-dependent
+// lookup, which include-what-you-use does not count as a use.
+#include "key_press_printer.h"  // IWYU pragma: keep
 #include "pseudo_terminal.h"
 #include "pty_screen.h"
 #include "terminal_console.h"

@@ -7,7 +7,10 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
+#include "console.h"
+#include "graphics_hooks.h"
 #include "terminal_console.h"
 
 namespace {
