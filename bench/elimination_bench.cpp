@@ -5,15 +5,23 @@
 // should cost one dependent load.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <initializer_list>
+#include <map>
 
+#include "console.h"
+#include "dialogue.h"
 #include "linked_circle.h"
+#include "problem.h"
 #include "program_elimination.h"
 #include "pseudo_terminal.h"
 #include "rank_elimination.h"
+#include "rank_select.h"
 #include "rank_select_kernel.h"
 #include "terminal_console.h"
 

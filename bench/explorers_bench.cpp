@@ -10,18 +10,33 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <string>
+#include <utility>
 
+#include "console.h"
+#include "device.h"
+#include "device_kinds.h"
+#include "dialogue.h"
 #include "explore.h"
-#include "explorer_keys.h"
+#include "explorer_state.h"
+#include "graph.h"
+#include "graphics_hooks.h"
 #include "memory_devices.h"
+#include "palette.h"
 #include "pictures.h"
+#include "problem.h"
 #include "pseudo_terminal.h"
+#include "raster.h"
+#include "screen_mapping.h"
 #include "setup_graphics.h"
 #include "sink_terminal.h"
 #include "terminal_characters.h"

@@ -12,20 +12,31 @@
 // an image sent while the picture was still being drawn does not count.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "answer_pause.h"
+#include "device.h"
+#include "device_kinds.h"
+#include "dialogue.h"
 #include "explorer_state.h"
+#include "graph.h"
+#include "graphics_hooks.h"
 #include "pictures.h"
+#include "problem.h"
 #include "program_elimination.h"
 #include "pty_screen.h"
 #include "rank_elimination.h"
+#include "screen_mapping.h"
 #include "scripted_console.h"
 #include "setup_graphics.h"
 #include "terminal_pixels.h"

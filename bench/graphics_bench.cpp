@@ -7,12 +7,16 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
-#include <functional>
-#include <string>
+#include <memory>
 #include <vector>
 
+#include "device.h"
+#include "device_kinds.h"
 #include "graph.h"
+#include "graphics_hooks.h"
 #include "memory_devices.h"
 #include "raster.h"
 #include "scripted_console.h"

@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <map>
+
 namespace cirvel::bench {
 
 constexpr int LargestN = 16000;

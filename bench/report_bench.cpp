@@ -4,15 +4,19 @@
 // report, written through the real console to /dev/null.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <unistd.h>
 
+#include <array>
 #include <cstdint>
 #include <exception>
 #include <string>
 
+#include "console.h"
+#include "dialogue.h"
 #include "knuth_elimination.h"
+#include "knuth_equation.h"
+#include "knuth_lanes.h"
 #include "knuth_largest_problem.h"
-#include "linked_circle.h"
+#include "problem.h"
 #include "program_elimination.h"
 #include "pseudo_terminal.h"
 #include "report.h"

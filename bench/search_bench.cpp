@@ -9,14 +9,18 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <functional>
+#include <exception>
+#include <map>
 #include <string>
 
+#include "dialogue.h"
 #include "null_console.h"
+#include "problem.h"
 #include "pseudo_terminal.h"
+#include "rotation_table.h"
 #include "search.h"
 #include "search_each_triple.h"
 #include "search_parallel.h"

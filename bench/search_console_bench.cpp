@@ -13,25 +13,28 @@
 // parallel.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <pthread.h>
 #include <pty.h>
 #include <sched.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
-#include "pseudo_terminal.h"
+#include "console.h"
+#include "dialogue.h"
+#include "problem.h"
 #include "rotation_table.h"
 #include "search.h"
 #include "search_parallel.h"

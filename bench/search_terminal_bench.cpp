@@ -10,15 +10,22 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
+#include "console.h"
+#include "dialogue.h"
+#include "problem.h"
 #include "search.h"
 #include "search_parallel.h"
 #include "terminal_console.h"
