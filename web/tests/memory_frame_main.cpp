@@ -9,10 +9,16 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "device.h"
 #include "device_kinds.h"
+#include "explorer_state.h"
+#include "memory_device.h"
 #include "memory_picture.h"
 #include "pictures.h"
+#include "problem.h"
+#include "raster.h"
 #include "terminal_modes.h"
 #include "explorer_texts.h"
 
