@@ -9,9 +9,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "answer_start.h"
+#include "graphics_hooks.h"
+#include "input_watch.h"
+#include "key_decoder.h"
+#include "terminal_session.h"
 #include "terminal_timing.h"
 
 namespace cirvel {

@@ -1,7 +1,6 @@
 #include "terminal_console.h"
 
 #include <fcntl.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>

@@ -4,11 +4,11 @@
 // the picture to be shown again from the wait for keys.
 #pragma once
 
-#include <cstdint>
 #include <ctime>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console.h"
 #include "graphics_hooks.h"

@@ -7,7 +7,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
+#include <functional>
+#include <string_view>
 
+#include "console.h"
+#include "graphics_hooks.h"
+#include "input_watch.h"
+#include "key_decoder.h"
+#include "output_buffer.h"
+#include "terminal_session.h"
 #include "terminal_timing.h"
 
 namespace cirvel {

@@ -9,9 +9,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "ansi.h"
+#include "decimal_text.h"
+#include "graphics_hooks.h"
+#include "output_buffer.h"
 #include "printable_ascii.h"
+#include "terminal_conventions.h"
+#include "terminal_session.h"
 #include "terminal_timing.h"
 
 namespace cirvel {

@@ -8,9 +8,11 @@
 #include <cerrno>
 #include <cstddef>
 #include <initializer_list>
+#include <string_view>
 
 #include "ansi.h"
 #include "decimal_text.h"
+#include "picture_screen.h"
 
 namespace cirvel {
 

@@ -5,10 +5,6 @@
 // async-signal-safe calls, and a resumed job gets it all back.
 #pragma once
 
-#include <string_view>
-
-#include "picture_screen.h"
-
 namespace cirvel {
 
 class TerminalSession {

@@ -1,7 +1,7 @@
 #include "terminfo.h"
 
-#include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
 
 namespace cirvel {
