@@ -1,5 +1,7 @@
 #include "base64.h"
 
+#include <cstddef>
+
 namespace cirvel::graph {
 
 void AppendBase64(std::string& out, const std::uint8_t* begin, const std::uint8_t* end) {

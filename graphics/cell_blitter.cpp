@@ -7,6 +7,9 @@
 
 #include "ansi.h"
 #include "decimal_text.h"
+#include "device.h"
+#include "palette.h"
+#include "raster.h"
 
 namespace cirvel::graph {
 

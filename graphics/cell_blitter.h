@@ -23,10 +23,13 @@
 #include <string>
 #include <vector>
 
-#include "device.h"
 #include "device_kinds.h"
 
 namespace cirvel::graph {
+
+struct Framebuffer;
+struct PaletteType;
+struct TextLayer;
 
 class CellBlitter {
  public:

@@ -1,10 +1,14 @@
 #include "detection.h"
 
-#include <algorithm>
+#include <memory>
 #include <string>
+#include <string_view>
 
+#include "graphics_hooks.h"
+#include "palette.h"
 #include "terminal_answers.h"
 #include "terminal_characters.h"
+#include "terminal_conventions.h"
 #include "terminal_database.h"
 #include "terminal_modes.h"
 #include "terminal_pixels.h"

@@ -22,7 +22,10 @@
 
 #include "device.h"
 #include "device_kinds.h"
-#include "graphics_hooks.h"
+
+namespace cirvel {
+class GraphicsHooks;
+}  // namespace cirvel
 
 namespace cirvel::graph {
 

@@ -2,16 +2,21 @@
 // offers once opened, and how one is opened by its number.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
 
-#include "graphics_hooks.h"
 #include "palette.h"
-#include "raster.h"
+
+namespace cirvel {
+class KeySource;
+}  // namespace cirvel
 
 namespace cirvel::graph {
+
+struct Framebuffer;
 
 constexpr std::uint16_t StandardYasp = 10000;
 

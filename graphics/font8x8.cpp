@@ -1,5 +1,7 @@
 #include "font8x8.h"
 
+#include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace cirvel::graph {

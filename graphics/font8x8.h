@@ -2,7 +2,6 @@
 // 32..126, drawn for this project as rows of '#' (lit) and '.' (dark).
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 namespace cirvel::graph {

@@ -1,6 +1,10 @@
 #include "graph.h"
 
-#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+#include "graphics_hooks.h"
+#include "palette.h"
 
 namespace cirvel::graph {
 

@@ -1,8 +1,15 @@
 // The Graph's drawing operations and their settings, on its framebuffer and
 // text layer.
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
 
+#include "device.h"
 #include "graph.h"
+#include "palette.h"
+#include "raster.h"
 
 namespace cirvel::graph {
 

@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 
 #include "base64.h"
 #include "decimal_text.h"
+#include "graphics_hooks.h"
 #include "terminal_answers.h"
 
 namespace cirvel::graph {

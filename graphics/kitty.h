@@ -9,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "graphics_hooks.h"
+namespace cirvel {
+class TerminalAccess;
+}  // namespace cirvel
 
 namespace cirvel::graph {
 

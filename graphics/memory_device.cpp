@@ -1,5 +1,8 @@
 #include "memory_device.h"
 
+#include <cstdint>
+#include <memory>
+
 namespace cirvel::graph {
 
 DeviceOpener MemoryDeviceOpener(const DeviceInfo& info) {

@@ -7,6 +7,8 @@
 
 namespace cirvel::graph {
 
+struct Framebuffer;
+
 // What a memory device reports unless told otherwise: device 9, mode 2, of
 // the size and palette a DeviceInfo has by default.
 inline DeviceInfo MemoryDeviceInfo() { return DeviceInfo{.device = 9, .mode = 2}; }

@@ -1,11 +1,15 @@
 #include "pixel_encoder.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "iterm2.h"
+#include "raster.h"
 
 namespace cirvel::graph {
+
+struct PaletteType;
 
 void PixelEncoder::Encode(const Framebuffer& pixels, const PaletteType& palette, int columns,
                           int rows, int cell_width, int cell_height, std::string& out) {

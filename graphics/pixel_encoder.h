@@ -7,12 +7,13 @@
 
 #include "device_kinds.h"
 #include "kitty.h"
-#include "palette.h"
 #include "png_encoding.h"
-#include "raster.h"
 #include "sixel.h"
 
 namespace cirvel::graph {
+
+struct Framebuffer;
+struct PaletteType;
 
 // Keeps its buffers while the terminal's size stays the same.
 class PixelEncoder {

@@ -1,5 +1,6 @@
 #include "pixel_size_query.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 

@@ -5,10 +5,15 @@
 
 #include <algorithm>
 #include <bit>
+#include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
 #include <vector>
+
+#include "palette.h"
+#include "raster.h"
 
 namespace cirvel::graph {
 

@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "device.h"
 #include "run_deflate.h"
 #include "scaled_rows.h"
 
 namespace cirvel::graph {
+
+struct Framebuffer;
+struct PaletteType;
 
 // An indexed-colour PNG file in memory, four bits a pixel, unfiltered, its
 // image data compressed by runs: the pictures are long runs of the

@@ -3,7 +3,14 @@
 // need no PNG and are unchanged.
 #include "png_encoding.h"
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 namespace cirvel::graph {
+
+struct Framebuffer;
+struct PaletteType;
 
 const std::vector<std::uint8_t>& PngEncoder::Encode(const Framebuffer&, const PaletteType&, int,
                                                     int, int, int) {

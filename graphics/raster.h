@@ -30,6 +30,7 @@
 // on screen.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>

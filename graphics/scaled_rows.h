@@ -2,6 +2,7 @@
 // picture to the terminal.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

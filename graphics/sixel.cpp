@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
+#include "ansi.h"
 #include "decimal_text.h"
+#include "palette.h"
 
 namespace cirvel::graph {
+
+struct Framebuffer;
 
 namespace {
 

@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "device.h"
 #include "scaled_rows.h"
 
 namespace cirvel::graph {
+
+struct Framebuffer;
+struct PaletteType;
 
 // Sixel image of the framebuffer scaled to width x height: the palette
 // exactly, then per band of six rows its most frequent colour painted over

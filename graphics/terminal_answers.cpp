@@ -1,6 +1,7 @@
 #include "terminal_answers.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <vector>
 
 namespace cirvel::graph {

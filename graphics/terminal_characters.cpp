@@ -1,13 +1,18 @@
 #include "terminal_characters.h"
 
 #include <algorithm>
+#include <string>
 
 #include "cell_blitter.h"
+#include "device.h"
+#include "graphics_hooks.h"
 #include "pixel_size_query.h"
 #include "terminal_device.h"
 #include "terminal_modes.h"
 
 namespace cirvel::graph {
+
+struct Framebuffer;
 
 namespace {
 

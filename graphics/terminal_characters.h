@@ -6,13 +6,16 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
 
-#include "device.h"
 #include "device_kinds.h"
-#include "graphics_hooks.h"
+
+namespace cirvel {
+class TerminalAccess;
+}  // namespace cirvel
 
 namespace cirvel::graph {
+
+class Device;
 
 std::unique_ptr<Device> OpenTerminalCharacterDevice(TerminalAccess& terminal, std::int16_t mode,
                                                     SymbolKind symbols, bool colours = true);

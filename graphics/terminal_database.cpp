@@ -1,9 +1,12 @@
 #include "terminal_database.h"
 
 #include <chafa.h>
+#include <glib.h>
 
 #include <string>
 #include <vector>
+
+#include "graphics_hooks.h"
 
 namespace cirvel::graph {
 

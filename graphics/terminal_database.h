@@ -3,7 +3,10 @@
 #pragma once
 
 #include "device_kinds.h"
-#include "graphics_hooks.h"
+
+namespace cirvel {
+class TerminalAccess;
+}  // namespace cirvel
 
 namespace cirvel::graph {
 

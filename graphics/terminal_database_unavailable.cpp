@@ -3,6 +3,11 @@
 // list sixel graphics, or when its pixels are asked for by number.
 #include "terminal_database.h"
 
+#include <string>
+
+#include "device_kinds.h"
+#include "graphics_hooks.h"
+
 namespace cirvel::graph {
 
 void StartChafa() {}

@@ -12,6 +12,8 @@
 
 namespace cirvel::graph {
 
+struct Framebuffer;
+
 // The picture lives on the alternate screen, which the terminal's owner
 // enters and leaves, so the text screen comes back as it was. The Linux
 // console has no alternate screen: there the text is cleared on return.

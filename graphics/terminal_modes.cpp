@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "palette.h"
+
 namespace cirvel::graph {
 
 bool TerminalPaletteOfMode(std::int16_t mode, PaletteType& palette) {

@@ -10,6 +10,8 @@
 
 namespace cirvel::graph {
 
+struct PaletteType;
+
 // Palette of the terminal devices' modes 0..2 (16, 4 and 2 colours); false
 // for another mode.
 bool TerminalPaletteOfMode(std::int16_t mode, PaletteType& palette);

@@ -1,16 +1,19 @@
 #include "terminal_pixels.h"
 
-#include <algorithm>
-#include <vector>
+#include <string>
+#include <string_view>
 
+#include "device.h"
+#include "graphics_hooks.h"
 #include "kitty.h"
 #include "pixel_encoder.h"
 #include "pixel_size_query.h"
-#include "sixel.h"
 #include "terminal_device.h"
 #include "terminal_modes.h"
 
 namespace cirvel::graph {
+
+struct Framebuffer;
 
 namespace {
 

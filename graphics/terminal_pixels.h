@@ -4,13 +4,16 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
 
-#include "device.h"
 #include "device_kinds.h"
-#include "graphics_hooks.h"
+
+namespace cirvel {
+class TerminalAccess;
+}  // namespace cirvel
 
 namespace cirvel::graph {
+
+class Device;
 
 std::unique_ptr<Device> OpenTerminalPixelDevice(TerminalAccess& terminal, std::int16_t mode,
                                                 PixelProtocol protocol);

@@ -3,10 +3,18 @@
 #include <SDL.h>
 
 #include <cstddef>
+#include <vector>
 
+#include "device.h"
+#include "palette.h"
+#include "raster.h"
 #include "window_display.h"
 #include "window_keys.h"
 #include "window_modes.h"
+
+namespace cirvel {
+class KeySource;
+}  // namespace cirvel
 
 namespace cirvel::graph {
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "device.h"
-
 namespace cirvel::graph {
+
+class Device;
 
 // What a window shows on the screen, for the window's own checks; the
 // devices OpenWindowDevice opens are ShownWindows.

@@ -2,6 +2,11 @@
 // detection goes on to the terminal's devices, and a window asked for by
 // number fails as on a machine without a display.
 #include "window_device.h"
+
+#include <cstdint>
+#include <memory>
+
+#include "device.h"
 #include "window_display.h"
 
 namespace cirvel::graph {

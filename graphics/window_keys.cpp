@@ -1,7 +1,8 @@
 #include "window_keys.h"
 
 #include <csignal>
-#include <cstdint>
+
+#include "console.h"
 
 namespace cirvel::graph {
 

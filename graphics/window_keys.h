@@ -5,8 +5,11 @@
 
 #include <SDL.h>
 
-#include "console.h"
 #include "graphics_hooks.h"
+
+namespace cirvel {
+class KeyQueue;
+}  // namespace cirvel
 
 namespace cirvel::graph {
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "device.h"
 #include "device_kinds.h"
+#include "palette.h"
 
 namespace cirvel::graph {
 

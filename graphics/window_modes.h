@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "device.h"
-
 namespace cirvel::graph {
+
+struct DeviceInfo;
 
 // The size, Xasp and palette of a window mode; false for no such mode.
 bool WindowModeInfo(std::int16_t mode, DeviceInfo& info);
