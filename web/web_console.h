@@ -6,10 +6,10 @@
 // and every few milliseconds while it computes and polls for Esc.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console.h"
 #include "graphics_hooks.h"
