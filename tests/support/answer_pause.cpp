@@ -1,6 +1,9 @@
 #include "answer_pause.h"
 
+#include <cstddef>
 #include <string>
+
+#include "pty_screen.h"
 
 namespace cirvel::test {
 

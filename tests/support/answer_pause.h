@@ -10,9 +10,9 @@
 
 #include <string_view>
 
-#include "pty_screen.h"
-
 namespace cirvel::test {
+
+class PtyScreen;
 
 inline constexpr std::string_view Up = "\x1b[A";
 inline constexpr std::string_view Down = "\x1b[B";

@@ -6,11 +6,14 @@
 #include <string>
 
 #include "cell_blitter.h"
-#include "device.h"
 #include "device_kinds.h"
 #include "pixel_encoder.h"
 
 namespace cirvel::graph {
+
+struct Framebuffer;
+struct PaletteType;
+struct TextLayer;
 
 inline std::string EncodePixelFrame(const Framebuffer& pixels, const PaletteType& palette,
                                     PixelProtocol protocol, int columns, int rows, int cell_width,

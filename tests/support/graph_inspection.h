@@ -21,9 +21,13 @@
 // memory.Current() is the device now open (presentations, mode changes).
 #pragma once
 
+#include <memory>
 #include <utility>
 
+#include "device.h"
 #include "graph.h"
+#include "presentation_pacing.h"
+#include "raster.h"
 
 namespace cirvel::graph {
 

@@ -8,7 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "device.h"
 #include "memory_device.h"
+#include "raster.h"
 
 namespace cirvel::graph {
 

@@ -3,8 +3,6 @@
 // writes and polls, where only its own cost or its own allocations may count.
 #pragma once
 
-#include <cstdint>
-#include <functional>
 #include <string_view>
 
 #include "console.h"

@@ -14,9 +14,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
-#include <cstring>
+#include <initializer_list>
 #include <string_view>
+#include <utility>
 
 namespace cirvel::test {
 

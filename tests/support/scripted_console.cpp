@@ -1,6 +1,9 @@
 #include "scripted_console.h"
 
+#include <cstddef>
 #include <string>
+
+#include "given_keys_console.h"
 
 namespace cirvel::test {
 

@@ -5,18 +5,19 @@
 // character.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console.h"
-#include "given_keys_console.h"
 #include "graphics_hooks.h"
 #include "halted.h"
-#include "key_press_printer.h"
+// Every test on the scripted console shows its keys in a failed comparison
+// as the keys they are.
+#include "key_press_printer.h"  // IWYU pragma: export
 
 namespace cirvel::test {
 
