@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "console.h"
 #include "key_decoder.h"
-#include "key_press_printer.h"
+// GoogleTest shows a failed key comparison through PrintTo, found by argument-dependent
+// lookup, which include-what-you-use does not count as a use.
+#include "key_press_printer.h"  // IWYU pragma: keep
 
 namespace cirvel {
 namespace {

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <ostream>
 #include <string>
 
+#include "console.h"
 #include "scripted_console.h"
 
 namespace cirvel {
