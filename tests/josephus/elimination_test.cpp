@@ -2,13 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
 #include <ostream>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "console.h"
+#include "dialogue.h"
+#include "problem.h"
 #include "program_elimination.h"
 #include "rank_elimination.h"
+#include "rank_select.h"
 #include "rank_select_kernel.h"
 #include "scripted_console.h"
 
