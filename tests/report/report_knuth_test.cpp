@@ -2,10 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "console.h"
+#include "dialogue.h"
+#include "knuth_equation.h"
+#include "knuth_lanes.h"
+#include "knuth_step.h"
 #include "linked_circle.h"
+#include "problem.h"
 #include "scripted_console.h"
 
 namespace cirvel {

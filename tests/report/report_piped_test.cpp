@@ -6,9 +6,8 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <ostream>
-#include <sstream>
 #include <string>
+#include <string_view>
 
 #include "temporary_file.h"
 

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <initializer_list>
 #include <string>
 
+#include "console.h"
+#include "dialogue.h"
+#include "halted.h"
 #include "rank_elimination.h"
 #include "scripted_console.h"
 #include "ten_two_one_report.h"

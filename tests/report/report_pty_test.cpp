@@ -2,6 +2,7 @@
 // emulator as a user would see them.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "answer_pause.h"

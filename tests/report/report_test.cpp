@@ -3,9 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "console.h"
+#include "dialogue.h"
 #include "linked_circle.h"
 #include "scripted_console.h"
 #include "ten_two_one_report.h"
