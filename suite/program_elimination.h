@@ -6,8 +6,13 @@
 // builds its tables by rank itself.
 #pragma once
 
+#include "console.h"
+#include <cstddef>
+#include <cstdint>
+
 #include "dialogue.h"
 #include "linked_circle.h"
+#include "problem.h"
 #include "rank_elimination.h"
 
 namespace cirvel {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "decimal_text.h"
+#include "problem.h"
 
 namespace cirvel {
 

@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <string_view>
 
-#include "problem.h"
-
 namespace cirvel {
+
+struct Problem;
 
 struct TripleLead {
   char text[64];
