@@ -1,4 +1,7 @@
 // Cirvel1: the report program on the linked circle.
+#include "console.h"
+#include "dialogue.h"
+#include "problem.h"
 #include "process_console.h"
 #include "report_program.h"
 

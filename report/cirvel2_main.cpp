@@ -1,4 +1,7 @@
 // Cirvel2: the report program by Knuth's equation, with a trace line per selection.
+#include "console.h"
+#include "dialogue.h"
+#include "problem.h"
 #include "process_console.h"
 #include "report_program.h"
 

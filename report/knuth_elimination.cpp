@@ -1,9 +1,14 @@
 #include "knuth_elimination.h"
 
+#include <array>
 #include <cstring>
+#include <initializer_list>
 #include <string_view>
 
+#include "console.h"
 #include "decimal_text.h"
+#include "dialogue.h"
+#include "knuth_equation.h"
 
 namespace cirvel {
 

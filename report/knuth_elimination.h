@@ -1,12 +1,12 @@
 // Cirvel2's elimination: Knuth's equation with a trace line per selection.
 #pragma once
 
-#include "console.h"
-#include "dialogue.h"
-#include "knuth_equation.h"
 #include "problem.h"
 
 namespace cirvel {
+
+class Console;
+class Dialogue;
 
 // "k, i = " k " " i and a line end.
 void WriteTraceLine(Console& console, int k, int i);

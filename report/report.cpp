@@ -1,8 +1,12 @@
 #include "report.h"
 
+#include <array>
+#include <cstdint>
 #include <string_view>
 
+#include "console.h"
 #include "cycle_walk.h"
+#include "dialogue.h"
 #include "fixed_list.h"
 #include "text_block.h"
 #include "triple_lead.h"

@@ -7,11 +7,12 @@
 // object i to its new position SelectedAt[i].
 #pragma once
 
-#include "console.h"
-#include "dialogue.h"
 #include "problem.h"
 
 namespace cirvel {
+
+class Console;
+class Dialogue;
 
 // Two titled lists of n numbers: SelectedAt[1..n], then ObjectAt[1..n].
 void PrintOrderTables(Console& console, const Problem& problem, const TextPermutation& permutation);

@@ -1,5 +1,7 @@
 #include "report_program.h"
 
+#include "console.h"
+#include "dialogue.h"
 #include "knuth_elimination.h"
 #include "program_elimination.h"
 #include "report.h"

@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <string_view>
 
-#include "dialogue.h"
 #include "problem.h"
+#include "program_texts.h"
 #include "report_texts.h"
 
 namespace cirvel {
+
+class Dialogue;
 
 enum class ReportEngine {
   LinkedCircle,   // Eliminate, silent while it runs
