@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "knuth_lanes.h"
-#include "knuth_step.h"
 
 namespace cirvel {
 

@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "linked_circle.h"
+#include "problem.h"
 #include "rank_select.h"
 
 namespace cirvel {

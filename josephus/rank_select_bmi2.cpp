@@ -3,6 +3,9 @@
 // rest of the program stays baseline.
 #ifdef __x86_64__
 
+#include <cstdint>
+
+#include "problem.h"
 #include "rank_select.h"
 #include "rank_select_kernel.h"
 

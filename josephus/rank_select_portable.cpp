@@ -1,5 +1,8 @@
 // The portable way: the counts compared by SSE2 and the bit in its word
 // found by broadword arithmetic on any x86-64, plain loops elsewhere.
+#include <cstdint>
+
+#include "problem.h"
 #include "rank_select.h"
 #include "rank_select_kernel.h"
 

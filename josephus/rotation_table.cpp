@@ -1,6 +1,7 @@
 #include "rotation_table.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "rank_elimination.h"
 
