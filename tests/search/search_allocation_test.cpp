@@ -5,7 +5,10 @@
 #include <cstdlib>
 #include <new>
 
+#include "dialogue.h"
 #include "null_console.h"
+#include "problem.h"
+#include "rotation_table.h"
 #include "search.h"
 #include "search_each_triple.h"
 #include "search_parallel.h"

@@ -3,10 +3,15 @@
 // polls once per triple.
 #pragma once
 
+#include "problem.h"
+#include <array>
+
 #include "search.h"
 #include "linked_circle.h"
 
 namespace cirvel {
+
+class Console;
 
 struct EachTripleEngine {
   TextPermutation& permutation;

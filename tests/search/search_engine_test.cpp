@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "problem.h"
+#include "rank_select.h"
 #include "search_harness.h"
 #include "rotation_table.h"
 #include "rank_elimination.h"

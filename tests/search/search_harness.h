@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "dialogue.h"
+#include "halted.h"
+#include "problem.h"
+#include "rotation_table.h"
 #include "scripted_console.h"
 #include "search.h"
 #include "search_each_triple.h"

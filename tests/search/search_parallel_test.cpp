@@ -4,19 +4,29 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <signal.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <dirent.h>
+#include <cstdint>
+#include <syscall.h>
 #include <fstream>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "dialogue.h"
+#include "problem.h"
+#include "scripted_console.h"
+#include "search.h"
 #include "search_harness.h"
 #include "search_parallel.h"
 #include "table_pipeline.h"
+
+namespace cirvel::test {
+struct Halted;
+}  // namespace cirvel::test
 
 namespace cirvel {
 namespace {

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 
+#include "dialogue.h"
+#include "halted.h"
+#include "problem.h"
+#include "rotation_table.h"
 #include "scripted_console.h"
+#include "search.h"
 #include "search_program.h"
 #include "search_rotation.h"
 

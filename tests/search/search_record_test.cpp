@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
+#include <initializer_list>
 #include <ostream>
 #include <string>
+#include <tuple>
 
+#include "problem.h"
 #include "scripted_console.h"
 #include "search.h"
 #include "search_harness.h"

@@ -1,12 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "console.h"
+#include "dialogue.h"
+#include "problem.h"
 #include "scripted_console.h"
 #include "search.h"
 #include "search_harness.h"
+
+namespace cirvel::test {
+struct Halted;
+}  // namespace cirvel::test
 
 namespace cirvel {
 namespace {
