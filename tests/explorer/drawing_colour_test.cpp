@@ -1,9 +1,13 @@
 // SetDrawColor: the suite's colours in every palette size.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "drawing_colour.h"
+#include "graph.h"
 #include "graph_inspection.h"
 #include "memory_devices.h"
+#include "palette.h"
 #include "scripted_console.h"
 
 namespace cirvel::graph {

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "console.h"
 #include "explorer_keys.h"
+#include "problem.h"
 #include "triple_order.h"
 #include "screen_mapping.h"
 

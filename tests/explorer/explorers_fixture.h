@@ -5,13 +5,19 @@
 
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <string_view>
 
-#include "explore.h"
+#include "dialogue.h"
+#include "explorer_state.h"
+#include "graph.h"
 #include "graph_inspection.h"
 #include "memory_devices.h"
 #include "pictures.h"
+#include "problem.h"
 #include "program_elimination.h"
+#include "screen_mapping.h"
 #include "scripted_console.h"
 #include "setup_graphics.h"
 #include "explorer_texts.h"

@@ -1,12 +1,36 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <iosfwd>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
-#include "explorer_keys.h"
+#include "console.h"
+#include "device.h"
+#include "explore.h"
+#include "explorer_state.h"
 #include "explorers_fixture.h"
 #include "explorer_texts.h"
+#include "graph.h"
 #include "graph_inspection.h"
+#include "halted.h"
+#include "memory_devices.h"
+#include "palette.h"
+#include "pictures.h"
+#include "problem.h"
+#include "program_elimination.h"
+#include "raster.h"
+#include "screen_mapping.h"
+#include "scripted_console.h"
+#include "setup_graphics.h"
 
 namespace cirvel::test {
 namespace {

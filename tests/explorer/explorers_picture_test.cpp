@@ -1,13 +1,27 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "device.h"
+#include "explorer_state.h"
 #include "explorers_fixture.h"
+#include "graph.h"
 #include "graph_inspection.h"
+#include "memory_devices.h"
+#include "pictures.h"
+#include "problem.h"
 #include "raster.h"
 #include "explorer_texts.h"
+#include "screen_mapping.h"
 
 namespace cirvel::test {
 namespace {

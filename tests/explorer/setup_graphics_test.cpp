@@ -3,12 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <map>
 #include <string>
 #include <string_view>
 
 #include "detection.h"
+#include "device_kinds.h"
+#include "graph.h"
 #include "graph_inspection.h"
 #include "graphics_fake_terminal.h"
+#include "halted.h"
 #include "memory_devices.h"
 #include "scripted_console.h"
 
