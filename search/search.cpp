@@ -1,9 +1,11 @@
 #include "search.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "decimal_text.h"
 #include "fixed_list.h"
+#include "rotation_table.h"
 #include "triple_lead.h"
 #include "triple_order.h"
 

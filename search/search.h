@@ -10,13 +10,14 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
+#include "console.h"
 #include "dialogue.h"
 #include "problem.h"
-#include "rotation_table.h"
 
 namespace cirvel {
+
+struct RecordFacts;
 
 // The sweep stops before n would pass the text programs' capacity.
 constexpr std::int16_t LargestSearchN = TextPermutation::N;

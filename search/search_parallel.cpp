@@ -4,10 +4,14 @@
 
 #include <thread>
 
+#include "dialogue.h"
+#include "search.h"
 #include "table_pipeline.h"
 #include "table_walk.h"
 
 namespace cirvel {
+
+struct Problem;
 
 int AvailableThreads() {
   int threads = static_cast<int>(std::thread::hardware_concurrency());

@@ -11,9 +11,11 @@
 // back when it ends; nothing is allocated per triple or per (n, m).
 #pragma once
 
-#include "search.h"
-
 namespace cirvel {
+
+class Dialogue;
+struct Problem;
+struct SearchState;
 
 // The processors this process may run on: the machine's, narrowed by the
 // CPU affinity mask. At least 1.

@@ -1,6 +1,8 @@
 // Cirvel3's main loop: pause, prompts for the start triple, the sweep.
 #pragma once
 
+#include "dialogue.h"
+#include "problem.h"
 #include "search.h"
 
 namespace cirvel {

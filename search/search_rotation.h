@@ -2,10 +2,13 @@
 // values of f.
 #pragma once
 
+#include "problem.h"
 #include "rotation_table.h"
 #include "search.h"
 
 namespace cirvel {
+
+class Console;
 
 struct RotationEngine {
   RotationTable& table;

@@ -3,8 +3,6 @@
 
 #include <string_view>
 
-#include "program_texts.h"
-
 namespace cirvel {
 
 namespace Texts {

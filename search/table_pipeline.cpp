@@ -5,9 +5,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <compare>
+#include <cstddef>
 #include <system_error>
 
+#include "problem.h"
 #include "search.h"
+#include "table_claim.h"
 #include "table_walk.h"
 #include "thread_signals.h"
 

@@ -11,11 +11,12 @@
 #include <type_traits>
 #include <vector>
 
-#include "problem.h"
 #include "rotation_table.h"
-#include "table_claim.h"
 
 namespace cirvel {
+
+struct Problem;
+struct TableClaim;
 
 // The name the workers carry in ps and top.
 constexpr char WorkerName[] = "Cirvel3 tables";

@@ -1,6 +1,13 @@
 #include "table_walk.h"
 
 #include <algorithm>
+#include <array>
+
+#include "console.h"
+#include "dialogue.h"
+#include "problem.h"
+#include "rotation_table.h"
+#include "search.h"
 
 namespace cirvel {
 

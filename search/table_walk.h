@@ -5,10 +5,12 @@
 
 #include <cstdint>
 
-#include "rotation_table.h"
-#include "search.h"
-
 namespace cirvel {
+
+class Dialogue;
+struct Problem;
+struct RotationTable;
+struct SearchState;
 
 // The largest fixed count of any f of the table. O(n).
 std::int16_t MostFixed(const RotationTable& table);
