@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "graph.h"
+#include "palette.h"
+
 namespace cirvel::graph {
 
 int SetDrawColor(Graph& graph, const PaletteType& palette, std::uint8_t colour) {

@@ -4,9 +4,10 @@
 
 #include <cstdint>
 
-#include "graph.h"
-
 namespace cirvel::graph {
+
+class Graph;
+struct PaletteType;
 
 // Sets colour mod palette.Size (0 becomes 1) as the drawing colour and
 // returns it. The set-up raises palette.Size to at least 2 beforehand.

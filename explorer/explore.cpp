@@ -1,7 +1,14 @@
 #include "explore.h"
 
+#include <cstdint>
+#include <optional>
+
 #include "explorer_keys.h"
+#include "explorer_state.h"
+#include "graph.h"
+#include "problem.h"
 #include "program_elimination.h"
+#include "screen_mapping.h"
 #include "setup_graphics.h"
 
 namespace cirvel {

@@ -2,11 +2,11 @@
 // picture per key until Home (back to the set-up) or Esc.
 #pragma once
 
-#include <cstdint>
-
-#include "explorer_state.h"
+#include "console.h"
 
 namespace cirvel {
+
+struct Explorer;
 
 // One pass of the inner loop: RunElimination, the picture, and the key that
 // ended it (or that was waiting when it began), which becomes the new

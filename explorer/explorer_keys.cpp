@@ -1,5 +1,6 @@
 #include "explorer_keys.h"
 
+#include "console.h"
 #include "triple_order.h"
 
 namespace cirvel {

@@ -3,10 +3,11 @@
 
 #include <cstdint>
 
-#include "console.h"
 #include "problem.h"
 
 namespace cirvel {
+
+class KeyPress;
 
 // The codes the key loop acts on. Only a key's code counts, not whether it
 // is a character or an extended key, so "H" moves like Up and "G" restarts

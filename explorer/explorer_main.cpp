@@ -1,7 +1,10 @@
 #include "explorer_main.h"
 
 #include "detection.h"
+#include "dialogue.h"
 #include "explore.h"
+#include "explorer_state.h"
+#include "graph.h"
 #include "process_console.h"
 #include "setup_graphics.h"
 

@@ -3,9 +3,12 @@
 // process, and the explorer's loop.
 #pragma once
 
-#include "explorer_state.h"
+#include "problem.h"
 
 namespace cirvel {
+
+struct ExplorerProgram;
+struct ExplorerState;
 
 [[noreturn]] void RunExplorerProgram(const ExplorerProgram& program, ExplorerState& state,
                                      GraphicsPermutation& arrays);

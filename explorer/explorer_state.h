@@ -7,11 +7,18 @@
 #include <string_view>
 
 #include "dialogue.h"
+#include "palette.h"
 #include "problem.h"
-#include "graph.h"
 #include "screen_mapping.h"
 
+namespace cirvel::graph {
+class Graph;
+}  // namespace cirvel::graph
+
 namespace cirvel {
+
+class Console;
+class KeyPress;
 
 // The device and the screen as the set-up dialogue found them.
 struct GraphicsScreen {

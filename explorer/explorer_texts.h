@@ -4,8 +4,6 @@
 
 #include <string_view>
 
-#include "program_texts.h"
-
 namespace cirvel {
 
 namespace Texts {

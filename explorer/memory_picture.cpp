@@ -2,10 +2,18 @@
 
 #include <string>
 
-#include "explore.h"
+#include "dialogue.h"
+#include "explorer_state.h"
 #include "given_keys_console.h"
+#include "graph.h"
+#include "memory_device.h"
 #include "program_elimination.h"
+#include "screen_mapping.h"
 #include "setup_graphics.h"
+
+namespace cirvel::graph {
+struct DeviceInfo;
+}  // namespace cirvel::graph
 
 namespace cirvel {
 

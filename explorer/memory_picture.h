@@ -4,10 +4,17 @@
 // shows against it.
 #pragma once
 
-#include "explorer_state.h"
-#include "memory_device.h"
+#include "problem.h"
+#include "raster.h"
+
+namespace cirvel::graph {
+struct DeviceInfo;
+}  // namespace cirvel::graph
 
 namespace cirvel {
+
+struct ExplorerProgram;
+struct ExplorerState;
 
 // The framebuffer once `program` has drawn (n, m, f) on a memory device
 // that offers `info`. `state` and `arrays` are the program's storage.

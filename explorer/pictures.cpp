@@ -2,12 +2,19 @@
 
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <string>
+#include <string_view>
 
+#include "console.h"
 #include "cycle_walk.h"
 #include "decimal_text.h"
 #include "drawing_colour.h"
+#include "explorer_state.h"
 #include "explorer_texts.h"
+#include "graph.h"
+#include "problem.h"
+#include "screen_mapping.h"
 
 namespace cirvel {
 

@@ -8,9 +8,13 @@
 // cyclic notation, and end by reading one key, which they return.
 #pragma once
 
-#include "explorer_state.h"
+#include <cstdint>
+#include <optional>
 
 namespace cirvel {
+
+struct Explorer;
+class KeyPress;
 
 // Cirvel4: the chain of selections, a chord from each selected object to
 // the next one selected.

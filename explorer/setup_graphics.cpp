@@ -1,11 +1,18 @@
 #include "setup_graphics.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
+#include "console.h"
+#include "dialogue.h"
 #include "drawing_colour.h"
-#include "explorer_keys.h"
+#include "explorer_state.h"
 #include "explorer_texts.h"
+#include "graph.h"
+#include "palette.h"
+#include "problem.h"
+#include "program_texts.h"
 
 namespace cirvel {
 

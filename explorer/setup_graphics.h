@@ -4,11 +4,15 @@
 // out of the graphics that ends the program.
 #pragma once
 
-#include <string_view>
-
-#include "explorer_state.h"
+namespace cirvel::graph {
+class Graph;
+}  // namespace cirvel::graph
 
 namespace cirvel {
+
+class Console;
+struct Explorer;
+struct GraphicsScreen;
 
 // Banner, problem statement, method line and an empty line.
 void ShowIntroduction(Explorer& explorer);

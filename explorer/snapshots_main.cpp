@@ -1,13 +1,18 @@
 // cirvel_snapshots DIR: draws the explorers' pictures on the memory device
 // and saves them as PNG files in DIR, for the README.
 #include <cstdio>
-#include <cstdlib>
 #include <string>
+#include <utility>
 
+#include "device.h"
+#include "explorer_state.h"
+#include "memory_device.h"
 #include "memory_picture.h"
 #include "pictures.h"
 #include "png_encoding.h"
 #include "explorer_texts.h"
+#include "problem.h"
+#include "raster.h"
 
 namespace {
 
