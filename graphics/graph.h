@@ -15,14 +15,19 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "device.h"
-#include "graphics_hooks.h"
-#include "palette.h"
 #include "presentation_pacing.h"
 #include "raster.h"
 
+namespace cirvel {
+class GraphicsHooks;
+}  // namespace cirvel
+
 namespace cirvel::graph {
+
+struct PaletteType;
 
 constexpr int SolidLn = 0;
 constexpr int NormWidth = 1;
