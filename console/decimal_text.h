@@ -5,7 +5,6 @@
 // may use them.
 #pragma once
 
-#include <cstddef>
 #include <cstring>
 #include <string>
 

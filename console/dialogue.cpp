@@ -1,5 +1,8 @@
 #include "dialogue.h"
 
+#include <string>
+
+#include "console.h"
 #include "parse_integer.h"
 
 namespace cirvel {

@@ -5,10 +5,11 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
-
-#include "console.h"
+#include <utility>
 
 namespace cirvel {
+
+class Console;
 
 namespace Texts {
 // The line below every program's title.

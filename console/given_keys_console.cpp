@@ -1,5 +1,6 @@
 #include "given_keys_console.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>

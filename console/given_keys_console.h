@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <string_view>
+#include <utility>
 
 #include "console.h"
 #include "graphics_hooks.h"

@@ -10,10 +10,11 @@
 #include <string>
 #include <string_view>
 
-#include "console.h"
 #include "terminal_conventions.h"
 
 namespace cirvel {
+
+class KeyQueue;
 
 // A further source of keys beside the console's own device, such as a
 // desktop window. Pump moves the keys that have arrived into the queue; the

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "console.h"
+
 namespace cirvel {
 
 namespace {

@@ -16,9 +16,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console.h"
-
 namespace cirvel {
+
+class KeyQueue;
 
 class KeyDecoder {
  public:

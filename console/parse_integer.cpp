@@ -1,5 +1,6 @@
 #include "parse_integer.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace cirvel {

@@ -4,10 +4,10 @@
 // on every platform.
 #pragma once
 
-#include "console.h"
-#include "graphics_hooks.h"
-
 namespace cirvel {
+
+class Console;
+class GraphicsHooks;
 
 // One console seen from both sides: the text every program writes and
 // reads, and what the graphics layer asks of it.

@@ -4,7 +4,6 @@
 // device ends a line.
 #pragma once
 
-#include <cstddef>
 #include <cstring>
 #include <string_view>
 
