@@ -22,6 +22,17 @@
 namespace cirvel::graph {
 namespace {
 
+// The code QuitGraphics ends the process with (the tests' consoles halt by
+// throwing); -1 if it returned.
+int ExitCodeOfQuitting(Graph& graph, Console& console) {
+  try {
+    QuitGraphics(graph, console);
+  } catch (const test::Halted& halted) {
+    return halted.code;
+  }
+  return -1;
+}
+
 TEST(QuitGraphics, RestoresTextModeClosesTheDeviceAndExitsWithZero) {
   test::ScriptedConsole console;
   MemoryDevices memory;
@@ -29,13 +40,7 @@ TEST(QuitGraphics, RestoresTextModeClosesTheDeviceAndExitsWithZero) {
   std::int16_t device = 0, mode = 0;
   graph.InitGraph(device, mode, "");
   ASSERT_NE(memory.Current(), nullptr);
-  int code = -1;
-  try {
-    QuitGraphics(graph, console);
-  } catch (const test::Halted& halted) {
-    code = halted.code;
-  }
-  EXPECT_EQ(code, 0);
+  EXPECT_EQ(ExitCodeOfQuitting(graph, console), 0);
   EXPECT_FALSE(IsOpen(graph));
   EXPECT_EQ(memory.Current(), nullptr);
 }
@@ -60,13 +65,7 @@ TEST(QuitGraphics, LeavesThePictureOnTheTerminalExactlyOnce) {
     graph.InitGraph(device, mode, "");
     ASSERT_EQ(device, TerminalCharacterDevice);
     if (from_text_screen) graph.RestoreCrtMode();
-    int code = -1;
-    try {
-      QuitGraphics(graph, console);
-    } catch (const test::Halted& halted) {
-      code = halted.code;
-    }
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(ExitCodeOfQuitting(graph, console), 0);
     EXPECT_FALSE(IsOpen(graph));
     EXPECT_EQ(Occurrences(console.terminal.written, "\x1b[?1049l"), 1u) << from_text_screen;
     EXPECT_EQ(Occurrences(console.terminal.written, "\x1b[?25h"), 1u) << from_text_screen;
@@ -80,13 +79,7 @@ TEST(QuitGraphics, OnlyExitsWhenTheDeviceIsNotOpen) {
   std::int16_t device = 0, mode = 0;
   graph.InitGraph(device, mode, "");
   ASSERT_LT(device, 0);
-  int code = -1;
-  try {
-    QuitGraphics(graph, console);
-  } catch (const test::Halted& halted) {
-    code = halted.code;
-  }
-  EXPECT_EQ(code, 0);
+  EXPECT_EQ(ExitCodeOfQuitting(graph, console), 0);
   EXPECT_EQ(console.Transcript(), "");
 }
 
