@@ -27,11 +27,19 @@ inline char* FormatDecimal(long value, char* end) {
 // Writes `value` in its shortest decimal form at `out`; returns the end of
 // what it wrote, at most 20 characters on.
 inline char* WriteDecimal(long value, char* out) {
-  char digits[20];
-  char* const end = digits + sizeof digits;
-  const char* start = FormatDecimal(value, end);
-  std::memcpy(out, start, static_cast<std::size_t>(end - start));
-  return out + (end - start);
+  unsigned long magnitude =
+      value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+  if (value < 0) *out++ = '-';
+  // The digits counted first go straight to their places: a copy of a few
+  // bytes of unknown length would cost a call to the library.
+  char* end = out + 1;
+  for (unsigned long rest = magnitude; rest >= 10; rest /= 10) ++end;
+  char* p = end;
+  do {
+    *--p = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  return end;
 }
 
 inline void AppendDecimal(std::string& out, long value) {

@@ -41,6 +41,11 @@ TEST(DecimalText, EachFormFitsItsRoomAndKeepsWhatIsAroundIt) {
   char* const written = WriteDecimal(-305, line + 4);
   EXPECT_EQ(std::string(line, written), "f = -305");
   EXPECT_EQ(std::string(written), "....");
+  // Every length of digits, the sign and the extremes land where they belong.
+  for (long value : {0L, 7L, -7L, 10L, 99L, 100L, 16000L, -32768L, LONG_MAX, LONG_MIN}) {
+    char out[24];
+    EXPECT_EQ(std::string(out, WriteDecimal(value, out)), std::to_string(value)) << value;
+  }
 }
 
 }  // namespace
