@@ -17,11 +17,6 @@ void OutputBuffer::Clear() {
   EndRow();
 }
 
-void OutputBuffer::Put(std::string_view bytes) {
-  std::memcpy(bytes_ + length_, bytes.data(), bytes.size());
-  length_ += bytes.size();
-}
-
 void OutputBuffer::StartRow() {
   in_row_ = coalescing_;
   row_start_ = length_;
@@ -40,15 +35,16 @@ void OutputBuffer::Append(std::string_view bytes, Piece piece, int columns) {
   switch (piece) {
     case Piece::Bytes: Append(bytes); break;
     case Piece::Text: AppendText(bytes, columns); break;
+    case Piece::PlainText: AppendPlainText(bytes, columns); break;
     case Piece::LineReturn: AppendLineReturn(bytes, columns); break;
     case Piece::RowStart: AppendAndStartRow(bytes); break;
     case Piece::PenChange: AppendPenChange(bytes); break;
   }
 }
 
-void OutputBuffer::AppendText(std::string_view text, int columns) {
+void OutputBuffer::AppendText(std::string_view text, int columns, bool plain) {
   if (image_ == 0) columns_ = columns;
-  if (!in_row_ || !IsPlainText(text) || columns <= 0 || columns != columns_) {
+  if (!in_row_ || !plain || columns <= 0 || columns != columns_) {
     Append(text);
     return;
   }
@@ -100,7 +96,9 @@ void OutputBuffer::AppendAndStartRow(std::string_view bytes) {
 
 std::size_t OutputBuffer::RowOf(std::size_t offset) const {
   // A full row leaves the cursor in its last column until the next character.
-  return offset == 0 || columns_ <= 0 ? 0 : (offset - 1) / static_cast<std::size_t>(columns_);
+  // A line within its first row, as nearly every line is, needs no division.
+  if (columns_ <= 0 || offset <= static_cast<std::size_t>(columns_)) return 0;
+  return (offset - 1) / static_cast<std::size_t>(columns_);
 }
 
 void OutputBuffer::AppendPenChange(std::string_view bytes) {

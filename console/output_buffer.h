@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 namespace cirvel {
@@ -44,14 +45,19 @@ class OutputBuffer {
 
   // What appended bytes are to the row under the cursor: each kind is one
   // of the appends below.
-  enum class Piece { Bytes, Text, LineReturn, RowStart, PenChange };
+  // PlainText is Text its caller has already found to be printable ASCII.
+  enum class Piece { Bytes, Text, PlainText, LineReturn, RowStart, PenChange };
   // `columns`: the rows' width for Text and LineReturn (0: not known).
   void Append(std::string_view bytes, Piece piece, int columns);
 
   // Bytes of any kind.
   void Append(std::string_view bytes);
   // Text at the cursor, in rows `columns` wide (0: the width is not known).
-  void AppendText(std::string_view text, int columns);
+  void AppendText(std::string_view text, int columns) {
+    AppendText(text, columns, in_row_ && IsPlainText(text));
+  }
+  // Text known to be printable ASCII.
+  void AppendPlainText(std::string_view text, int columns) { AppendText(text, columns, true); }
   // The cursor back to the start of its line: `bytes` do it from where the
   // cursor stands, in rows `columns` wide (0: the width is not known).
   void AppendLineReturn(std::string_view bytes, int columns);
@@ -63,6 +69,7 @@ class OutputBuffer {
   void AppendPenChange(std::string_view bytes);
 
  private:
+  void AppendText(std::string_view text, int columns, bool plain);
   void Put(std::string_view bytes);
   void StartRow();
   void EndRow() { in_row_ = false; }
@@ -85,5 +92,23 @@ class OutputBuffer {
   std::size_t cursor_ = 0;
   int columns_ = 0;
 };
+
+inline void OutputBuffer::Put(std::string_view bytes) {
+  char* to = bytes_ + length_;
+  const char* from = bytes.data();
+  const std::size_t size = bytes.size();
+  // Most appends are a line or less: copied as two overlapping words or
+  // vectors, without the call a copy of unknown length costs.
+  if (size >= 16 && size <= 32) {
+    std::memcpy(to, from, 16);
+    std::memcpy(to + size - 16, from + size - 16, 16);
+  } else if (size >= 8 && size < 16) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + size - 8, from + size - 8, 8);
+  } else {
+    std::memcpy(to, from, size);
+  }
+  length_ += size;
+}
 
 }  // namespace cirvel

@@ -117,7 +117,10 @@ class TerminalConsole final : public Console, public GraphicsHooks, public Termi
   void WriteColours();
 
   // The window's size anew, once it changed.
-  void TakeWindowSize();
+  void TakeWindowSize() {
+    if (session_.WindowChanges() != window_changes_seen_) TakeNewWindowSize();
+  }
+  void TakeNewWindowSize();
   // The terminal erases in its own background, not ours (no bce): the
   // console writes blanks where its background must show.
   bool FillsBackground() const;

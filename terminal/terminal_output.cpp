@@ -77,7 +77,7 @@ void TerminalConsole::Append(std::string_view bytes, Piece piece, int columns) {
   const Nanoseconds now = output_.Size() == 0 || row_written ? CoarseNow() : output_since_;
   if (output_.Size() == 0) output_since_ = now;
   // Rows are overlaid only while their width is known for sure.
-  if (piece == Piece::Text)
+  if (piece == Piece::Text || piece == Piece::PlainText)
     columns = size_known_ && session_.WindowChanges() == window_changes_seen_ ? columns_ : 0;
   output_.Append(bytes, piece, columns);
   if (row_written && now - output_since_ >= OutputDelay) Flush();
@@ -128,13 +128,15 @@ void TerminalConsole::ClearScreen() {
 }
 
 void TerminalConsole::WriteText(std::string_view text) {
-  Append(text, Piece::Text);
+  // One look at the text tells both the buffer and the cursor's bookkeeping.
+  const bool plain = IsPrintableAscii(text);
+  Append(text, plain ? Piece::PlainText : Piece::Text);
   if (!text.empty()) row_has_text_ = text.back() != '\n';
   // The terminal wraps a full line only when the next character comes, so
   // column_ may stand one past the last column. Most text is plain and
   // stays inside its row: it moves the cursor by its length.
   const auto length = static_cast<long>(text.size());
-  if (column_ + length - 1 <= columns_ && IsPrintableAscii(text)) {
+  if (plain && column_ + length - 1 <= columns_) {
     column_ += static_cast<int>(length);
     line_cursor_ += length;
     line_extent_ = std::max(line_extent_, line_cursor_);
@@ -162,8 +164,7 @@ void TerminalConsole::WriteText(std::string_view text) {
   }
 }
 
-void TerminalConsole::TakeWindowSize() {
-  if (session_.WindowChanges() == window_changes_seen_) return;
+void TerminalConsole::TakeNewWindowSize() {
   window_changes_seen_ = session_.WindowChanges();
   Size size = WindowSize();
   size_known_ = size.rows > 0 && size.columns > 0;
@@ -184,7 +185,8 @@ bool TerminalConsole::LineRowsKnown() const {
 
 long TerminalConsole::RowOf(long offset) const {
   // A full row leaves the cursor in its last column until the next character.
-  return offset == 0 ? 0 : (offset - 1) / columns_;
+  // A line within its first row, as nearly every line is, needs no division.
+  return offset <= columns_ ? 0 : (offset - 1) / columns_;
 }
 
 void TerminalConsole::EndLine() {
