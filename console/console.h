@@ -107,6 +107,13 @@ class Console {
   virtual int CursorRow() = 0;
 
   virtual void WriteText(std::string_view text) = 0;
+  // Printable ASCII, then the cursor back to the start of its line: a line
+  // rewritten in place, as WriteText then MoveCursor(1, CursorRow()) write
+  // it. A console may take the text's kind on trust.
+  virtual void WriteAndReturn(std::string_view printable) {
+    WriteText(printable);
+    MoveCursor(1, CursorRow());
+  }
   void WriteChar(char c) { WriteText(std::string_view(&c, 1)); }
   // Shortest decimal form, "-" before negatives.
   void WriteNumber(long value);

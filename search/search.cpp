@@ -33,8 +33,7 @@ void ProgressLine::Write(Console& console, int f) {
   char* end = WriteDecimal(f, text_ + lead_);
   *end++ = ' ';
   *end++ = ' ';
-  console.WriteText(std::string_view(text_, static_cast<std::size_t>(end - text_)));
-  console.MoveCursor(1, console.CursorRow());
+  console.WriteAndReturn(std::string_view(text_, static_cast<std::size_t>(end - text_)));
 }
 
 static_assert(ListedFixedLimit <= FixedList::MostListed);

@@ -15,6 +15,7 @@
 #include "input_watch.h"
 #include "key_decoder.h"
 #include "output_buffer.h"
+#include "printable_ascii.h"
 #include "terminal_conventions.h"
 #include "terminal_session.h"
 
@@ -38,7 +39,8 @@ class TerminalConsole final : public Console, public GraphicsHooks, public Termi
   KeyPress NextKey() override;
   void MoveCursor(int column, int row) override;
   int CursorRow() override { return row_; }
-  void WriteText(std::string_view text) override;
+  void WriteText(std::string_view text) override { WriteText(text, IsPrintableAscii(text)); }
+  void WriteAndReturn(std::string_view printable) override;
   void EndLine() override;
   void Flush() override;
   [[noreturn]] void HaltProgram(int code) override;
@@ -99,6 +101,8 @@ class TerminalConsole final : public Console, public GraphicsHooks, public Termi
   // `columns`: of the rows a line return goes back over, 0 when not known.
   void Append(std::string_view bytes, Piece piece = Piece::Bytes, int columns = 0);
   void WriteAll(const char* bytes, std::size_t length);
+  // `plain`: the text is printable ASCII.
+  void WriteText(std::string_view text, bool plain);
   // Waits for key bytes until the queue has a key (or, with a deadline, until
   // it passes); a decoded lone Esc counts as arrived.
   void WaitForKeys();

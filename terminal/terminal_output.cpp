@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -127,9 +128,16 @@ void TerminalConsole::ClearScreen() {
   StartLine();
 }
 
-void TerminalConsole::WriteText(std::string_view text) {
+void TerminalConsole::WriteAndReturn(std::string_view printable) {
+  // The text just built would be read again at a cost: the bytes its
+  // writer stored one by one cannot be forwarded to the words that look.
+  assert(IsPrintableAscii(printable));
+  WriteText(printable, true);
+  MoveCursor(1, row_);
+}
+
+void TerminalConsole::WriteText(std::string_view text, bool plain) {
   // One look at the text tells both the buffer and the cursor's bookkeeping.
-  const bool plain = IsPrintableAscii(text);
   Append(text, plain ? Piece::PlainText : Piece::Text);
   if (!text.empty()) row_has_text_ = text.back() != '\n';
   // The terminal wraps a full line only when the next character comes, so
