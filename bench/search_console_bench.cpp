@@ -196,11 +196,12 @@ class UntilNextN final : public cirvel::Console {
   void MoveCursor(int column, int row) override { terminal_.MoveCursor(column, row); }
   int CursorRow() override { return terminal_.CursorRow(); }
   void WriteText(std::string_view text) override {
-    if (text.starts_with(next_lead_)) {
-      ended = std::chrono::steady_clock::now();
-      throw EndOfN{};
-    }
+    EndAt(text);
     terminal_.WriteText(text);
+  }
+  void WriteAndReturn(std::string_view printable) override {
+    EndAt(printable);
+    terminal_.WriteAndReturn(printable);
   }
   void EndLine() override { terminal_.EndLine(); }
   void Flush() override { terminal_.Flush(); }
@@ -211,6 +212,12 @@ class UntilNextN final : public cirvel::Console {
   void EraseLastChar() override {}
 
  private:
+  void EndAt(std::string_view text) {
+    if (text.starts_with(next_lead_)) {
+      ended = std::chrono::steady_clock::now();
+      throw EndOfN{};
+    }
+  }
   cirvel::TerminalConsole& terminal_;
   std::string next_lead_;
 };

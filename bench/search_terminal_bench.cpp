@@ -55,6 +55,7 @@ class CountingConsole final : public cirvel::Console {
   void MoveCursor(int column, int row) override { terminal_.MoveCursor(column, row); }
   int CursorRow() override { return terminal_.CursorRow(); }
   void WriteText(std::string_view text) override { terminal_.WriteText(text); }
+  void WriteAndReturn(std::string_view printable) override { terminal_.WriteAndReturn(printable); }
   void EndLine() override {
     ++records_;
     terminal_.EndLine();
