@@ -30,7 +30,7 @@ constexpr int Columns = 80;
 
 // One call on the console.
 struct Step {
-  enum Kind { Text, Return, LineEnd, Foreground, Background, Flush } kind;
+  enum Kind { Text, Return, TextAndReturn, LineEnd, Foreground, Background, Flush } kind;
   std::string text;
   int colour = 0;
 };
@@ -47,6 +47,21 @@ Step Flush() { return {Step::Flush, {}}; }
 std::vector<Step> Progress(int n, int m, int f) {
   return {Text("n = "),    Text(std::to_string(n)), Text(",  m = "), Text(std::to_string(m)),
           Text(",  f = "), Text(std::to_string(f)), Text("  "),      Return()};
+}
+
+// The same steps with every text that a return follows written by one
+// WriteAndReturn.
+std::vector<Step> TextsAndReturnsJoined(const std::vector<Step>& steps) {
+  std::vector<Step> joined;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    if (steps[i].kind == Step::Text && i + 1 < steps.size() && steps[i + 1].kind == Step::Return) {
+      joined.push_back({Step::TextAndReturn, steps[i].text});
+      ++i;
+    } else {
+      joined.push_back(steps[i]);
+    }
+  }
+  return joined;
 }
 
 std::vector<Step> Record(const std::string& line) { return {Text(line), LineEnd()}; }
@@ -161,6 +176,7 @@ TerminalRun RunOnTerminal(const std::vector<Step>& steps, bool coalescing) {
       switch (step.kind) {
         case Step::Text: console.WriteText(step.text); break;
         case Step::Return: console.MoveCursor(1, console.CursorRow()); break;
+        case Step::TextAndReturn: console.WriteAndReturn(step.text); break;
         case Step::LineEnd: console.EndLine(); break;
         case Step::Foreground: console.SetForeground(step.colour); break;
         case Step::Background: console.SetBackground(step.colour); break;
@@ -253,6 +269,20 @@ TEST(ConsoleCoalescing, ScreensAfterEveryFlushAreTheFullStreamsInFewerBytes) {
           << full.last_text << "coalesced:\n"
           << coalesced.last_text;
     EXPECT_LT(coalesced.bytes.size(), full.bytes.size()) << c.name;
+  }
+}
+
+// The terminal console's own WriteAndReturn sends what a text and a return
+// send, byte for byte, within a row and over the rows a line wraps onto.
+TEST(ConsoleCoalescing, WriteAndReturnSendsWhatTextThenReturnSends) {
+  for (const Case& c : Cases()) {
+    const std::vector<Step> steps = Join({{LineEnd()}, c.steps});
+    const std::vector<Step> joined = TextsAndReturnsJoined(steps);
+    ASSERT_LT(joined.size(), steps.size()) << c.name;
+    for (bool coalescing : {false, true}) {
+      EXPECT_EQ(RunOnTerminal(joined, coalescing).bytes, RunOnTerminal(steps, coalescing).bytes)
+          << c.name << (coalescing ? ", coalesced" : ", full stream");
+    }
   }
 }
 
