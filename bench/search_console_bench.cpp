@@ -11,6 +11,7 @@
 // BM_WalkTables: the calling thread's walk alone, per triple, over tables of
 // one n built beforehand: the part of the search that does not run in
 // parallel.
+// BM_ProgressLines: one progress line, written by itself.
 #include <benchmark/benchmark.h>
 
 #include <pty.h>
@@ -303,6 +304,25 @@ void WalkTables(benchmark::State& state, Output output, int n) {
   SetBytesPerTriple(state, real.Finish(), triples);
 }
 
+// One progress line after another, as the walk writes one every hundredth
+// f: what a line costs the walking thread, apart from its polls.
+void ProgressLines(benchmark::State& state, Output output) {
+  RealConsole real(output);
+  cirvel::ProgressLine line(cirvel::Problem{8000, 4000, 1});
+  long lines = 0;
+  {
+    OnCores pinned(1);
+    int f = 0;
+    for (auto _ : state) {
+      f = f < 8000 ? f + cirvel::ProgressInterval : cirvel::ProgressInterval;
+      line.Write(real.console(), f);
+      ++lines;
+    }
+  }
+  state.counters["bytes_per_line"] =
+      static_cast<double>(real.Finish()) / static_cast<double>(lines);
+}
+
 const bool Registered = [] {
   std::vector<std::size_t> counts;
   const std::size_t available = SearchCores().size();
@@ -321,6 +341,9 @@ const bool Registered = [] {
             ->Unit(benchmark::kMillisecond);
       }
     }
+    const std::string lines = std::string("BM_ProgressLines/") + Name(output);
+    benchmark::RegisterBenchmark(
+        lines.c_str(), [output](benchmark::State& state) { ProgressLines(state, output); });
     const std::string walk = std::string("BM_WalkTables/") + Name(output) + "/n:8000";
     benchmark::RegisterBenchmark(walk.c_str(), [output](benchmark::State& state) {
       WalkTables(state, output, 8000);
