@@ -31,17 +31,6 @@ void OutputBuffer::Append(std::string_view bytes) {
   Put(bytes);
 }
 
-void OutputBuffer::Append(std::string_view bytes, Piece piece, int columns) {
-  switch (piece) {
-    case Piece::Bytes: Append(bytes); break;
-    case Piece::Text: AppendText(bytes, columns); break;
-    case Piece::PlainText: AppendPlainText(bytes, columns); break;
-    case Piece::LineReturn: AppendLineReturn(bytes, columns); break;
-    case Piece::RowStart: AppendAndStartRow(bytes); break;
-    case Piece::PenChange: AppendPenChange(bytes); break;
-  }
-}
-
 void OutputBuffer::AppendText(std::string_view text, int columns, bool plain) {
   if (image_ == 0) columns_ = columns;
   if (!in_row_ || !plain || columns <= 0 || columns != columns_) {

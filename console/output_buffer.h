@@ -93,6 +93,17 @@ class OutputBuffer {
   int columns_ = 0;
 };
 
+inline void OutputBuffer::Append(std::string_view bytes, Piece piece, int columns) {
+  switch (piece) {
+    case Piece::Bytes: Append(bytes); break;
+    case Piece::Text: AppendText(bytes, columns); break;
+    case Piece::PlainText: AppendPlainText(bytes, columns); break;
+    case Piece::LineReturn: AppendLineReturn(bytes, columns); break;
+    case Piece::RowStart: AppendAndStartRow(bytes); break;
+    case Piece::PenChange: AppendPenChange(bytes); break;
+  }
+}
+
 inline void OutputBuffer::Put(std::string_view bytes) {
   char* to = bytes_ + length_;
   const char* from = bytes.data();
