@@ -5,7 +5,6 @@
 // may use them.
 #pragma once
 
-#include <cstring>
 #include <string>
 
 namespace cirvel {

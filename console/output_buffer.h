@@ -19,7 +19,6 @@
 // full stream shows. With coalescing off every byte is kept as given.
 #pragma once
 
-#include <cstddef>
 #include <cstring>
 #include <string_view>
 

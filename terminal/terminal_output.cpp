@@ -16,7 +16,6 @@
 #include "decimal_text.h"
 #include "graphics_hooks.h"
 #include "output_buffer.h"
-#include "printable_ascii.h"
 #include "terminal_conventions.h"
 #include "terminal_session.h"
 #include "terminal_timing.h"
