@@ -340,6 +340,18 @@ class ProbeInAShell : public testing::Test {
     ASSERT_TRUE(shell.WaitForText("Stopped")) << shell.ScreenText();
     ASSERT_TRUE(PromptBelow("Stopped")) << shell.ScreenText();
   }
+  // Ctrl-Z, bg (the terminal left alone while the job runs in the
+  // background), then fg, until the terminal is raw again.
+  void BackgroundThenForeground() {
+    ASSERT_NO_FATAL_FAILURE(Suspend());
+    shell.Send("bg\r");
+    ASSERT_TRUE(shell.WaitUntil([&] {
+      return shell.RowWith("&") > shell.RowWith("Stopped") && shell.Row(shell.CursorRow()) == "$";
+    })) << shell.ScreenText();
+    EXPECT_TRUE(shell.TerminalCooked()) << "a job in the background leaves the terminal alone";
+    shell.Send("fg\r");
+    ASSERT_TRUE(shell.WaitUntil([&] { return !shell.TerminalCooked(); })) << shell.ScreenText();
+  }
   bool PromptBelow(const std::string& text) {
     return shell.WaitUntil([&] {
       return shell.Row(shell.CursorRow()) == "$" && shell.CursorRow() > shell.RowWith(text);
@@ -377,14 +389,7 @@ TEST_F(ProbeInAShell, CtrlZSuspendsInCookedModeAndFgResumesRaw) {
 // signal, and the console finds the terminal back on its own.
 TEST_F(ProbeInAShell, BgThenFgTakesRawModeBack) {
   StartReadingKeys();
-  Suspend();
-  shell.Send("bg\r");
-  ASSERT_TRUE(shell.WaitUntil([&] {
-    return shell.RowWith("&") > shell.RowWith("Stopped") && shell.Row(shell.CursorRow()) == "$";
-  })) << shell.ScreenText();
-  EXPECT_TRUE(shell.TerminalCooked()) << "a job in the background leaves the terminal alone";
-  shell.Send("fg\r");
-  EXPECT_TRUE(shell.WaitUntil([&] { return !shell.TerminalCooked(); })) << shell.ScreenText();
+  ASSERT_NO_FATAL_FAILURE(BackgroundThenForeground());
   ExpectRawThenQuit();
 }
 
@@ -395,14 +400,7 @@ TEST_F(ProbeInAShell, PollingJobBgThenFgTakesRawModeBack) {
   Start(CONSOLE_PROBE);
   shell.Send("busy\r");
   ASSERT_TRUE(shell.WaitForText("[busy]")) << shell.ScreenText();
-  Suspend();
-  shell.Send("bg\r");
-  ASSERT_TRUE(shell.WaitUntil([&] {
-    return shell.RowWith("&") > shell.RowWith("Stopped") && shell.Row(shell.CursorRow()) == "$";
-  })) << shell.ScreenText();
-  EXPECT_TRUE(shell.TerminalCooked()) << "a job in the background leaves the terminal alone";
-  shell.Send("fg\r");
-  EXPECT_TRUE(shell.WaitUntil([&] { return !shell.TerminalCooked(); })) << shell.ScreenText();
+  ASSERT_NO_FATAL_FAILURE(BackgroundThenForeground());
   shell.Send("\x1b");
   ASSERT_TRUE(shell.WaitUntil([&] {
     return shell.Row(shell.CursorRow()) == "$" && shell.CursorRow() > shell.RowWith("fg");
