@@ -34,11 +34,22 @@ struct DeviceInfo {
   std::uint16_t xasp = StandardYasp;
   PaletteType palette = DefaultPalette();
   // The font's cell in pixels. A device that writes text as its own
-  // characters (the terminal's character cells) sets text_as_characters.
+  // characters (the terminal's character cells) sets text_as_characters;
+  // a pixel device draws the 8 × 8 font at a whole multiple, its cell then
+  // being that multiple of 8 each way (FontScaled).
   int char_width = 8;
   int char_height = 8;
   bool text_as_characters = false;
 };
+
+// The info with its pixel font drawn at `scale` (at least 1): on a screen
+// of small physical pixels the letters keep a readable size.
+inline DeviceInfo FontScaled(DeviceInfo info, int scale) {
+  scale = scale < 1 ? 1 : scale;
+  info.char_width = 8 * scale;
+  info.char_height = 8 * scale;
+  return info;
+}
 
 // Text written as characters: one cell per character of the device's font.
 struct TextCell {

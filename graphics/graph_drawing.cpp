@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "device.h"
+#include "font8x8.h"
 #include "graph.h"
 #include "palette.h"
 #include "raster.h"
@@ -57,7 +58,7 @@ void Graph::OutText(std::string_view text) {
     int column = x_ >= 0 ? x_ / info_.char_width : (x_ - info_.char_width + 1) / info_.char_width;
     if (row >= 0 && row < text_.rows) WriteCharacters(text, column, row);
   } else {
-    PlotText(screen_, x_, y_, text, colour_);
+    PlotText(screen_, x_, y_, text, colour_, info_.char_height / GlyphHeight);
   }
   x_ += TextWidth(text);
   Drew();

@@ -288,17 +288,23 @@ void PlotCircle(Framebuffer& screen, int cx, int cy, int radius, int vertical_ra
     SetMirrored(screen, cx, cy, OutlineOffset(radius, dy, vertical_radius), dy, colour);
 }
 
-void PlotText(Framebuffer& screen, int x, int y, std::string_view text, std::uint8_t colour) {
+void PlotText(Framebuffer& screen, int x, int y, std::string_view text, std::uint8_t colour,
+              int scale) {
+  const int width = GlyphWidth * scale;
   for (char ch : text) {
     if (x >= screen.width) return;
-    if (x + GlyphWidth > 0) {
+    if (x + width > 0) {
       for (int r = 0; r < GlyphHeight; ++r) {
         std::uint8_t bits = GlyphRow(static_cast<unsigned char>(ch), r);
-        for (int c = 0; bits != 0; ++c, bits = static_cast<std::uint8_t>(bits << 1))
-          if (bits & 0x80) screen.Set(x + c, y + r, colour);
+        for (int c = 0; bits != 0; ++c, bits = static_cast<std::uint8_t>(bits << 1)) {
+          if ((bits & 0x80) == 0) continue;
+          for (int dy = 0; dy < scale; ++dy)
+            for (int dx = 0; dx < scale; ++dx)
+              screen.Set(x + c * scale + dx, y + r * scale + dy, colour);
+        }
       }
     }
-    x += GlyphWidth;
+    x += width;
   }
 }
 

@@ -63,7 +63,9 @@ int VerticalRadius(int radius, std::uint16_t xasp, std::uint16_t yasp);
 // Cost: O(radius + vertical radius).
 void PlotCircle(Framebuffer& screen, int cx, int cy, int radius, int vertical_radius,
                 std::uint8_t colour);
-// Draws the font's glyphs of `text` left to right from (x, y), 8 columns each.
-void PlotText(Framebuffer& screen, int x, int y, std::string_view text, std::uint8_t colour);
+// Draws the font's glyphs of `text` left to right from (x, y), each glyph
+// pixel as a scale × scale block, so 8 × scale columns a character.
+void PlotText(Framebuffer& screen, int x, int y, std::string_view text, std::uint8_t colour,
+              int scale = 1);
 
 }  // namespace cirvel::graph

@@ -212,6 +212,28 @@ TEST(GraphInterface, OutTextDrawsFromTheTopLeftAndMovesRightByItsWidth) {
   EXPECT_EQ(g.graph.GetX(), 630 + 48);
 }
 
+// A pixel device with its font at twice the size: the text's measures and
+// its pixels follow, lines stay one pixel thin.
+TEST(GraphInterface, AScaledFontDrawsBiggerLettersOnThinLines) {
+  Opened g({.info = FontScaled(MemoryDeviceInfo(), 2)});
+  EXPECT_EQ(g.graph.TextHeight("M"), 16);
+  EXPECT_EQ(g.graph.TextWidth("abc"), 48);
+  g.graph.SetColor(14);
+  g.graph.MoveTo(10, 20);
+  g.graph.OutText("T");
+  EXPECT_EQ(g.graph.GetX(), 26);
+  for (int c = 10 + 2; c < 10 + 12; ++c) {  // the T's bar: glyph columns 1..5, doubled
+    EXPECT_EQ(PixelAt(g.graph, c, 20), 14) << c;
+    EXPECT_EQ(PixelAt(g.graph, c, 21), 14) << c;
+  }
+  EXPECT_EQ(PixelAt(g.graph, 17, 33), 14);  // the stem, glyph column 3 down to row 6, doubled
+  EXPECT_EQ(PixelAt(g.graph, 17, 34), 0);
+  g.graph.MoveTo(0, 100);
+  g.graph.LineTo(50, 100);
+  EXPECT_EQ(PixelAt(g.graph, 25, 100), 14);
+  EXPECT_EQ(PixelAt(g.graph, 25, 101), 0);
+}
+
 TEST(GraphInterface, CharacterDevicesKeepTextAsCharactersInTheCellUnderThePosition) {
   Opened g({.info = {.width = 160,
                      .height = 96,

@@ -381,6 +381,24 @@ TEST(RasterText, TextIsClippedAtTheRightAndLeftEdges) {
   EXPECT_EQ(screen.At(11, 1), 3);      // the M's left stroke at column 11
 }
 
+// Each pixel of the plain glyph becomes a scale × scale block, and the next
+// character starts a scaled width further on.
+TEST(RasterText, ScaledTextIsThePlainGlyphBlownUp) {
+  for (int scale : {2, 3}) {
+    Framebuffer plain = Blank(16, 8);
+    PlotText(plain, 0, 0, "M@", 5);
+    Framebuffer scaled = Blank(16 * scale + 4, 8 * scale + 4);
+    PlotText(scaled, 1, 2, "M@", 5, scale);
+    for (int y = 0; y < scaled.height; ++y)
+      for (int x = 0; x < scaled.width; ++x) {
+        const int px = x - 1, py = y - 2;
+        const bool inside = px >= 0 && py >= 0 && px < 16 * scale && py < 8 * scale;
+        EXPECT_EQ(scaled.At(x, y), inside ? plain.At(px / scale, py / scale) : 0)
+            << "scale " << scale << " at " << x << ", " << y;
+      }
+  }
+}
+
 TEST(Font, EveryPrintableCharacterHasItsOwnGlyph) {
   std::vector<std::string> seen;
   for (int c = FirstGlyph; c <= LastGlyph; ++c) {
