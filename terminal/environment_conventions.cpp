@@ -45,11 +45,7 @@ TerminalConventions ConventionsOfEnvironment() {
   conventions.colours = AllowsColours(std::getenv("NO_COLOR"));
   // A terminal type the database does not know is taken to erase as xterm does.
   if (term != nullptr) {
-    const Capability bce =
-        TerminfoBoolean(term, terminfo::BackColorErase,
-                        TerminfoFolders(std::getenv("TERMINFO"), std::getenv("HOME"),
-                                        std::getenv("TERMINFO_DIRS")));
-    conventions.background_colour_erase = bce != Capability::Absent;
+    conventions.background_colour_erase = TerminfoBoolean(term, "bce") != Capability::Absent;
   }
   conventions.utf8 = LocaleIsUtf8();
   return conventions;

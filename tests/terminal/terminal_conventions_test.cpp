@@ -1,15 +1,23 @@
 // What the terminal's type, the user's settings and the locale let the
-// console send, and the terminal database it reads the type's ways from.
+// console send, and what the terminal database says of the type, in
+// entries that ncurses' own compiler writes for the tests.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/stat.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <initializer_list>
+#include <optional>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "environment_conventions.h"
+#include "terminal_conventions.h"
 #include "terminfo.h"
 
 namespace cirvel {
@@ -31,112 +39,189 @@ TEST(TerminalConventions, TheRulesOfTermNoColorAndTheCharacterSet) {
   EXPECT_FALSE(IsUtf8(nullptr));
 }
 
-// A folder of compiled entries written here, removed at the end.
-class TerminfoFolder {
+// The variables the database is found by, set for one test and put back as
+// they were.
+class DatabaseVariables {
  public:
-  TerminfoFolder() {
-    char name[] = "/tmp/cirvel-terminfo-XXXXXX";
-    if (::mkdtemp(name) != nullptr) path_ = name;
-  }
-  ~TerminfoFolder() {
-    for (const std::string& file : files_) ::unlink(file.c_str());
-    for (auto it = folders_.rbegin(); it != folders_.rend(); ++it) ::rmdir(it->c_str());
-    ::rmdir(path_.c_str());
-  }
-  TerminfoFolder(const TerminfoFolder&) = delete;
-  TerminfoFolder& operator=(const TerminfoFolder&) = delete;
-
-  const std::string& Path() const { return path_; }
-
-  // An entry of `booleans` booleans, those in `set` present, under
-  // `letter` (the name's first letter, or its code in hexadecimal).
-  void Write(const std::string& letter, const std::string& name, int booleans,
-             const std::vector<int>& set, int magic = 0432) {
-    const std::string folder = path_ + "/" + letter;
-    if (::mkdir(folder.c_str(), 0700) == 0) folders_.push_back(folder);
-    const std::string names = name + "|a terminal of the tests";
-    std::vector<unsigned char> bytes;
-    auto put_short = [&bytes](int value) {
-      bytes.push_back(static_cast<unsigned char>(value & 0xff));
-      bytes.push_back(static_cast<unsigned char>(value >> 8 & 0xff));
-    };
-    put_short(magic);
-    put_short(static_cast<int>(names.size()) + 1);
-    put_short(booleans);
-    put_short(0);
-    put_short(0);
-    put_short(0);
-    bytes.insert(bytes.end(), names.begin(), names.end());
-    bytes.push_back(0);
-    for (int i = 0; i < booleans; ++i) {
-      bool present = false;
-      for (int s : set) present = present || s == i;
-      bytes.push_back(present ? 1 : 0);
+  DatabaseVariables() {
+    for (const char* name : Names) {
+      const char* value = std::getenv(name);
+      kept_.emplace_back(name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+      ::unsetenv(name);
     }
-    const std::string file = folder + "/" + name;
-    std::FILE* out = std::fopen(file.c_str(), "wb");
-    ASSERT_NE(out, nullptr) << file;
-    std::fwrite(bytes.data(), 1, bytes.size(), out);
-    std::fclose(out);
-    files_.push_back(file);
+  }
+  ~DatabaseVariables() {
+    for (const auto& kept : kept_) Set(kept.first, kept.second ? kept.second->c_str() : nullptr);
+  }
+  DatabaseVariables(const DatabaseVariables&) = delete;
+  DatabaseVariables& operator=(const DatabaseVariables&) = delete;
+
+  // Sets `name`, or unsets it for null.
+  static void Set(const char* name, const char* value) {
+    if (value != nullptr) {
+      ::setenv(name, value, 1);
+    } else {
+      ::unsetenv(name);
+    }
   }
 
  private:
-  std::string path_;
-  std::vector<std::string> folders_, files_;
+  static constexpr const char* Names[] = {"TERM", "TERMINFO", "TERMINFO_DIRS", "HOME"};
+  std::vector<std::pair<const char*, std::optional<std::string>>> kept_;
 };
 
-TEST(Terminfo, BooleanOfTheFirstEntryFoundInNcursesOrder) {
-  TerminfoFolder first, second;
-  ASSERT_FALSE(first.Path().empty());
-  ASSERT_FALSE(second.Path().empty());
-  first.Write("n", "no-erase", 37, {0, 1, 4});
-  first.Write("e", "erase", 37, {1, terminfo::BackColorErase});
-  first.Write("s", "short", 10, {1});
-  first.Write("77", "wide", 37, {terminfo::BackColorErase}, 01036);
-  first.Write("o", "odd", 37, {terminfo::BackColorErase}, 0x1234);
-  second.Write("n", "no-erase", 37, {terminfo::BackColorErase});
-  second.Write("l", "later", 37, {terminfo::BackColorErase});
-  const std::vector<std::string> folders = {first.Path(), second.Path()};
+// A folder of its own in the temporary directory, removed with all it
+// holds at the end.
+class TemporaryFolder {
+ public:
+  TemporaryFolder() {
+    const std::filesystem::path pattern =
+        std::filesystem::temp_directory_path() / "cirvel-terminfo-XXXXXX";
+    std::string name = pattern.string();
+    if (::mkdtemp(name.data()) != nullptr) path_ = name;
+  }
+  ~TemporaryFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// Compiles the terminfo source `entries` with tic into the database
+// folder `folder`, as a user compiles a terminal's entry of their own.
+::testing::AssertionResult Compile(const std::string& folder, const std::string& entries) {
+  const std::string source = folder + ".ti";
+  std::error_code made;
+  std::filesystem::create_directories(std::filesystem::path(source).parent_path(), made);
+  std::FILE* out = std::fopen(source.c_str(), "w");
+  if (out == nullptr) return ::testing::AssertionFailure() << "cannot write " << source;
+  std::fputs(entries.c_str(), out);
+  std::fclose(out);
+  std::vector<std::string> words = {"tic", "-x", "-o", folder, source};
+  std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int failed = ::posix_spawnp(&pid, "tic", nullptr, nullptr, argv.data(), environ);
+  int status = 0;
+  const bool ran = failed == 0 && ::waitpid(pid, &status, 0) == pid;
+  std::remove(source.c_str());
+  if (!ran) return ::testing::AssertionFailure() << "tic could not be started";
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return ::testing::AssertionFailure() << "tic failed on " << entries;
+  return ::testing::AssertionSuccess();
+}
+
+constexpr const char* ErasingEntries =
+    "cirvel-erase|a terminal of the tests that erases in the colours set,\n"
+    "\tam, bce, cols#80, lines#24,\n"
+    "cirvel-plain|a terminal of the tests that erases in the default colours,\n"
+    "\tam, cols#80, lines#24,\n";
+
+TEST(Terminfo, BooleansOfAnEntryCompiledIntoTerminfo) {
+  DatabaseVariables variables;
+  TemporaryFolder folder;
+  ASSERT_FALSE(folder.Path().empty());
+  const std::string database = folder.Path() + "/terminfo";
+  ASSERT_TRUE(Compile(database, ErasingEntries));
+  DatabaseVariables::Set("TERMINFO", database.c_str());
   struct Case {
     const char* term;
+    const char* name;
+    Capability value;
+  };
+  const Case cases[] = {
+      {"cirvel-erase", "bce", Capability::Present},
+      {"cirvel-plain", "bce", Capability::Absent},
+      {"cirvel-erase", "am", Capability::Present},
+      {"cirvel-erase", "cols", Capability::Unknown},  // a number, not a boolean
+      {"cirvel-erase", "no-such-capability", Capability::Unknown},
+      {"cirvel-unknown", "bce", Capability::Unknown},
+      {"../terminfo/c/cirvel-erase", "bce", Capability::Unknown},  // no name of a path
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(TerminfoBoolean(c.term, c.name), c.value) << c.term << " " << c.name;
+}
+
+// Two databases with an entry of one name, erasing in one and not in the
+// other: the first that the user's variables name holds the entry read.
+TEST(Terminfo, TheFirstDatabaseInTheUsersOrderHasTheEntry) {
+  DatabaseVariables variables;
+  TemporaryFolder folder;
+  ASSERT_FALSE(folder.Path().empty());
+  const std::string erasing = folder.Path() + "/erasing", plain = folder.Path() + "/plain";
+  const std::string home = folder.Path() + "/home";
+  ASSERT_TRUE(Compile(erasing, "cirvel-either|a terminal that erases,\n\tbce,\n"));
+  ASSERT_TRUE(
+      Compile(home + "/.terminfo", "cirvel-either|a terminal of the home folder,\n\tam,\n"));
+  ASSERT_TRUE(Compile(plain, "cirvel-either|a terminal that does not erase,\n\tam,\n"));
+  const std::string erasing_then_plain = erasing + ":" + plain;
+  const std::string plain_then_erasing = plain + ":" + erasing;
+  const std::string system_then_plain = ":" + plain;  // an empty folder stands for the system's
+  struct Case {
+    const char* terminfo;
+    const char* home;
+    const char* terminfo_dirs;
     Capability bce;
   };
   const Case cases[] = {
-      {"no-erase", Capability::Absent},  // the first folder's entry hides the second's
-      {"erase", Capability::Present},
-      {"short", Capability::Absent},  // fewer booleans stored than bce's index
-      {"wide", Capability::Present},  // under "77", the code of 'w'
-      {"odd", Capability::Unknown},   // no entry's magic number
-      {"later", Capability::Present},
-      {"missing", Capability::Unknown},
-      {"../n/no-erase", Capability::Unknown},
-      {"", Capability::Unknown},
+      {nullptr, nullptr, nullptr, Capability::Unknown},
+      {erasing.c_str(), home.c_str(), nullptr,
+       Capability::Present},                                         // $TERMINFO before ~/.terminfo
+      {nullptr, home.c_str(), erasing.c_str(), Capability::Absent},  // ~/.terminfo before the list
+      {nullptr, nullptr, erasing_then_plain.c_str(), Capability::Present},
+      {nullptr, nullptr, plain_then_erasing.c_str(), Capability::Absent},
+      {nullptr, nullptr, system_then_plain.c_str(), Capability::Absent},
+      {plain.c_str(), nullptr, erasing.c_str(), Capability::Absent},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(TerminfoBoolean(c.term, terminfo::BackColorErase, folders), c.bce) << c.term;
+  for (const Case& c : cases) {
+    DatabaseVariables::Set("TERMINFO", c.terminfo);
+    DatabaseVariables::Set("HOME", c.home);
+    DatabaseVariables::Set("TERMINFO_DIRS", c.terminfo_dirs);
+    EXPECT_EQ(TerminfoBoolean("cirvel-either", "bce"), c.bce)
+        << "TERMINFO=" << (c.terminfo ? c.terminfo : "(unset)")
+        << " HOME=" << (c.home ? c.home : "(unset)")
+        << " TERMINFO_DIRS=" << (c.terminfo_dirs ? c.terminfo_dirs : "(unset)");
+  }
 }
 
-// The system's own entries, as ncurses compiled them: GNU screen erases in
-// the default colours, xterm in the colours set.
+// The system's own entries, as Debian's ncurses ships them: GNU screen
+// erases in the default colours, xterm and the Linux console in the
+// colours set.
 TEST(Terminfo, TheSystemsEntriesTellBackgroundColourErase) {
-  const std::vector<std::string> system = TerminfoFolders(nullptr, nullptr, nullptr);
-  EXPECT_EQ(TerminfoBoolean("screen", terminfo::BackColorErase, system), Capability::Absent);
-  EXPECT_EQ(TerminfoBoolean("screen-256color", terminfo::BackColorErase, system),
-            Capability::Absent);
-  EXPECT_EQ(TerminfoBoolean("xterm-256color", terminfo::BackColorErase, system),
-            Capability::Present);
-  EXPECT_EQ(TerminfoBoolean("linux", terminfo::BackColorErase, system), Capability::Present);
+  DatabaseVariables variables;
+  EXPECT_EQ(TerminfoBoolean("screen", "bce"), Capability::Absent);
+  EXPECT_EQ(TerminfoBoolean("screen-256color", "bce"), Capability::Absent);
+  EXPECT_EQ(TerminfoBoolean("xterm-256color", "bce"), Capability::Present);
+  EXPECT_EQ(TerminfoBoolean("linux", "bce"), Capability::Present);
 }
 
-TEST(Terminfo, FoldersComeInNcursesOrder) {
-  const std::vector<std::string> system = TerminfoFolders(nullptr, nullptr, nullptr);
-  ASSERT_FALSE(system.empty());
-  std::vector<std::string> expected = {"/mine", "/home/u/.terminfo", "/first"};
-  expected.insert(expected.end(), system.begin(), system.end());
-  expected.push_back("/last");
-  expected.insert(expected.end(), system.begin(), system.end());
-  EXPECT_EQ(TerminfoFolders("/mine", "/home/u", "/first::/last"), expected);
+// What the console opens with: a type the database does not know is taken
+// to erase as xterm does.
+TEST(TerminalConventions, BackgroundColourEraseOfTheEnvironmentsTerminal) {
+  DatabaseVariables variables;
+  TemporaryFolder folder;
+  ASSERT_FALSE(folder.Path().empty());
+  const std::string database = folder.Path() + "/terminfo";
+  ASSERT_TRUE(Compile(database, ErasingEntries));
+  DatabaseVariables::Set("TERMINFO", database.c_str());
+  struct Case {
+    const char* term;
+    bool erases;
+  };
+  for (const Case& c : {Case{"cirvel-erase", true}, Case{"cirvel-plain", false},
+                        Case{"cirvel-unknown", true}, Case{"", true}, Case{nullptr, true}}) {
+    DatabaseVariables::Set("TERM", c.term);
+    EXPECT_EQ(ConventionsOfEnvironment().background_colour_erase, c.erases)
+        << (c.term ? c.term : "(unset)");
+  }
 }
 
 }  // namespace
