@@ -20,6 +20,10 @@
 #include "terminal_conventions.h"
 #include "terminfo.h"
 
+#if defined(CIRVEL_SANITIZED)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace cirvel {
 namespace {
 
@@ -181,6 +185,12 @@ TEST(Terminfo, TheFirstDatabaseInTheUsersOrderHasTheEntry) {
       {nullptr, nullptr, system_then_plain.c_str(), Capability::Absent},
       {plain.c_str(), nullptr, erasing.c_str(), Capability::Absent},
   };
+  // libtinfo keeps a copy of the variables' values it last read, and drops
+  // without freeing those that a change of them replaces; a program's own
+  // variables do not change under it.
+#if defined(CIRVEL_SANITIZED)
+  const __lsan::ScopedDisabler changes_of_the_variables;
+#endif
   for (const Case& c : cases) {
     DatabaseVariables::Set("TERMINFO", c.terminfo);
     DatabaseVariables::Set("HOME", c.home);
