@@ -11,3 +11,10 @@ if(TARGET Cirvel4 AND TARGET Cirvel5)
   target_compile_definitions(bench_explorers_pty PRIVATE CIRVEL_BINARY_DIR="${PROJECT_BINARY_DIR}")
   add_dependencies(bench_explorers_pty Cirvel4 Cirvel5)
 endif()
+# The PNG encoder's compressor beside zlib's and libdeflate's, on the
+# explorers' pictures.
+if(TARGET explorer_memory_picture AND CIRVEL_PNG)
+  pkg_check_modules(LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
+  cirvel_benchmark(bench_deflate ${CMAKE_CURRENT_SOURCE_DIR}/deflate_bench.cpp
+    LIBS explorer_memory_picture graphics_png PkgConfig::ZLIB PkgConfig::LIBDEFLATE)
+endif()
