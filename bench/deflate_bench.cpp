@@ -6,6 +6,12 @@
 // The data compressed is the encoder's own: its PNG of the frame, read
 // back through zlib's inflater, each row behind its filter byte. Every
 // compressor keeps its state from call to call, as the encoder does.
+//
+// The instructions of one compression: a run of one benchmark under
+// `valgrind --tool=callgrind --toggle-collect='cirvel::graph::RunDeflater::Compress*'
+// --toggle-collect=deflate --toggle-collect=libdeflate_zlib_compress` with
+// --benchmark_min_time=0.000001 (one iteration); for the run deflate, half
+// the count, as the encoder's drawing of the frame compresses it once more.
 #include <benchmark/benchmark.h>
 #include <libdeflate.h>
 #include <zlib.h>

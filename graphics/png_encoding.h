@@ -17,8 +17,9 @@ struct PaletteType;
 // An indexed-colour PNG file in memory, four bits a pixel, unfiltered, its
 // image data compressed by runs: the pictures are long runs of the
 // background with thin lines, which run-length deflate packs to a few tens
-// of kilobytes, and a compressor that looks only for runs does it several
-// times faster than zlib's. The buffers are kept from frame to frame.
+// of kilobytes, and a compressor that looks only for runs does it about
+// twice as fast as zlib's run strategy (run_deflate.h). The buffers are
+// kept from frame to frame.
 class PngEncoder {
  public:
   // The framebuffer scaled to width x height in the top left corner of a

@@ -1,6 +1,22 @@
 // A zlib stream of runs: deflate (RFC 1951) for pictures of long runs of
 // one byte and rows much like the row above, faster than a general
 // compressor because it looks for nothing else.
+//
+// Kept beside zlib and libdeflate because it beats both on the pictures it
+// is for (bench/deflate_bench.cpp: the PNG encoder's data of the explorers'
+// pictures at 1600 x 1000, n = 10, 1000, 15000, m = 2 and 7500; medians of
+// 7 interleaved runs on one core, instructions by callgrind):
+//
+//                        time         instructions   bytes
+//   run deflate          0.42-1.6 ms  6.9-20 M       11.7-112 k
+//   zlib Z_RLE, 1 and 6  1.7x-2.2x    2.9x-3.8x      +1 % to +51 %
+//   libdeflate 1         1.4x-4.1x    2.0x-2.6x      +4 % to +62 %
+//   libdeflate 6         2.6x-4.7x    4.0x-4.6x      -9 % to +34 %
+//
+// The one library that makes fewer bytes on some pictures, libdeflate 6
+// (on five of the twelve, by 9 % at most), takes at least 2.6 times as
+// long on them; on the densest pictures (n = 1000) libdeflate 1 comes
+// within 1.4x of its time, with 10-15 % more bytes.
 #pragma once
 
 #include <cstddef>
