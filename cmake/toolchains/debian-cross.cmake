@@ -3,6 +3,8 @@
 #   CMAKE_SYSTEM_PROCESSOR
 #   CIRVEL_CROSS_TRIPLET    the compiler's GNU type (i686-linux-gnu)
 #   CIRVEL_CROSS_MULTIARCH  the folder of its libraries (i386-linux-gnu)
+#   CIRVEL_CROSS_LOADER     the dynamic loader its programs name (native ones)
+#   CIRVEL_CROSS_NATIVE     ON where this machine runs its programs itself
 # The architecture's libraries are installed beside this machine's, or
 # unpacked into a folder of their own, which -DCIRVEL_CROSS_SYSROOT=DIR
 # names, where the archive has not the versions installed here.
@@ -21,7 +23,22 @@ else()
   set(ENV{PKG_CONFIG_LIBDIR}
     ${CIRVEL_CROSS_SYSROOT}/usr/lib/${CIRVEL_CROSS_MULTIARCH}/pkgconfig:${CIRVEL_CROSS_SYSROOT}/usr/share/pkgconfig)
   set(ENV{PKG_CONFIG_SYSROOT_DIR} ${CIRVEL_CROSS_SYSROOT})
-  # qemu-user looks for every path in the root first, the loader and the
-  # libraries included, in the tests and in the programs they start.
-  set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/env QEMU_LD_PREFIX=${CIRVEL_CROSS_SYSROOT})
+  if(CIRVEL_CROSS_NATIVE)
+    # The kernel starts the programs itself, with the loader they name, so
+    # each names the root's (this machine's may be of another libc build);
+    # the tests, and the programs they start, find the root's libraries in
+    # the library path, where also libpulse's own, in the folder of its run
+    # path (a path of this machine, not of the root), are found.
+    string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT
+      " -Wl,--dynamic-linker=${CIRVEL_CROSS_SYSROOT}${CIRVEL_CROSS_LOADER}")
+    set(libraries ${CIRVEL_CROSS_SYSROOT}/lib/${CIRVEL_CROSS_MULTIARCH})
+    string(APPEND libraries :${CIRVEL_CROSS_SYSROOT}/usr/lib/${CIRVEL_CROSS_MULTIARCH})
+    string(APPEND libraries :${CIRVEL_CROSS_SYSROOT}/usr/lib/${CIRVEL_CROSS_MULTIARCH}/pulseaudio)
+    set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/env LD_LIBRARY_PATH=${libraries})
+    unset(libraries)
+  else()
+    # qemu-user looks for every path in the root first, the loader and the
+    # libraries included, in the tests and in the programs they start.
+    set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/env QEMU_LD_PREFIX=${CIRVEL_CROSS_SYSROOT})
+  endif()
 endif()
