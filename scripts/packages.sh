@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The Debian packages the project builds, tests and runs with, and how they
 # are installed; sourced by ./cirvel and scripts/cross.sh.
 
@@ -12,7 +13,9 @@ packages=("${tools[@]}" "${libraries[@]}")
 
 # What the web page is built, served and tested with: emscripten, Node.js
 # and npm for xterm.js and puppeteer-core, and Chromium for its tests.
+# shellcheck disable=SC2034 # ./cirvel's
 web_packages=(emscripten nodejs)
+# shellcheck disable=SC2034 # ./cirvel's
 web_test_packages=(chromium)
 
 say() { printf 'cirvel: %s\n' "$*" >&2; }
