@@ -57,7 +57,9 @@ unpack_sysroot() {
   suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
   sysroot=$root/build-cross-$arch/sysroot
   gcc=$("$triplet-g++" -dumpversion | cut -d. -f1)
-  include="libc6-dev,libstdc++-$gcc-dev,$(IFS=,; echo "${libraries[*]}")"
+  # libc-bin brings the C.UTF-8 locale as the architecture's C library
+  # reads it: a big-endian one cannot read this machine's.
+  include="libc6-dev,libc-bin,libstdc++-$gcc-dev,$(IFS=,; echo "${libraries[*]}")"
   [ "$(cat "$sysroot.packages" 2>/dev/null)" = "$suite $include" ] && return 0
   say "unpacking the $arch packages of $suite into $sysroot"
   rm -rf "$sysroot" "$sysroot.packages"
@@ -66,7 +68,7 @@ unpack_sysroot() {
     "$suite" "$sysroot" </dev/null
   # qemu-user looks for every path in the root first: its own device
   # files there would stand in for the machine's (no pseudo-terminals).
-  rm -rf "$sysroot/dev"
+  rm -rf "${sysroot:?}/dev"
   echo "$suite $include" > "$sysroot.packages"
 }
 
