@@ -40,6 +40,7 @@ const name = parameters.get('program');
 const page = {
   name,
   terminal: null,
+  fit: null,
   session: null,
   picture: null,
   keyBar: null,
@@ -76,31 +77,38 @@ function openTerminal() {
   const terminal = new Terminal({ scrollback: ScrollbackLines, theme: PcColours, fontSize: FontSize });
   const fit = new FitAddon();
   terminal.loadAddon(fit);
+  page.fit = fit;
   terminal.loadAddon(new ImageAddon());
   terminal.open(host);
   fitColumns(terminal, fit);
   let fitting = false;
-  const refit = (ratioChanged) => {
-    if (fitting && !ratioChanged) return;
+  let ratio = window.devicePixelRatio;
+  const refit = () => {
+    if (fitting) return;
     fitting = true;
     requestAnimationFrame(() => {
       fitting = false;
       fitColumns(terminal, fit);
       // The cells may keep their number and CSS size while the physical
       // pixels under them change: the program measures the screen again.
-      if (ratioChanged) page.session?.screenChanged();
+      if (window.devicePixelRatio !== ratio) {
+        ratio = window.devicePixelRatio;
+        page.session?.screenChanged();
+      }
     });
   };
-  new ResizeObserver(() => refit(false)).observe(host);
+  new ResizeObserver(refit).observe(host);
   // A change of devicePixelRatio (zoom, another screen) is a resize of the
   // picture; xterm.js lays its cells out again for it first, in its own
-  // listener.
+  // listener. Zoom resizes the window too, and Chromium's emulated ratio
+  // comes with no event but a resize: the ratio is looked at on every one.
   const watchRatio = () => {
     matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`).addEventListener('change', () => {
-      refit(true);
+      refit();
       watchRatio();
     }, { once: true });
   };
+  window.addEventListener('resize', refit);
   watchRatio();
   // A tap on the terminal opens the soft keyboard where there is one.
   host.addEventListener('click', () => terminal.focus());
@@ -161,6 +169,9 @@ function showNotStarted(error) {
 async function start() {
   endBar.hidden = true;
   const terminal = page.terminal;
+  // The end bar's rows are the terminal's again before the program
+  // measures the screen.
+  fitColumns(terminal, page.fit);
   terminal.reset();
   terminal.focus();
   // The link's answers are typed at the first start only.
