@@ -2,8 +2,8 @@
 // physical pixels: a screenshot of the page, read back in the picture's
 // area, is the memory device's framebuffer for the same screen, font and
 // triple, after the set-up dialogue, after each key of the key loop, after
-// the window changed its size and after the devicePixelRatio changed; in
-// Chromium and in Firefox.
+// the window changed its size and after the devicePixelRatio changed; a
+// link with a triple shows that triple's picture. In Chromium and Firefox.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
@@ -172,6 +172,52 @@ for (const kind of Browsers) {
             return { width: box.width, height: box.height };
           });
           assert.deepEqual([redrawn.width, redrawn.height], [Math.round(screen.width), Math.round(screen.height)]);
+          assert.deepEqual(failures, []);
+        } finally {
+          await page.close();
+        }
+      });
+    }
+
+    test('a link with n, m and f shows the picture of that triple, and the page links to the picture shown', async () => {
+      const { page, failures } = await openProgram(site.browser, site.server, 'Cirvel5', { query: '&n=60&m=4&f=2' });
+      try {
+        await untilWaiting(page);
+        await assertPictureOf(page, 'Cirvel5', [60, 4, 2]);
+        const link = () => page.$eval('#picture-link', (anchor) => ({ href: anchor.href, hidden: anchor.hidden, text: anchor.textContent }));
+        assert.deepEqual(await link(), {
+          href: `${site.server.url}terminal.html?program=Cirvel5&n=60&m=4&f=2`, hidden: false, text: 'Link to this picture',
+        });
+        await pressWhenWaiting(page, 'ArrowRight');
+        const stepped = await link();
+        assert.equal(stepped.href, `${site.server.url}terminal.html?program=Cirvel5&n=60&m=4&f=3`);
+        await pressWhenWaiting(page, 'Home');
+        assert.equal((await link()).hidden, true, 'the link stays without a picture');
+
+        await page.goto(stepped.href);
+        await page.waitForFunction(() => window.cirvelPage?.session);
+        await untilWaiting(page);
+        await assertPictureOf(page, 'Cirvel5', [60, 4, 3]);
+        assert.deepEqual(failures, []);
+      } finally {
+        await page.close();
+      }
+    });
+
+    for (const [query, problem] of [
+      ['&n=0&m=4&f=2', 'the link\'s n = "0" is not a whole number from 1 to 15000'],
+      ['&n=10&m=2&f=11', 'the link\'s f = "11" is not a whole number from 1 to 10'],
+      ['&n=10&m=x&f=1', 'the link\'s m = "x" is not a whole number from 1 to 32767'],
+      ['&n=10&f=1', 'the link gives no m'],
+    ]) {
+      test(`a link with ${query.slice(1)} types nothing and says why`, async () => {
+        const { page, failures } = await openProgram(site.browser, site.server, 'Cirvel4', { query });
+        try {
+          await untilWaiting(page);
+          assert.equal(await page.$eval('#notice', (notice) => notice.hidden ? '' : notice.textContent),
+            `${problem}: its answers were not typed.`);
+          const text = await terminalText(page);
+          assert.equal(text[text.length - 1], 'Type any key to continue, or Esc to quit ...');
           assert.deepEqual(failures, []);
         } finally {
           await page.close();
