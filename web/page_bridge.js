@@ -53,10 +53,19 @@ mergeInto(LibraryManager.library, {
     Module['cirvelSession'].picture.show(shown !== 0);
   },
 
+  cirvel_page_picture_takes_indexes: function () {
+    return Module['cirvelSession'].picture.takesIndexes ? 1 : 0;
+  },
+
+  // The canvas copies the pixels at once; the texts are kept.
   cirvel_page_picture_frame: function (rgba, width, height, texts, textsLength) {
-    // The canvas copies the pixels at once; the texts are kept.
     Module['cirvelSession'].picture.frame(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4),
       width, height, HEAPU8.slice(texts, texts + textsLength));
+  },
+
+  cirvel_page_picture_indexed_frame: function (indexes, width, height, colours, texts, textsLength) {
+    Module['cirvelSession'].picture.indexedFrame(HEAPU8.subarray(indexes, indexes + width * height),
+      width, height, HEAPU8.subarray(colours, colours + 48), HEAPU8.slice(texts, texts + textsLength));
   },
 
   cirvel_page_ended: function (code) {

@@ -92,7 +92,16 @@ void ToRgba(const std::uint8_t* indexes, std::size_t count, const ChannelTables&
 class WebCanvasDevice final : public Device {
  public:
   WebCanvasDevice(TerminalAccess& terminal, const DeviceInfo& info)
-      : terminal_(terminal), info_(info), tables_(TablesOf(info.palette)) {}
+      : terminal_(terminal),
+        info_(info),
+        tables_(TablesOf(info.palette)),
+        takes_indexes_(cirvel_page_picture_takes_indexes() != 0) {
+    for (int i = 0; i < 16; ++i) {
+      colours_[3 * i] = tables_.red[i];
+      colours_[3 * i + 1] = tables_.green[i];
+      colours_[3 * i + 2] = tables_.blue[i];
+    }
+  }
 
   const DeviceInfo& Info() const override { return info_; }
 
@@ -108,6 +117,12 @@ class WebCanvasDevice final : public Device {
   }
 
   void Present(const Framebuffer& pixels, const TextLayer&) override {
+    if (takes_indexes_) {
+      cirvel_page_picture_indexed_frame(pixels.pixels.data(), pixels.width, pixels.height, colours_,
+                                        texts_.data(), static_cast<int>(texts_.size()));
+      texts_.clear();
+      return;
+    }
     const std::size_t count = pixels.pixels.size();
     rgba_.resize(4 * count);
     ToRgba(pixels.pixels.data(), count, tables_, rgba_.data());
@@ -134,6 +149,9 @@ class WebCanvasDevice final : public Device {
   TerminalAccess& terminal_;
   DeviceInfo info_;
   ChannelTables tables_;
+  // The canvas maps the indexes itself (WebGL), with these colours.
+  bool takes_indexes_;
+  std::uint8_t colours_[48] = {};
   std::vector<std::uint8_t> rgba_;
   // The texts drawn since the last frame, a line each.
   std::string texts_;

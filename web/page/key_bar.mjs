@@ -61,10 +61,13 @@ export class KeyBar {
       this.release();
       button.setPointerCapture?.(event.pointerId);
       type();
-      const timer = setTimeout(() => {
-        this.held.timer = setInterval(type, RepeatIntervalMs);
-      }, RepeatDelayMs);
-      this.held = { button, timer };
+      // Each repeat waits its interval after the one before, so that a page
+      // kept busy by the picture never sends a burst to catch up.
+      const repeat = () => {
+        type();
+        this.held.timer = setTimeout(repeat, RepeatIntervalMs);
+      };
+      this.held = { button, timer: setTimeout(repeat, RepeatDelayMs) };
     });
     for (const end of ['pointerup', 'pointercancel', 'lostpointercapture']) {
       button.addEventListener(end, () => {
@@ -82,7 +85,6 @@ export class KeyBar {
   release() {
     if (!this.held) return;
     clearTimeout(this.held.timer);
-    clearInterval(this.held.timer);
     this.held = null;
   }
 }
