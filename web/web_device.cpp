@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstring>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
