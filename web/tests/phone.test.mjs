@@ -160,7 +160,20 @@ for (const kind of Browsers) {
         await showKeyBar(page, kind);
         const names = await page.$$eval('#keys button', (buttons) => buttons.map((b) => b.getAttribute('aria-label') ?? b.textContent));
         assert.deepEqual(names, ['Esc', 'Enter']);
+        // A tap on the terminal gives it the keyboard (a phone's soft
+        // keyboard opens for it), and a tap on the bar leaves it there.
+        const focused = () => page.evaluate(() => document.activeElement?.classList.contains('xterm-helper-textarea') ?? false);
+        await page.evaluate(() => document.activeElement?.blur());
+        assert.equal(await focused(), false);
+        const middle = await page.$eval('#terminal', (host) => {
+          const box = host.getBoundingClientRect();
+          return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+        });
+        if (kind === 'chromium') await page.touchscreen.tap(middle.x, middle.y);
+        else await page.mouse.click(middle.x, middle.y);
+        await page.waitForFunction(() => document.activeElement?.classList.contains('xterm-helper-textarea'));
         await tapWhenWaiting(page, kind, 'Enter');
+        assert.equal(await focused(), true, 'the key bar took the keyboard from the terminal');
         const shown = await terminalText(page);
         const native = await runPipedUntil('Cirvel1', '\r', (lines) => lines.length >= shown.length);
         assert.deepEqual(shown, native.slice(0, shown.length));
