@@ -1,10 +1,10 @@
 // One explorer frame for n = 15000 (the elimination, the picture with its
-// ~75000 key polls, and the presentation), on the memory device (640 x 480)
-// and on the terminal devices (160 x 50 cells of 10 x 20 pixels), with the
-// keys coming from a real pseudo-terminal. Every frame ends with Right, so
-// each iteration draws a new f and the devices send a changed picture.
-// Beside them, the pixel devices' presentation alone of the same pictures,
-// kitty's also through shared memory.
+// ~75000 key polls, and the presentation), on the memory device (640 x 480
+// unless told otherwise) and on the terminal devices (160 x 50 cells of
+// 10 x 20 pixels), with the keys coming from a real pseudo-terminal. Every
+// frame ends with Right, so each iteration draws a new f and the devices
+// send a changed picture. Beside them, the pixel devices' presentation
+// alone of the same pictures, kitty's also through shared memory.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -98,6 +98,26 @@ TerminalAccess::Size BenchTerminalSize() {
   return {rows, columns, columns * cell_width, rows * cell_height};
 }
 
+// The memory device's screen: 640 x 480 with the 8 x 8 font, unless
+// CIRVEL_BENCH_MEMORY gives "WIDTH HEIGHT FONT_SCALE": as many pixels as a
+// screen elsewhere, such as the web page's canvas, to compare with.
+graph::MemorySettings BenchMemorySettings() {
+  graph::MemorySettings settings;
+  if (const char* given = std::getenv("CIRVEL_BENCH_MEMORY")) {
+    int width = 0, height = 0, scale = 0;
+    if (std::sscanf(given, "%d %d %d", &width, &height, &scale) != 3 || width <= 0 || height <= 0 ||
+        scale <= 0) {
+      std::fprintf(stderr, "CIRVEL_BENCH_MEMORY is \"WIDTH HEIGHT FONT_SCALE\", not \"%s\"\n",
+                   given);
+      std::exit(2);
+    }
+    settings.info.width = width;
+    settings.info.height = height;
+    settings.info = graph::FontScaled(settings.info, scale);
+  }
+  return settings;
+}
+
 // Runs `frames` on an explorer set up for n = 15000 and the benchmark's m
 // on the target's device (BenchTerminalSize).
 void WithExplorer(benchmark::State& state, Target target, PictureRoutine picture,
@@ -107,7 +127,7 @@ void WithExplorer(benchmark::State& state, Target target, PictureRoutine picture
   {
     TerminalConsole console(pty.Terminal(), null_output);
     test::SinkTerminal terminal(BenchTerminalSize());
-    graph::MemoryDevices memory;
+    graph::MemoryDevices memory(BenchMemorySettings());
     graph::Graph graph(console, OpenerFor(target, terminal, memory));
     Dialogue dialogue(console, [] {});
     const ExplorerProgram program{Texts::Cirvel4Title, picture};

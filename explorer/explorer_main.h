@@ -1,6 +1,6 @@
 // What Cirvel4 and Cirvel5 run: the console of the platform, the Graph on
-// the real devices, the dialogue whose Esc leaves the graphics and ends the
-// process, and the explorer's loop.
+// the platform's devices, the dialogue whose Esc leaves the graphics and
+// ends the process, and the explorer's loop.
 #pragma once
 
 #include "problem.h"

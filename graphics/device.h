@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "palette.h"
@@ -85,6 +86,9 @@ class Device {
   virtual bool Remeasure() { return false; }
   // Keys typed into the device itself (a window), or null.
   virtual KeySource* Keys() { return nullptr; }
+  // A text drawn as pixels: a screen that shows the picture in a page
+  // offers its texts beside it (the page's link to the triple shown).
+  virtual void TextDrawn(std::string_view /*text*/) {}
 };
 
 // Opens the device asked for by number (0: detect), writing back the device

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -59,6 +60,7 @@ void Graph::OutText(std::string_view text) {
     if (row >= 0 && row < text_.rows) WriteCharacters(text, column, row);
   } else {
     PlotText(screen_, x_, y_, text, colour_, info_.char_height / GlyphHeight);
+    if (device_) device_->TextDrawn(text);
   }
   x_ += TextWidth(text);
   Drew();

@@ -12,11 +12,12 @@ libraries=(
 packages=("${tools[@]}" "${libraries[@]}")
 
 # What the web page is built, served and tested with: emscripten, Node.js
-# and npm for xterm.js and puppeteer-core, and Chromium for its tests.
+# and npm for xterm.js and puppeteer-core, and Chromium and Firefox ESR for
+# its tests.
 # shellcheck disable=SC2034 # ./cirvel's
 web_packages=(emscripten nodejs)
 # shellcheck disable=SC2034 # ./cirvel's
-web_test_packages=(chromium)
+web_test_packages=(chromium firefox-esr)
 
 say() { printf 'cirvel: %s\n' "$*" >&2; }
 

@@ -29,6 +29,22 @@ void cirvel_page_yield();
 void cirvel_page_size(int* rows, int* columns);
 int cirvel_page_resizes();
 
+// The page's canvas over the terminal's cells, which shows the pictures:
+// the cells' size in the screen's physical pixels and the screen's
+// devicePixelRatio; the canvas shown over the terminal or not; and a frame
+// of width x height pixels, with the texts drawn into it since the last (a
+// line each). A canvas that maps palette indexes to colours itself (1 from
+// cirvel_page_picture_takes_indexes) takes a byte a pixel and the 16
+// colours as R, G, B bytes; another takes RGBA pixels.
+void cirvel_page_picture_size(int* width, int* height, double* ratio);
+int cirvel_page_picture_takes_indexes();
+void cirvel_page_picture_shown(int shown);
+void cirvel_page_picture_frame(const unsigned char* rgba, int width, int height, const char* texts,
+                               int texts_length);
+void cirvel_page_picture_indexed_frame(const unsigned char* indexes, int width, int height,
+                                       const unsigned char* colours, const char* texts,
+                                       int texts_length);
+
 // The program ends with this exit code; the page says so.
 void cirvel_page_ended(int code);
 

@@ -42,6 +42,32 @@ mergeInto(LibraryManager.library, {
     return Module['cirvelSession'].resizes;
   },
 
+  cirvel_page_picture_size: function (width, height, ratio) {
+    var size = Module['cirvelSession'].picture.measure();
+    HEAP32[width >> 2] = size.width;
+    HEAP32[height >> 2] = size.height;
+    HEAPF64[ratio >> 3] = size.ratio;
+  },
+
+  cirvel_page_picture_shown: function (shown) {
+    Module['cirvelSession'].picture.show(shown !== 0);
+  },
+
+  cirvel_page_picture_takes_indexes: function () {
+    return Module['cirvelSession'].picture.takesIndexes ? 1 : 0;
+  },
+
+  // The canvas copies the pixels at once; the texts are kept.
+  cirvel_page_picture_frame: function (rgba, width, height, texts, textsLength) {
+    Module['cirvelSession'].picture.frame(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4),
+      width, height, HEAPU8.slice(texts, texts + textsLength));
+  },
+
+  cirvel_page_picture_indexed_frame: function (indexes, width, height, colours, texts, textsLength) {
+    Module['cirvelSession'].picture.indexedFrame(HEAPU8.subarray(indexes, indexes + width * height),
+      width, height, HEAPU8.subarray(colours, colours + 48), HEAPU8.slice(texts, texts + textsLength));
+  },
+
   cirvel_page_ended: function (code) {
     Module['cirvelSession'].end(code);
   },

@@ -258,6 +258,20 @@ TEST(GraphInterface, CharacterDevicesKeepTextAsCharactersInTheCellUnderThePositi
   EXPECT_EQ(TextAt(g.graph, 5, 2), 0);
 }
 
+// A page that shows the picture reads its status lines from these.
+TEST(GraphInterface, APixelDeviceIsToldEveryTextDrawnAndACharacterDeviceNone) {
+  Opened pixels;
+  pixels.graph.OutText("n = 5, m = 2,");
+  pixels.graph.MoveTo(630, 0);
+  pixels.graph.OutText("f = 1");  // clipped at the right edge: told all the same
+  EXPECT_EQ(pixels.memory.Current()->TextsDrawn(),
+            (std::vector<std::string>{"n = 5, m = 2,", "f = 1"}));
+
+  Opened characters({.info = {.char_width = 2, .char_height = 4, .text_as_characters = true}});
+  characters.graph.OutText("n = 5, m = 2,");
+  EXPECT_TRUE(characters.memory.Current()->TextsDrawn().empty());
+}
+
 // Labels give way to the other text: one that would cover it is left out
 // whole, and text written over one removes it whole.
 TEST(GraphInterface, CharacterDevicesLetLabelsGiveWayToOtherText) {

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -34,12 +36,15 @@ class RecordingMemoryDevice : public MemoryDevice {
     shown_ = pixels;
     ++presentations_;
   }
+  void TextDrawn(std::string_view text) override { texts_drawn_.emplace_back(text); }
 
   bool InGraphics() const { return in_graphics_; }
   int Presentations() const { return presentations_; }
   int TimesLeft() const { return left_; }
   // The last frame presented.
   const Framebuffer& Shown() const { return shown_; }
+  // Every text drawn in pixels, in order.
+  const std::vector<std::string>& TextsDrawn() const { return texts_drawn_; }
 
  private:
   // Keeps the device's lifetime observable to its opener without owning it.
@@ -47,6 +52,7 @@ class RecordingMemoryDevice : public MemoryDevice {
   bool in_graphics_ = false;
   int presentations_ = 0, left_ = 0;
   Framebuffer shown_;
+  std::vector<std::string> texts_drawn_;
 };
 
 // Opens recording memory devices for a Graph and keeps a record of the

@@ -1,12 +1,13 @@
 // The page's speed, measured in headless Chromium within one run:
 //
-//  - a Cirvel4 frame for n = 15000 at m = 2 and m = 7500 in the page (from
-//    the program's waking up with the key to its next wait for a key, the
-//    picture handed to the terminal), against the same frame of the native
-//    program for a terminal of the page's size (bench_explorers'
-//    BM_ExplorerFrame/Solution/Sixel); goal: at most 3 times as long. Beside
-//    it, the time from the key's arrival until the terminal has taken in the
-//    picture, which adds the terminal's own work on the sixel image;
+//  - a Cirvel4 frame for n = 15000 at m = 2 and m = 7500 in a window of
+//    1600 x 1000 CSS pixels at devicePixelRatio 1 and 2 (3200 x 2000
+//    physical pixels): from the key's arrival in the page to the picture on
+//    the page's canvas, and to the next frame the browser paints after it;
+//    goals: the key to the painted frame within 16 ms at ratio 1, and the
+//    key to the picture on the canvas at most 1.5 times the native program's
+//    frame on the memory device of the same pixels and font
+//    (bench_explorers' BM_ExplorerFrame/Solution/Memory), in the same run;
 //  - the time from loading a program's page to its banner on the screen;
 //    goal: within a second;
 //  - the sizes of the programs' WebAssembly and of a program's page, plain
@@ -19,13 +20,16 @@ import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
 import { NativeBin, Site } from '../tests/native_programs.mjs';
-import { openBrowser, openProgram, terminalText, typeWhenWaiting, untilWaiting } from '../tests/page_driver.mjs';
+import { openBrowser, openProgram, typeWhenWaiting, untilWaiting } from '../tests/page_driver.mjs';
+import { deviceReport } from '../tests/page_pictures.mjs';
 
 const NativeBench = process.env.CIRVEL_NATIVE_BENCH || join(NativeBin, '../bench/bench_explorers');
 const Frames = 30;
 const Loads = 10;
-const Viewport = { width: 1600, height: 1000 };
+const Window = { width: 1600, height: 1000 };
 const Right = '\x1b[C';
+const PaintedGoalMs = 16;
+const NativeGoal = 1.5;
 
 const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
@@ -34,77 +38,57 @@ const median = (values) => {
 };
 const min = (values) => Math.min(...values);
 
-// The page's frames for (15000, m, 1) and then f + 1 for every Right, and
-// the page's terminal: rows, columns and the device's size.
-async function pageFrames(site, m) {
-  const { page } = await openProgram(site.browser, site.server, 'Cirvel4', Viewport);
+// The page's frames for (15000, m, 1) and then f + 1 for every Right at
+// that ratio, and the device's size.
+async function pageFrames(site, m, ratio) {
+  const { page } = await openProgram(site.browser, site.server, 'Cirvel4', { ...Window, ratio });
   try {
     await untilWaiting(page);
-    const report = (await terminalText(page)).find((line) => line.startsWith('Device, Mode, MaxX, MaxY = '));
-    const [, , maxX, maxY] = report.split('= ')[1].split(' ').map(Number);
+    const { width, height } = await deviceReport(page);
     for (const piece of [' ', '15000\r', `${m}\r`, '1\r']) await typeWhenWaiting(page, piece);
     await untilWaiting(page);
     await page.evaluate(() => {
-      const session = window.cirvelPage.session;
-      const bench = { frames: [], shown: [], bytes: 0, typedAt: null, wokeAt: null };
+      const { session, picture } = window.cirvelPage;
+      const bench = { onCanvas: [], painted: [], typedAt: null };
       window.cirvelBench = bench;
       const input = session.input.bind(session);
       session.input = (bytes) => {
         bench.typedAt = performance.now();
         input(bytes);
       };
-      const write = session.write.bind(session);
-      session.write = (bytes) => {
-        bench.bytes += bytes.length;
-        write(bytes);
-      };
       const waitForInput = session.waitForInput.bind(session);
       session.waitForInput = (timeoutMs, forKeys, wake) => {
-        if (forKeys && bench.wokeAt !== null) {
+        if (forKeys && bench.typedAt !== null) {
+          // The frame was put on the canvas before this wait; the browser
+          // paints it after its next animation frame.
           const typedAt = bench.typedAt;
-          bench.frames.push(performance.now() - bench.wokeAt);
-          // The session hands its output to the terminal in microtasks: this
-          // one comes after the picture's.
-          queueMicrotask(() => session.terminal.write('', () => bench.shown.push(performance.now() - typedAt)));
-          bench.wokeAt = null;
+          bench.onCanvas.push(picture.lastFrameMs - typedAt);
+          requestAnimationFrame(() => bench.painted.push(performance.now() - typedAt));
+          bench.typedAt = null;
         }
-        waitForInput(timeoutMs, forKeys, () => {
-          if (forKeys && bench.typedAt !== null) bench.wokeAt = performance.now();
-          wake();
-        });
+        waitForInput(timeoutMs, forKeys, wake);
       };
     });
-    // The wait the program is in began before the timing did: its frame
-    // goes untimed.
-    await typeWhenWaiting(page, Right);
     for (let i = 0; i < Frames; ++i) {
       await typeWhenWaiting(page, Right);
-      // The next key once the terminal has shown this picture.
-      await page.waitForFunction((done) => window.cirvelBench.shown.length > done, { polling: 'raf' }, i);
+      await page.waitForFunction((done) => window.cirvelBench.painted.length > done, { polling: 'raf' }, i);
     }
-    await untilWaiting(page);
-    const result = await page.evaluate(() => ({
-      frames: window.cirvelBench.frames,
-      shown: window.cirvelBench.shown,
-      bytes: window.cirvelBench.bytes,
-      rows: window.cirvelPage.terminal.rows,
-      columns: window.cirvelPage.terminal.cols,
-    }));
-    if (result.frames.length !== Frames) throw new Error(`${result.frames.length} frames of ${Frames} were timed`);
-    return { ...result, width: maxX + 1, height: maxY + 1 };
+    const result = await page.evaluate(() => window.cirvelBench);
+    if (result.onCanvas.length !== Frames) throw new Error(`${result.onCanvas.length} frames of ${Frames} were timed`);
+    return { ...result, width, height };
   } finally {
     await page.close();
   }
 }
 
-// The native frame's time in milliseconds for a terminal of that size:
-// { m: { min, median } }.
-function nativeFrames(terminal) {
+// The native frame's time in milliseconds on a memory device of that many
+// pixels and that font: { m: { min, median } }.
+function nativeFrames(width, height, scale) {
   return new Promise((done, failed) => {
     const child = spawn(NativeBench, [
-      '--benchmark_filter=^BM_ExplorerFrame/Solution/Sixel/m:(2|7500)$',
+      '--benchmark_filter=^BM_ExplorerFrame/Solution/Memory/m:(2|7500)$',
       '--benchmark_repetitions=5', '--benchmark_format=json',
-    ], { stdio: ['ignore', 'pipe', 'inherit'], env: { ...process.env, CIRVEL_BENCH_TERMINAL: terminal } });
+    ], { stdio: ['ignore', 'pipe', 'inherit'], env: { ...process.env, CIRVEL_BENCH_MEMORY: `${width} ${height} ${scale}` } });
     const chunks = [];
     child.stdout.on('data', (chunk) => chunks.push(chunk));
     child.on('error', failed);
@@ -114,7 +98,9 @@ function nativeFrames(terminal) {
         return;
       }
       const times = {};
-      for (const run of JSON.parse(Buffer.concat(chunks).toString()).benchmarks) {
+      // A counter's spread over equal values is written as NaN, which JSON lacks.
+      const report = Buffer.concat(chunks).toString().replace(/\bNaN\b/g, 'null');
+      for (const run of JSON.parse(report).benchmarks) {
         if (run.run_type !== 'iteration') continue;
         const m = Number(/m:(\d+)/.exec(run.name)[1]);
         (times[m] ??= []).push(run.real_time);
@@ -166,24 +152,27 @@ const ms = (value) => `${value.toFixed(2)} ms`;
 const site = await openBrowser(Site);
 let missed = false;
 try {
-  console.log(`Cirvel4 frame, n = 15000, f stepped by Right, ${Frames} frames in the page (window ${Viewport.width} x ${Viewport.height})`);
-  const page = {};
-  for (const m of [2, 7500]) page[m] = await pageFrames(site, m);
-  const { rows, columns, width, height } = page[2];
-  const cellWidth = width / columns;
-  const cellHeight = height / (rows - 2);
-  const native = await nativeFrames(`${rows} ${columns} ${cellWidth} ${cellHeight}`);
-  console.log(`  device ${width} x ${height} on ${columns} x ${rows} cells of ${cellWidth} x ${cellHeight}`);
-  for (const m of [2, 7500]) {
-    const frames = page[m].frames;
-    const lo = min(frames) / native[m].min;
-    const mid = median(frames) / native[m].median;
-    const ok = Math.max(lo, mid) <= 3;
-    missed ||= !ok;
-    console.log(`  m = ${m}: page min ${ms(min(frames))}, median ${ms(median(frames))}; native min ${ms(native[m].min)}, ` +
-      `median ${ms(native[m].median)}; page / native: min ${lo.toFixed(2)}x, median ${mid.toFixed(2)}x ` +
-      `(goal <= 3x) ${ok ? 'ok' : 'MISSED'}; ${kib(page[m].bytes / Frames)} a frame`);
-    console.log(`    key to picture taken in by the terminal: min ${ms(min(page[m].shown))}, median ${ms(median(page[m].shown))}`);
+  console.log(`Cirvel4 frame, n = 15000, f stepped by Right, ${Frames} frames in the page (window ${Window.width} x ${Window.height})`);
+  for (const ratio of [1, 2]) {
+    const page = {};
+    for (const m of [2, 7500]) page[m] = await pageFrames(site, m, ratio);
+    const { width, height } = page[2];
+    const scale = Math.max(1, Math.floor(ratio));
+    const native = await nativeFrames(width, height, scale);
+    console.log(`  ratio ${ratio}: canvas ${width} x ${height}, font ${scale}x`);
+    for (const m of [2, 7500]) {
+      const { onCanvas, painted } = page[m];
+      const lo = min(onCanvas) / native[m].min;
+      const mid = median(onCanvas) / native[m].median;
+      const nativeOk = Math.max(lo, mid) <= NativeGoal;
+      const paintedOk = ratio !== 1 || median(painted) <= PaintedGoalMs;
+      missed ||= !nativeOk || !paintedOk;
+      console.log(`    m = ${m}: key to canvas min ${ms(min(onCanvas))}, median ${ms(median(onCanvas))}; ` +
+        `native memory device min ${ms(native[m].min)}, median ${ms(native[m].median)}; ` +
+        `page / native: min ${lo.toFixed(2)}x, median ${mid.toFixed(2)}x (goal <= ${NativeGoal}x) ${nativeOk ? 'ok' : 'MISSED'}`);
+      console.log(`      key to the frame painted after it: min ${ms(min(painted))}, median ${ms(median(painted))}` +
+        (ratio === 1 ? ` (goal <= ${PaintedGoalMs} ms) ${paintedOk ? 'ok' : 'MISSED'}` : ''));
+    }
   }
 
   console.log(`From loading a program's page to its banner, ${Loads} loads each (goal: within 1000 ms)`);

@@ -11,8 +11,12 @@ const UnparsedHighWater = 8 << 20;
 const UnparsedLowWater = 1 << 20;
 
 export class ProgramSession {
-  constructor(terminal) {
+  // `picture`: the canvas the explorers draw on (picture_layer.mjs).
+  // `typing`: keys typed for the user, each once the program waits for one.
+  constructor(terminal, picture, typing = []) {
     this.terminal = terminal;
+    this.picture = picture;
+    this.typing = [...typing];
     this.resizes = 0;
     // Read by the tests and the benchmark: the program waits for a key with
     // nothing left to take, how often it began such a wait, and its exit.
@@ -32,9 +36,9 @@ export class ProgramSession {
     this.tasks = [];
     this.channel = new MessageChannel();
     this.channel.port1.onmessage = () => this.runTask();
-    const encoder = new TextEncoder();
+    this.encoder = new TextEncoder();
     this.listeners = [
-      terminal.onData((text) => this.input(encoder.encode(text))),
+      terminal.onData((text) => this.input(this.encoder.encode(text))),
       terminal.onBinary((text) => this.input(Uint8Array.from(text, (c) => c.charCodeAt(0) & 255))),
       terminal.onResize(() => {
         this.resizes += 1;
@@ -78,6 +82,7 @@ export class ProgramSession {
   waitForInput(timeoutMs, forKeys, wake) {
     this.wake = wake;
     if (forKeys) this.keyWaits += 1;
+    if (forKeys && this.pieces.length === 0 && this.typing.length > 0) this.pieces.push(this.encoder.encode(this.typing.shift()));
     if (this.pieces.length > 0) {
       this.wakeUp();
       return;
@@ -109,7 +114,16 @@ export class ProgramSession {
     this.finish();
   }
 
+  // The screen's pixels changed with the cells' size kept (another
+  // devicePixelRatio): the program measures again as after a resize.
+  screenChanged() {
+    if (this.ended) return;
+    this.resizes += 1;
+    this.wakeUp();
+  }
+
   finish() {
+    this.picture.show(false);
     this.waitingForKeys = false;
     clearTimeout(this.wakeTimer);
     this.wake = this.turn = null;

@@ -1,12 +1,18 @@
 // The page of one program (terminal.html?program=CirvelN): a terminal that
-// fills the window and follows its size, the program run in it, and when
-// the program ends, a bar that says so and starts it again.
+// fills the window and follows its size, at least 80 columns wide, the
+// explorers' pictures on a canvas over it, a bar of keys for a finger, the
+// program run in it, and when the program ends, a bar that says so and
+// starts it again. terminal.html?program=Cirvel4&n=N&m=M&f=F types the
+// answers of the explorer's set-up for the user.
 import { FitAddon } from './xterm/addon-fit.mjs';
 import { ImageAddon } from './xterm/addon-image.mjs';
 import { Terminal } from './xterm/xterm.mjs';
+import { KeyBar } from './key_bar.mjs';
+import { PictureLayer } from './picture_layer.mjs';
 import { ProgramSession } from './program_session.mjs';
 
 const Programs = ['Cirvel1', 'Cirvel2', 'Cirvel3', 'Cirvel4', 'Cirvel5'];
+const Explorers = ['Cirvel4', 'Cirvel5'];
 
 // The colours of a PC's text screen, which the programs' colour numbers
 // were made for: yellow on blue is bright yellow on dark blue.
@@ -22,11 +28,24 @@ const PcColours = {
 // its report follows: all of it stays to be scrolled back to.
 const ScrollbackLines = 40000;
 
-const name = new URLSearchParams(location.search).get('program');
+// Every text of the programs is laid out for 80 columns: a narrower window
+// gets a smaller font rather than wrapped lines; a wider one keeps this size.
+const FontSize = 15;
+const LeastColumns = 80;
+// The smallest font tried: pinch zoom is left to make it readable.
+const SmallestFontSize = 3;
+
+const parameters = new URLSearchParams(location.search);
+const name = parameters.get('program');
 const page = {
   name,
   terminal: null,
+  fit: null,
   session: null,
+  picture: null,
+  keyBar: null,
+  // Why the link's answers were not typed, or null.
+  linkProblem: null,
   start,
 };
 window.cirvelPage = page;
@@ -34,24 +53,98 @@ window.cirvelPage = page;
 const endBar = document.getElementById('end');
 const endText = document.getElementById('end-text');
 const againButton = document.getElementById('again');
+const pictureLink = document.getElementById('picture-link');
+const notice = document.getElementById('notice');
+
+// The font size at which the terminal has at least 80 columns: this size
+// where it fits, else the largest smaller one that does.
+function fitColumns(terminal, fit) {
+  if (terminal.options.fontSize !== FontSize) terminal.options.fontSize = FontSize;
+  let proposed = fit.proposeDimensions();
+  if (proposed && proposed.cols < LeastColumns) {
+    let size = Math.floor((FontSize * proposed.cols / LeastColumns) * 4) / 4;
+    for (; size > SmallestFontSize; size -= 0.25) {
+      terminal.options.fontSize = size;
+      proposed = fit.proposeDimensions();
+      if (!proposed || proposed.cols >= LeastColumns) break;
+    }
+  }
+  fit.fit();
+}
 
 function openTerminal() {
-  const terminal = new Terminal({ scrollback: ScrollbackLines, theme: PcColours, fontSize: 15 });
+  const host = document.getElementById('terminal');
+  const terminal = new Terminal({ scrollback: ScrollbackLines, theme: PcColours, fontSize: FontSize });
   const fit = new FitAddon();
   terminal.loadAddon(fit);
+  page.fit = fit;
   terminal.loadAddon(new ImageAddon());
-  terminal.open(document.getElementById('terminal'));
-  fit.fit();
+  terminal.open(host);
+  fitColumns(terminal, fit);
   let fitting = false;
-  new ResizeObserver(() => {
+  let ratio = window.devicePixelRatio;
+  const refit = () => {
     if (fitting) return;
     fitting = true;
     requestAnimationFrame(() => {
       fitting = false;
-      fit.fit();
+      fitColumns(terminal, fit);
+      // The cells may keep their number and CSS size while the physical
+      // pixels under them change: the program measures the screen again.
+      if (window.devicePixelRatio !== ratio) {
+        ratio = window.devicePixelRatio;
+        page.session?.screenChanged();
+      }
     });
-  }).observe(document.getElementById('terminal'));
+  };
+  new ResizeObserver(refit).observe(host);
+  // A change of devicePixelRatio (zoom, another screen) is a resize of the
+  // picture; xterm.js lays its cells out again for it first, in its own
+  // listener. Zoom resizes the window too, and Chromium's emulated ratio
+  // comes with no event but a resize: the ratio is looked at on every one.
+  const watchRatio = () => {
+    matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`).addEventListener('change', () => {
+      refit();
+      watchRatio();
+    }, { once: true });
+  };
+  window.addEventListener('resize', refit);
+  watchRatio();
+  // A tap on the terminal opens the soft keyboard where there is one.
+  host.addEventListener('click', () => terminal.focus());
   return terminal;
+}
+
+// The keys a link types at the explorer's set-up: a key at the pause, then
+// n, m and f, each with Enter; nothing, and a notice, for a link whose
+// numbers the prompts would not take.
+function linkTyping() {
+  if (!Explorers.includes(name) || !['n', 'm', 'f'].some((key) => parameters.has(key))) return [];
+  const read = (key, low, high) => {
+    const text = parameters.get(key);
+    if (text === null) throw new Error(`the link gives no ${key}`);
+    if (!/^[0-9]+$/.test(text) || Number(text) < low || Number(text) > high) {
+      throw new Error(`the link's ${key} = "${text}" is not a whole number from ${low} to ${high}`);
+    }
+    return Number(text);
+  };
+  try {
+    const n = read('n', 1, 15000);
+    const m = read('m', 1, 32767);
+    const f = read('f', 1, n);
+    return [' ', ...`${n}\r`, ...`${m}\r`, ...`${f}\r`];
+  } catch (error) {
+    page.linkProblem = `${error.message}: its answers were not typed.`;
+    notice.textContent = page.linkProblem;
+    notice.hidden = false;
+    return [];
+  }
+}
+
+function showLink(triple) {
+  const link = new URLSearchParams({ program: name, n: triple.n, m: triple.m, f: triple.f });
+  pictureLink.href = `terminal.html?${link}`;
+  pictureLink.hidden = !page.picture.shown;
 }
 
 function showEnd(session) {
@@ -76,9 +169,14 @@ function showNotStarted(error) {
 async function start() {
   endBar.hidden = true;
   const terminal = page.terminal;
+  // The end bar's rows are the terminal's again before the program
+  // measures the screen.
+  fitColumns(terminal, page.fit);
   terminal.reset();
   terminal.focus();
-  const session = new ProgramSession(terminal);
+  // The link's answers are typed at the first start only.
+  const typing = page.session === null ? linkTyping() : [];
+  const session = new ProgramSession(terminal, page.picture, typing);
   session.onEnd = showEnd;
   page.session = session;
   try {
@@ -98,6 +196,13 @@ async function start() {
 if (Programs.includes(name)) {
   document.title = `${name} — Cirvel`;
   page.terminal = openTerminal();
+  page.picture = new PictureLayer(page.terminal, document.getElementById('terminal'));
+  page.picture.onTriple = showLink;
+  page.picture.onShown = (shown) => {
+    pictureLink.hidden = !shown || page.picture.triple.f === null;
+  };
+  page.keyBar = new KeyBar(document.getElementById('keys'), document.getElementById('keys-toggle'),
+    page.terminal, Explorers.includes(name) ? KeyBar.ExplorerKeys : KeyBar.TextKeys);
   againButton.addEventListener('click', () => start().catch(showNotStarted));
   start().catch(showNotStarted);
 } else {

@@ -1,8 +1,10 @@
-// cirvel_memory_frame Cirvel4|Cirvel5 WIDTH HEIGHT N M F
+// cirvel_memory_frame Cirvel4|Cirvel5 WIDTH HEIGHT N M F [FONT_SCALE]
 //
 // The picture the explorer draws for one triple on the memory device, with
 // the size, numbers and palette of the terminal's pixel device in mode 0,
-// as the page's terminal opens it: "WIDTH HEIGHT\n", then the palette index
+// as the page's canvas opens it, its font drawn FONT_SCALE times (1 unless
+// given; the page's on a screen of that whole devicePixelRatio):
+// "WIDTH HEIGHT\n", then the palette index
 // of every pixel, row by row, a byte each. The web page's tests hold the
 // picture the page received against it.
 #include <cstdio>
@@ -43,14 +45,16 @@ bool ReadNumber(const char* text, int low, int high, int& value) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int width = 0, height = 0, n = 0, m = 0, f = 0;
+  int width = 0, height = 0, n = 0, m = 0, f = 0, scale = 1;
   const std::string_view name = argc > 1 ? argv[1] : "";
-  if (argc != 7 || (name != "Cirvel4" && name != "Cirvel5") ||
+  if ((argc != 7 && argc != 8) || (name != "Cirvel4" && name != "Cirvel5") ||
       !ReadNumber(argv[2], 1, cirvel::graph::MaxDevicePixels, width) ||
       !ReadNumber(argv[3], 1, cirvel::graph::MaxDevicePixels, height) ||
       !ReadNumber(argv[4], 1, cirvel::GraphicsPermutation::N, n) ||
-      !ReadNumber(argv[5], 1, cirvel::MaxM, m) || !ReadNumber(argv[6], 1, n, f)) {
-    std::fprintf(stderr, "usage: cirvel_memory_frame Cirvel4|Cirvel5 WIDTH HEIGHT N M F\n");
+      !ReadNumber(argv[5], 1, cirvel::MaxM, m) || !ReadNumber(argv[6], 1, n, f) ||
+      (argc == 8 && !ReadNumber(argv[7], 1, 16, scale))) {
+    std::fprintf(stderr,
+                 "usage: cirvel_memory_frame Cirvel4|Cirvel5 WIDTH HEIGHT N M F [FONT_SCALE]\n");
     return 2;
   }
   const cirvel::ExplorerProgram& program = name == "Cirvel4" ? Cirvel4 : Cirvel5;
@@ -61,6 +65,7 @@ int main(int argc, char** argv) {
   info.width = width;
   info.height = height;
   cirvel::graph::TerminalPaletteOfMode(0, info.palette);
+  info = cirvel::graph::FontScaled(info, scale);
 
   const cirvel::graph::Framebuffer frame =
       cirvel::DrawOnMemoryDevice(program, info, n, m, f, State, Arrays);

@@ -79,10 +79,11 @@ export function shownLines(output) {
 }
 
 // The picture `program` draws for (n, m, f) on a memory device of
-// width x height in the page's mode: { width, height, pixels }.
-export function memoryFrame(program, width, height, n, m, f) {
+// width x height in the page's mode, its font at `scale`: { width, height,
+// pixels }.
+export function memoryFrame(program, width, height, n, m, f, scale = 1) {
   return new Promise((done, failed) => {
-    const child = spawn(join(NativeBin, 'cirvel_memory_frame'), [program, width, height, n, m, f].map(String),
+    const child = spawn(join(NativeBin, 'cirvel_memory_frame'), [program, width, height, n, m, f, scale].map(String),
       { stdio: ['ignore', 'pipe', 'inherit'] });
     const chunks = collect(child);
     child.on('error', failed);
@@ -92,7 +93,7 @@ export function memoryFrame(program, width, height, n, m, f) {
       const [w, h] = all.subarray(0, header).toString().split(' ').map(Number);
       const pixels = all.subarray(header + 1);
       if (code !== 0 || pixels.length !== w * h) {
-        failed(new Error(`cirvel_memory_frame ${program} ${width} ${height} ${n} ${m} ${f} failed (exit code ${code})`));
+        failed(new Error(`cirvel_memory_frame ${program} ${width} ${height} ${n} ${m} ${f} ${scale} failed (exit code ${code})`));
         return;
       }
       done({ width: w, height: h, pixels });

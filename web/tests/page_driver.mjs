@@ -1,6 +1,7 @@
-// Drives the site in Debian's Chromium, headless, through puppeteer-core:
-// the browser and the site's server are started here and stopped by
-// close(). Shared by the tests and the benchmark.
+// Drives the site in Debian's Chromium or Firefox ESR, headless, through
+// puppeteer-core (Firefox through WebDriver BiDi): the browser and the
+// site's server are started here and stopped by close(). Shared by the
+// tests and the benchmark.
 import assert from 'node:assert/strict';
 import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
@@ -10,14 +11,35 @@ import puppeteer from 'puppeteer-core';
 
 import { serveFolder } from '../static_server.mjs';
 
-// Where Chromium is: CIRVEL_CHROMIUM, else Debian's.
+// Where the browsers are: CIRVEL_CHROMIUM and CIRVEL_FIREFOX, else Debian's.
 const ChromiumPath = process.env.CIRVEL_CHROMIUM || '/usr/bin/chromium';
+const FirefoxPath = process.env.CIRVEL_FIREFOX || '/usr/bin/firefox-esr';
+// The browsers the tests that hold in every browser run in.
+export const Browsers = (process.env.CIRVEL_BROWSERS || 'chromium,firefox').split(',');
 // A page that stops answering has failed; no single step of the tests
 // waits longer than this.
 export const StepTimeoutMs = 120000;
 
-export async function openBrowser(site) {
+export async function openBrowser(site, kind = 'chromium') {
   const server = await serveFolder(site);
+  if (kind === 'firefox') {
+    let browser;
+    try {
+      browser = await puppeteer.launch({ browser: 'firefox', executablePath: FirefoxPath, headless: true, protocolTimeout: StepTimeoutMs });
+    } catch (error) {
+      await server.close();
+      throw error;
+    }
+    return {
+      server,
+      browser,
+      kind,
+      async close() {
+        await browser.close();
+        await server.close();
+      },
+    };
+  }
   const profile = await mkdtemp(join(tmpdir(), 'cirvel-chromium-'));
   const args = [
     '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
@@ -37,6 +59,7 @@ export async function openBrowser(site) {
   return {
     server,
     browser,
+    kind,
     async close() {
       await browser.close();
       await server.close();
@@ -45,16 +68,19 @@ export async function openBrowser(site) {
   };
 }
 
-// Opens the program's page at that window size and waits for its program
-// to be running. `requests` collects every address the page asked for.
-export async function openProgram(browser, server, name, { width = 1024, height = 768 } = {}) {
+// Opens the program's page at that window size (CSS pixels; `ratio`, the
+// devicePixelRatio; `touch`, a touch screen) and waits for its program to
+// be running; `query` adds to the page's address. `requests` collects
+// every address the page asked for.
+export async function openProgram(browser, server, name,
+  { width = 1024, height = 768, ratio = 1, touch = false, query = '' } = {}) {
   const page = await browser.newPage();
   page.setDefaultTimeout(StepTimeoutMs);
-  await page.setViewport({ width, height });
+  await page.setViewport({ width, height, deviceScaleFactor: ratio, hasTouch: touch, isMobile: touch });
   const requests = watchRequests(page);
   const failures = [];
   page.on('pageerror', (error) => failures.push(String(error)));
-  await page.goto(`${server.url}terminal.html?program=${name}`);
+  await page.goto(`${server.url}terminal.html?program=${name}${query}`);
   await page.waitForFunction(() => window.cirvelPage?.session !== null && window.cirvelPage?.session !== undefined);
   return { page, requests, failures };
 }
@@ -72,7 +98,7 @@ export function watchRequests(page) {
 
 // The page asked for its own files only, and had all of them.
 export function assertOwnFilesOnly(requests, server) {
-  assert.deepEqual(requests.asked.filter((url) => !url.startsWith(server.url)), [],
+  assert.deepEqual(requests.asked.filter((url) => !url.startsWith(server.url) && !url.startsWith('data:')), [],
     'the page asked for addresses beyond its own files');
   assert.deepEqual(requests.unanswered, [], 'the page asked for files the site does not have');
 }

@@ -1,0 +1,16 @@
+// The devices the programs open, as the platform they were built for has
+// them: on a terminal the real devices and their detection (detection.h),
+// in a web page the page's own canvas beside them (web/web_device.h).
+#pragma once
+
+#include "device.h"
+
+namespace cirvel {
+class GraphicsHooks;
+}  // namespace cirvel
+
+namespace cirvel::graph {
+
+DeviceOpener PlatformDevices(GraphicsHooks& console);
+
+}  // namespace cirvel::graph
