@@ -367,6 +367,15 @@ PtyScreen::PtyScreen(std::vector<std::string> argv, int rows, int columns,
 
   pid_t pid = ::forkpty(&impl_->master, nullptr, nullptr, &size);
   if (pid == 0) {
+    // A terminal emulator starts its program with every signal at its
+    // default and none blocked, whatever it inherited itself: a test run
+    // started in the background of a script ignores SIGINT and SIGQUIT, and
+    // its programs would take no notice of the Ctrl-C the tests type.
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number)
+      ::signal(signal_number, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
     ::setenv("TERM", "xterm-256color", 1);
     for (const std::string& entry : environment) ::putenv(const_cast<char*>(entry.c_str()));
     if (processors > 0) KeepToProcessors(processors);
