@@ -341,7 +341,10 @@ class ProbeInAShell : public testing::Test {
     ASSERT_TRUE(PromptBelow("Stopped")) << shell.Diagnosis();
   }
   // Ctrl-Z, bg (the terminal left alone while the job runs in the
-  // background), then fg, until the terminal is raw again.
+  // background), then fg, until the terminal is raw again and the screen
+  // shows the fg. The modes are read as they are now, the screen only as far
+  // as its output was read: a screen left behind still shows the prompt fg
+  // was typed at, which a look for the next prompt would take for it.
   void BackgroundThenForeground() {
     ASSERT_NO_FATAL_FAILURE(Suspend());
     shell.Send("bg\r");
@@ -351,13 +354,18 @@ class ProbeInAShell : public testing::Test {
     EXPECT_TRUE(shell.TerminalCooked()) << "a job in the background leaves the terminal alone\n"
                                         << shell.Diagnosis();
     shell.Send("fg\r");
-    ASSERT_TRUE(shell.WaitUntil([&] { return !shell.TerminalCooked(); })) << shell.Diagnosis();
+    ASSERT_TRUE(shell.WaitUntil([&] { return !shell.TerminalCooked() && shell.RowWith(Fg) >= 0; }))
+        << shell.Diagnosis();
   }
+  // The shell's prompt, on a row below the one showing `text`: a prompt
+  // written after it, not one the screen showed before.
   bool PromptBelow(const std::string& text) {
     return shell.WaitUntil([&] {
-      return shell.Row(shell.CursorRow()) == "$" && shell.CursorRow() > shell.RowWith(text);
+      const int row = shell.RowWith(text);
+      return row >= 0 && shell.Row(shell.CursorRow()) == "$" && shell.CursorRow() > row;
     });
   }
+  static constexpr char Fg[] = "$ fg";
   // Raw mode: a key arrives without Enter; then the probe and the shell end.
   void ExpectRawThenQuit() {
     shell.Send("x");
@@ -403,9 +411,7 @@ TEST_F(ProbeInAShell, PollingJobBgThenFgTakesRawModeBack) {
   ASSERT_TRUE(shell.WaitForText("[busy]")) << shell.Diagnosis();
   ASSERT_NO_FATAL_FAILURE(BackgroundThenForeground());
   shell.Send("\x1b");
-  ASSERT_TRUE(shell.WaitUntil([&] {
-    return shell.Row(shell.CursorRow()) == "$" && shell.CursorRow() > shell.RowWith("fg");
-  })) << shell.Diagnosis();
+  ASSERT_TRUE(PromptBelow(Fg)) << shell.Diagnosis();
   shell.Send("exit\r");
   EXPECT_EQ(shell.WaitExit(), 0) << "the job ended by Esc, with success\n" << shell.Diagnosis();
 }
