@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <compare>
 #include <cstdlib>
 #include <dirent.h>
 #include <cstdint>

@@ -21,7 +21,6 @@
 #include <cstring>
 #include <fstream>
 #include <initializer_list>
-#include <sstream>
 #include <string_view>
 #include <utility>
 
@@ -212,11 +211,12 @@ void DescribeProcesses(pid_t process, int depth, std::string& text) {
     text += std::string(2 * depth, ' ') + std::to_string(process) + " gone\n";
     return;
   }
-  std::istringstream fields(stat.substr(name_end + 1));
-  std::string state, parent, group;
-  fields >> state >> parent >> group;
-  text += std::string(2 * depth, ' ') + std::to_string(process) + " group " + group + " state " +
-          state + " " + stat.substr(name_start + 1, name_end - name_start - 1);
+  char state = '?';
+  long parent = 0, group = 0;
+  std::sscanf(stat.c_str() + name_end + 1, " %c %ld %ld", &state, &parent, &group);
+  text += std::string(2 * depth, ' ') + std::to_string(process) + " group " +
+          std::to_string(group) + " state " + state + " " +
+          stat.substr(name_start + 1, name_end - name_start - 1);
   // A job that takes no notice of a signal key: is the signal pending, blocked, caught?
   std::ifstream status_file(folder + "/status");
   for (std::string line; std::getline(status_file, line);) {
