@@ -324,10 +324,12 @@ TEST(ExplorerInAShell, ResumedJobShowsThePictureAgainWithoutAKey) {
   shell.Send("\x1b[A");  // Up: m + 1
   ASSERT_TRUE(shell.WaitForText("n = 10, m = 3,")) << shell.ScreenText();
   shell.Send("\x1b");
+  // A prompt below the fg: written after the program ended, not the one fg was typed at.
   ASSERT_TRUE(shell.WaitUntil([&] {
-    return !shell.AlternateScreen() && shell.Row(shell.CursorRow()) == "$" &&
-           shell.CursorRow() > shell.RowWith("fg");
-  })) << shell.ScreenText();
+    const int fg = shell.RowWith("$ fg");
+    return !shell.AlternateScreen() && fg >= 0 && shell.Row(shell.CursorRow()) == "$" &&
+           shell.CursorRow() > fg;
+  })) << shell.Diagnosis();
   EXPECT_TRUE(shell.CursorVisible());
   shell.Send("exit\r");
   EXPECT_EQ(shell.WaitExit(), 0);

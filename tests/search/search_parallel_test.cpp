@@ -6,6 +6,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <compare>
 #include <cstdlib>
 #include <dirent.h>
 #include <cstdint>
@@ -14,6 +16,7 @@
 #include <initializer_list>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dialogue.h"
@@ -137,29 +140,52 @@ int Workers() {
   return count;
 }
 
+// The workers still listed once the kernel has let go of those that ended: a
+// joined thread may stay listed in /proc/self/task for a moment after its
+// join returned, and one that was never joined stays for good.
+int WorkersLeft() {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  int left = Workers();
+  while (left > 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    left = Workers();
+  }
+  return left;
+}
+
 bool Blocks(const Task& task, int signal_number) {
   return (task.blocked >> (signal_number - 1)) & 1;
 }
 
 // A thread starts with every signal blocked until its own mask is set, so
 // the workers' masks are looked at, every thousand polls, until each shows
-// a mask of its own (SIGSEGV open) or the look-out ends.
+// a mask of its own (SIGSEGV open). The last look waits for that: on a busy
+// machine a worker may not have had the processor once in the whole search.
 class WatchingConsole : public test::ScriptedConsole {
  public:
   explicit WatchingConsole(long last_look) : last_look_(last_look) {}
   bool LookForKey() override {
     ++polls_;
     if (!settled_ && polls_ % 1000 == 0 && polls_ <= last_look_) {
-      seen = Tasks();
-      settled_ = true;
-      for (const Task& task : seen)
-        if (task.name == WorkerName && Blocks(task, SIGSEGV)) settled_ = false;
+      Look();
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (!settled_ && polls_ + 1000 > last_look_ &&
+             std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        Look();
+      }
     }
     return ScriptedConsole::LookForKey();
   }
   std::vector<Task> seen;
 
  private:
+  void Look() {
+    seen = Tasks();
+    settled_ = true;
+    for (const Task& task : seen)
+      if (task.name == WorkerName && Blocks(task, SIGSEGV)) settled_ = false;
+  }
   long last_look_;
   long polls_ = 0;
   bool settled_ = false;
@@ -173,7 +199,7 @@ TEST(ParallelSearch, WorkersTakeNoTerminalSignalsAndAreGoneBeforeTheQuitAction) 
   console.ArriveAfterPolls(Polls, "\x1b");
   int workers_at_quit = -1;
   Dialogue dialogue(console, [&] {
-    workers_at_quit = Workers();
+    workers_at_quit = WorkersLeft();
     console.HaltProgram(0);
   });
   ParallelEngine engine{Threads};
@@ -181,7 +207,7 @@ TEST(ParallelSearch, WorkersTakeNoTerminalSignalsAndAreGoneBeforeTheQuitAction) 
   SearchState state;
   EXPECT_THROW(Search(engine, triple, state, dialogue), test::Halted);
   EXPECT_EQ(workers_at_quit, 0);
-  EXPECT_EQ(Workers(), 0);
+  EXPECT_EQ(WorkersLeft(), 0);
 
   const long caller = static_cast<long>(syscall(SYS_gettid));
   int workers_seen = 0;
@@ -221,7 +247,7 @@ TEST(ParallelSearch, WorkersAreGoneWhenTheSearchEnds) {
   SearchState state;
   Search(engine, triple, state, dialogue);
   EXPECT_EQ(triple.n, LargestSearchN + 1);
-  EXPECT_EQ(Workers(), 0);
+  EXPECT_EQ(WorkersLeft(), 0);
 }
 
 TEST(AvailableThreads, FollowsTheAffinityMask) {

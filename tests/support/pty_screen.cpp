@@ -16,7 +16,10 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <initializer_list>
 #include <string_view>
 #include <utility>
@@ -170,6 +173,86 @@ class WithoutBackgroundColourErase {
   State state_ = State::Ground;
   std::string held_;
 };
+
+// The modes that tell cooked input from raw, as stty names them.
+std::string DescribeModes(const termios& modes) {
+  struct Flag {
+    const char* name;
+    tcflag_t termios::*field;
+    tcflag_t bit;
+  };
+  static const Flag flags[] = {
+      {"icanon", &termios::c_lflag, ICANON}, {"echo", &termios::c_lflag, ECHO},
+      {"isig", &termios::c_lflag, ISIG},     {"iexten", &termios::c_lflag, IEXTEN},
+      {"tostop", &termios::c_lflag, TOSTOP}, {"icrnl", &termios::c_iflag, ICRNL},
+      {"ixon", &termios::c_iflag, IXON},     {"opost", &termios::c_oflag, OPOST},
+  };
+  std::string text;
+  for (const Flag& flag : flags) {
+    if (!text.empty()) text += ' ';
+    if ((modes.*flag.field & flag.bit) == 0) text += '-';
+    text += flag.name;
+  }
+  text += " min " + std::to_string(modes.c_cc[VMIN]) + " time " + std::to_string(modes.c_cc[VTIME]);
+  return text;
+}
+
+// One line of `process` and of every process below it: its id, group,
+// state, name and signals, from /proc.
+void DescribeProcesses(pid_t process, int depth, std::string& text) {
+  const std::string folder = "/proc/" + std::to_string(process);
+  std::ifstream stat_file(folder + "/stat");
+  std::string stat;
+  std::getline(stat_file, stat);
+  // The name may hold blanks and parentheses: the fields go on after the last ')'.
+  const std::size_t name_end = stat.rfind(')');
+  const std::size_t name_start = stat.find('(');
+  if (name_end == std::string::npos || name_start == std::string::npos) {
+    text += std::string(2 * depth, ' ') + std::to_string(process) + " gone\n";
+    return;
+  }
+  char state = '?';
+  long parent = 0, group = 0;
+  std::sscanf(stat.c_str() + name_end + 1, " %c %ld %ld", &state, &parent, &group);
+  text += std::string(2 * depth, ' ') + std::to_string(process) + " group " +
+          std::to_string(group) + " state " + state + " " +
+          stat.substr(name_start + 1, name_end - name_start - 1);
+  // A job that takes no notice of a signal key: is the signal pending, blocked, caught?
+  std::ifstream status_file(folder + "/status");
+  for (std::string line; std::getline(status_file, line);) {
+    for (const char* field : {"SigPnd:", "ShdPnd:", "SigBlk:", "SigCgt:"}) {
+      if (line.rfind(field, 0) != 0) continue;
+      const std::size_t value = line.find_first_not_of(" \t", std::strlen(field));
+      text += std::string(" ") + field + (value == std::string::npos ? "" : line.substr(value));
+    }
+  }
+  text += "\n";
+  std::ifstream children_file(folder + "/task/" + std::to_string(process) + "/children");
+  long child = 0;
+  while (children_file >> child) DescribeProcesses(static_cast<pid_t>(child), depth + 1, text);
+}
+
+// Bytes as C would write them, a line break after each newline.
+std::string ShowBytes(std::string_view bytes) {
+  std::string text;
+  for (char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      text += "\\n\n";
+    } else if (c == '\r') {
+      text += "\\r";
+    } else if (c == '\x1b') {
+      text += "\\e";
+    } else if (byte < 0x20 || byte == 0x7f) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+      text += escaped;
+    } else {
+      text += c;
+    }
+  }
+  return text;
+}
 
 }  // namespace
 
@@ -367,6 +450,15 @@ PtyScreen::PtyScreen(std::vector<std::string> argv, int rows, int columns,
 
   pid_t pid = ::forkpty(&impl_->master, nullptr, nullptr, &size);
   if (pid == 0) {
+    // A terminal emulator starts its program with every signal at its
+    // default and none blocked, whatever it inherited itself: a test run
+    // started in the background of a script ignores SIGINT and SIGQUIT, and
+    // its programs would take no notice of the Ctrl-C the tests type.
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number)
+      ::signal(signal_number, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
     ::setenv("TERM", "xterm-256color", 1);
     for (const std::string& entry : environment) ::putenv(const_cast<char*>(entry.c_str()));
     if (processors > 0) KeepToProcessors(processors);
@@ -570,6 +662,29 @@ bool PtyScreen::TerminalCooked() const {
 }
 
 const std::string& PtyScreen::Output() const { return impl_->output; }
+
+std::string PtyScreen::Diagnosis() const {
+  std::string text = "screen (cursor at row " + std::to_string(CursorRow()) + ", column " +
+                     std::to_string(CursorColumn()) + "):\n" + ScreenText() + "\n";
+  termios modes{};
+  if (::tcgetattr(impl_->master, &modes) == 0)
+    text += "terminal modes: " + DescribeModes(modes) + "\n";
+  else
+    text += "terminal modes: unknown (" + std::string(std::strerror(errno)) + ")\n";
+  text += "foreground process group: " + std::to_string(::tcgetpgrp(impl_->master)) + "\n";
+  if (impl_->exited) {
+    text += "program ended: " + std::to_string(impl_->exit_code) + "\n";
+  } else if (impl_->child > 0) {
+    text += "processes:\n";
+    DescribeProcesses(impl_->child, 1, text);
+  }
+  constexpr std::size_t Tail = 1500;
+  const std::string_view output(impl_->output);
+  text += "last output (" + std::to_string(std::min(output.size(), Tail)) + " of " +
+          std::to_string(output.size()) + " bytes):\n" +
+          ShowBytes(output.substr(output.size() - std::min(output.size(), Tail)));
+  return text;
+}
 
 void PtyScreen::AnswerQuery(std::string query, std::vector<std::string> pieces, int gap_ms) {
   impl_->own_answers.push_back({std::move(query), std::move(pieces), gap_ms, 0});

@@ -72,6 +72,11 @@ class PtyScreen {
   bool TerminalCooked() const;
   // Every byte the program wrote, for diagnostics.
   const std::string& Output() const;
+  // What a failed wait needs to be understood: the screen, the terminal's
+  // modes and foreground process group, the program's processes with their
+  // states and signals, and the last of the output with its control bytes
+  // shown.
+  std::string Diagnosis() const;
 
   // A terminal that answers a query its own way, once: the next time the
   // program sends `query`, the emulator neither sees it nor answers it, and

@@ -324,51 +324,60 @@ class ProbeInAShell : public testing::Test {
  protected:
   // Starts the probe by `command_line`, which ends in the probe.
   void Start(const std::string& command_line) {
-    ASSERT_TRUE(shell.WaitForText("$"));
+    ASSERT_TRUE(shell.WaitForText("$")) << shell.Diagnosis();
     shell.Send(command_line + "\r");
-    ASSERT_TRUE(shell.WaitForText("line> ")) << shell.ScreenText();
+    ASSERT_TRUE(shell.WaitForText("line> ")) << shell.Diagnosis();
   }
   // The probe waiting for keys, reporting each.
   void StartReadingKeys() {
     Start(CONSOLE_PROBE);
     shell.Send("keys\r");
-    ASSERT_TRUE(shell.WaitForText("[keys]"));
+    ASSERT_TRUE(shell.WaitForText("[keys]")) << shell.Diagnosis();
   }
   // Ctrl-Z, until the shell's prompt below the report shows the stop dealt with.
   void Suspend() {
     shell.Send("\x1a");
-    ASSERT_TRUE(shell.WaitForText("Stopped")) << shell.ScreenText();
-    ASSERT_TRUE(PromptBelow("Stopped")) << shell.ScreenText();
+    ASSERT_TRUE(shell.WaitForText("Stopped")) << shell.Diagnosis();
+    ASSERT_TRUE(PromptBelow("Stopped")) << shell.Diagnosis();
   }
   // Ctrl-Z, bg (the terminal left alone while the job runs in the
-  // background), then fg, until the terminal is raw again.
+  // background), then fg, until the terminal is raw again and the screen
+  // shows the fg. The modes are read as they are now, the screen only as far
+  // as its output was read: a screen left behind still shows the prompt fg
+  // was typed at, which a look for the next prompt would take for it.
   void BackgroundThenForeground() {
     ASSERT_NO_FATAL_FAILURE(Suspend());
     shell.Send("bg\r");
     ASSERT_TRUE(shell.WaitUntil([&] {
       return shell.RowWith("&") > shell.RowWith("Stopped") && shell.Row(shell.CursorRow()) == "$";
-    })) << shell.ScreenText();
-    EXPECT_TRUE(shell.TerminalCooked()) << "a job in the background leaves the terminal alone";
+    })) << shell.Diagnosis();
+    EXPECT_TRUE(shell.TerminalCooked()) << "a job in the background leaves the terminal alone\n"
+                                        << shell.Diagnosis();
     shell.Send("fg\r");
-    ASSERT_TRUE(shell.WaitUntil([&] { return !shell.TerminalCooked(); })) << shell.ScreenText();
+    ASSERT_TRUE(shell.WaitUntil([&] { return !shell.TerminalCooked() && shell.RowWith(Fg) >= 0; }))
+        << shell.Diagnosis();
   }
+  // The shell's prompt, on a row below the one showing `text`: a prompt
+  // written after it, not one the screen showed before.
   bool PromptBelow(const std::string& text) {
     return shell.WaitUntil([&] {
-      return shell.Row(shell.CursorRow()) == "$" && shell.CursorRow() > shell.RowWith(text);
+      const int row = shell.RowWith(text);
+      return row >= 0 && shell.Row(shell.CursorRow()) == "$" && shell.CursorRow() > row;
     });
   }
+  static constexpr char Fg[] = "$ fg";
   // Raw mode: a key arrives without Enter; then the probe and the shell end.
   void ExpectRawThenQuit() {
     shell.Send("x");
-    EXPECT_TRUE(shell.WaitForText("120 ")) << shell.ScreenText();
+    EXPECT_TRUE(shell.WaitForText("120 ")) << shell.Diagnosis();
     shell.Send("q");
-    ASSERT_TRUE(shell.WaitForText("113 "));
+    ASSERT_TRUE(shell.WaitForText("113 ")) << shell.Diagnosis();
     shell.Send("quit\r");
-    ASSERT_TRUE(shell.WaitForText("[quit]")) << shell.ScreenText();
+    ASSERT_TRUE(shell.WaitForText("[quit]")) << shell.Diagnosis();
     // The shell's prompt again, below the probe's last line.
-    ASSERT_TRUE(PromptBelow("[quit]")) << shell.ScreenText();
+    ASSERT_TRUE(PromptBelow("[quit]")) << shell.Diagnosis();
     shell.Send("exit\r");
-    EXPECT_EQ(shell.WaitExit(), 0);
+    EXPECT_EQ(shell.WaitExit(), 0) << shell.Diagnosis();
   }
 
   PtyScreen shell{{"/bin/bash", "--norc", "--noprofile", "--noediting", "-i"}, 25, 80, {"PS1=$ "}};
@@ -381,7 +390,7 @@ TEST_F(ProbeInAShell, CtrlZSuspendsInCookedModeAndFgResumesRaw) {
   EXPECT_TRUE(shell.PenDefault());
   shell.Send("fg\r");
   // Raw again: the terminal's modes change once the probe runs on.
-  EXPECT_TRUE(shell.WaitUntil([&] { return !shell.TerminalCooked(); }));
+  EXPECT_TRUE(shell.WaitUntil([&] { return !shell.TerminalCooked(); })) << shell.Diagnosis();
   ExpectRawThenQuit();
 }
 
@@ -399,14 +408,12 @@ TEST_F(ProbeInAShell, BgThenFgTakesRawModeBack) {
 TEST_F(ProbeInAShell, PollingJobBgThenFgTakesRawModeBack) {
   Start(CONSOLE_PROBE);
   shell.Send("busy\r");
-  ASSERT_TRUE(shell.WaitForText("[busy]")) << shell.ScreenText();
+  ASSERT_TRUE(shell.WaitForText("[busy]")) << shell.Diagnosis();
   ASSERT_NO_FATAL_FAILURE(BackgroundThenForeground());
   shell.Send("\x1b");
-  ASSERT_TRUE(shell.WaitUntil([&] {
-    return shell.Row(shell.CursorRow()) == "$" && shell.CursorRow() > shell.RowWith("fg");
-  })) << shell.ScreenText();
+  ASSERT_TRUE(PromptBelow(Fg)) << shell.Diagnosis();
   shell.Send("exit\r");
-  EXPECT_EQ(shell.WaitExit(), 0) << "the job ended by Esc, with success";
+  EXPECT_EQ(shell.WaitExit(), 0) << "the job ended by Esc, with success\n" << shell.Diagnosis();
 }
 
 // A long table written, then Ctrl-Z and bg, under the terminal's tostop
@@ -416,7 +423,7 @@ class TableInTheBackground : public ProbeInAShell {
   void PrintThenBg(const std::string& tostop) {
     Start("set -b; stty " + tostop + "; " + std::string(CONSOLE_PROBE));
     shell.Send("print\r");
-    ASSERT_TRUE(shell.WaitForText("1000 "));
+    ASSERT_TRUE(shell.WaitForText("1000 ")) << shell.Diagnosis();
     Suspend();
     before_bg_ = Largest();
     shell.Send("bg\r");
@@ -452,29 +459,29 @@ TEST_F(TableInTheBackground, WithTostopTheJobStopsWhenItWritesAndFgGoesOnRaw) {
       count += line.find("Stopped") != std::string::npos;
     return count;
   };
-  ASSERT_TRUE(shell.WaitUntil([&] { return stops() == 2; })) << shell.ScreenText();
-  EXPECT_TRUE(shell.TerminalCooked()) << "a stopped job leaves the terminal alone";
+  ASSERT_TRUE(shell.WaitUntil([&] { return stops() == 2; })) << shell.Diagnosis();
+  EXPECT_TRUE(shell.TerminalCooked()) << "a stopped job leaves the terminal alone\n"
+                                      << shell.Diagnosis();
   EXPECT_EQ(Largest(), before_bg_) << "nothing written over the shell's lines";
   shell.Send("fg\r");
-  EXPECT_TRUE(shell.WaitUntil([&] { return !shell.TerminalCooked(); })) << shell.ScreenText();
+  EXPECT_TRUE(shell.WaitUntil([&] { return !shell.TerminalCooked(); })) << shell.Diagnosis();
   const long at_fg = Largest();
-  EXPECT_TRUE(shell.WaitUntil([&] { return Largest() > at_fg + 20000; })) << shell.ScreenText();
+  EXPECT_TRUE(shell.WaitUntil([&] { return Largest() > at_fg + 20000; })) << shell.Diagnosis();
   // Raw mode keeps the signal keys.
   shell.Send("\x03");
   ASSERT_TRUE(shell.WaitUntil([&] { return shell.Row(shell.CursorRow()) == "$"; }))
-      << shell.ScreenText();
+      << shell.Diagnosis();
   // The shell ends with the status of its last job.
   shell.Send("exit\r");
-  EXPECT_EQ(shell.WaitExit(), 128 + SIGINT);
+  EXPECT_EQ(shell.WaitExit(), 128 + SIGINT) << shell.Diagnosis();
 }
 
 // Without tostop the job writes on from the background and is not stopped.
 TEST_F(TableInTheBackground, WithoutTostopTheJobWritesOn) {
   PrintThenBg("-tostop");
-  EXPECT_TRUE(shell.WaitUntil([&] { return Largest() > before_bg_ + 20000; }))
-      << shell.ScreenText();
+  EXPECT_TRUE(shell.WaitUntil([&] { return Largest() > before_bg_ + 20000; })) << shell.Diagnosis();
   shell.Send("kill %1; wait; exit\r");
-  EXPECT_NE(shell.WaitExit(), -1);
+  EXPECT_NE(shell.WaitExit(), -1) << shell.Diagnosis();
 }
 
 TEST_F(TerminalConsoleOnScreen, WindowSizeIsTheTerminals) {

@@ -95,7 +95,9 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
       console.EndLine();
     } else if (line == "query") {
       // Keys typed before the terminal answers stay keys: the test types
-      // them at this line, and the query waits until they have come.
+      // them at this line, and the query waits until they have come. The
+      // emulator that answers is the test's, which answers only when a busy
+      // machine lets the test run: the queries wait long for it.
       console.WriteText("type ahead");
       console.EndLine();
       console.Flush();
@@ -110,7 +112,7 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
                                        return bytes.size() > 3 && bytes.substr(0, 3) == "\x1b[?" &&
                                               bytes.back() == 'c';
                                      },
-                                     1000);
+                                     10000);
       // An answer of two sequences is taken whole.
       std::string both = terminal == nullptr ? "none"
                                              : terminal->Query(
@@ -119,7 +121,7 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
                                                      return bytes.substr(0, 3) == "\x1b[?" &&
                                                             bytes.size() > 3 && bytes.back() == 'n';
                                                    },
-                                                   1000);
+                                                   10000);
       for (char& c : answer)
         if (c == '\x1b') c = 'E';
       for (char& c : both)
