@@ -1,0 +1,50 @@
+#include "pending_lines.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "parallel_parts.h"
+#include "raster.h"
+
+namespace cirvel::graph {
+
+namespace {
+
+// Below this many pixels the lines are drawn here at once: waking the
+// workers costs more than it saves.
+constexpr std::size_t PixelsWorthStrips = 1 << 18;
+// Strips per thread: the lines crowd the screen's middle, and strips of
+// the top and bottom finish early.
+constexpr int StripsPerThread = 2;
+
+}  // namespace
+
+void PendingLines::Add(int x0, int y0, int x1, int y1, std::uint8_t colour, int thickness) {
+  lines_.push_back({x0, y0, x1, y1, colour, static_cast<std::uint8_t>(thickness)});
+  pixels_ += static_cast<std::size_t>(std::max(std::abs(x1 - x0), std::abs(y1 - y0)) + 1) *
+             static_cast<std::size_t>(thickness);
+}
+
+void PendingLines::Discard() {
+  lines_.clear();
+  pixels_ = 0;
+}
+
+void PendingLines::DrawOn(Framebuffer& screen) {
+  const int strips = pixels_ < PixelsWorthStrips
+                         ? 1
+                         : std::min(PartThreads() * StripsPerThread, std::max(screen.height, 1));
+  if (strips == 1) {
+    for (const Line& l : lines_) PlotLine(screen, l.x0, l.y0, l.x1, l.y1, l.colour, l.thickness);
+  } else {
+    ForEachPart(strips, [&](int strip) {
+      const int top = static_cast<int>(static_cast<long>(screen.height) * strip / strips);
+      const int bottom = static_cast<int>(static_cast<long>(screen.height) * (strip + 1) / strips);
+      for (const Line& l : lines_)
+        PlotLineWithin(screen, top, bottom, l.x0, l.y0, l.x1, l.y1, l.colour, l.thickness);
+    });
+  }
+  Discard();
+}
+
+}  // namespace cirvel::graph
