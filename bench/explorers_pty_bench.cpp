@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -256,15 +255,30 @@ void BM_KeyAnsweredOnTerminal(benchmark::State& state, const ProgramCase& progra
       cycles = CycleStart(m, f);
     }
   };
+  // A character picture's status line and cyclic notation stay on the rows
+  // of the first picture; reading only those rows keeps the emulator's
+  // screen of 40000 cells from being read whole at every piece of output.
+  int status_row = -1, cycles_row = -1;
+  const auto on_row = [&](int row, const std::string& text) {
+    return screen.Row(row).find(text) != std::string::npos;
+  };
   const auto shown = [&](std::size_t from) {
-    return pixels ? screen.WaitUntil([&] { return EndsWith(screen.Output(), from, image); }, 60000)
-                  : screen.WaitForText(status, 60000) && screen.WaitForText(cycles, 60000);
+    if (pixels)
+      return screen.WaitUntil([&] { return EndsWith(screen.Output(), from, image); }, 60000);
+    if (status_row < 0)
+      return screen.WaitForText(status, 60000) && screen.WaitForText(cycles, 60000);
+    return screen.WaitUntil(
+        [&] { return on_row(cycles_row, cycles) && on_row(status_row, status); }, 60000);
   };
   int f = 1;
   prepare(f);
   if (!shown(first_frame)) {
     return state.SkipWithError(
         ("the first picture did not come; the screen shows\n" + screen.ScreenText()).c_str());
+  }
+  if (!pixels) {
+    status_row = screen.RowWith(status);
+    cycles_row = screen.RowWith(cycles);
   }
 
   std::size_t bytes = 0;

@@ -10,6 +10,7 @@
 #include "font8x8.h"
 #include "graph.h"
 #include "palette.h"
+#include "pending_lines.h"
 #include "raster.h"
 
 namespace cirvel::graph {

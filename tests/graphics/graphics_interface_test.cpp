@@ -12,6 +12,7 @@
 #include "device.h"
 #include "graph.h"
 #include "graph_inspection.h"
+#include "memory_device.h"
 #include "memory_devices.h"
 #include "palette.h"
 #include "presentation_pacing.h"
