@@ -16,6 +16,9 @@ constexpr std::size_t PixelsWorthStrips = 1 << 18;
 // Strips per thread: the lines crowd the screen's middle, and strips of
 // the top and bottom finish early.
 constexpr int StripsPerThread = 2;
+// Each strip a line crosses costs its clipping again: a long line crosses
+// strips of fewer rows by the dozen, and they cost more than they share.
+constexpr int MinStripRows = 96;
 
 }  // namespace
 
@@ -31,9 +34,10 @@ void PendingLines::Discard() {
 }
 
 void PendingLines::DrawOn(Framebuffer& screen) {
-  const int strips = pixels_ < PixelsWorthStrips
-                         ? 1
-                         : std::min(PartThreads() * StripsPerThread, std::max(screen.height, 1));
+  const int strips =
+      pixels_ < PixelsWorthStrips
+          ? 1
+          : std::max(1, std::min(PartThreads() * StripsPerThread, screen.height / MinStripRows));
   if (strips == 1) {
     for (const Line& l : lines_) PlotLine(screen, l.x0, l.y0, l.x1, l.y1, l.colour, l.thickness);
   } else {
