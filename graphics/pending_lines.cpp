@@ -10,9 +10,12 @@ namespace cirvel::graph {
 
 namespace {
 
-// Below this many pixels the lines are drawn here at once: waking the
-// workers costs more than it saves.
+// Below this many pixels of lines, or on a screen of fewer pixels (a
+// character device's, a window's mode), the lines are drawn here at once:
+// waking the workers, and clipping each line again in every strip, cost
+// more than they save, all the more on a busy machine.
 constexpr std::size_t PixelsWorthStrips = 1 << 18;
+constexpr long ScreenWorthStrips = 1 << 20;
 // Strips per thread: the lines crowd the screen's middle, and strips of
 // the top and bottom finish early.
 constexpr int StripsPerThread = 2;
@@ -35,7 +38,8 @@ void PendingLines::Discard() {
 
 void PendingLines::DrawOn(Framebuffer& screen) {
   const int strips =
-      pixels_ < PixelsWorthStrips
+      pixels_ < PixelsWorthStrips ||
+              static_cast<long>(screen.width) * screen.height < ScreenWorthStrips
           ? 1
           : std::max(1, std::min(PartThreads() * StripsPerThread, screen.height / MinStripRows));
   if (strips == 1) {
