@@ -11,11 +11,11 @@ namespace cirvel::graph {
 namespace {
 
 // Below this many pixels of lines, or on a screen of fewer pixels (a
-// character device's, a window's mode), the lines are drawn here at once:
-// waking the workers, and clipping each line again in every strip, cost
-// more than they save, all the more on a busy machine.
+// character device's, a window's smaller modes), the lines are drawn here
+// at once: waking the workers, and clipping each line again in every strip,
+// cost more than they save, all the more on a busy machine.
 constexpr std::size_t PixelsWorthStrips = 1 << 18;
-constexpr long ScreenWorthStrips = 1 << 20;
+constexpr long ScreenWorthStrips = 1 << 19;
 // Strips per thread: the lines crowd the screen's middle, and strips of
 // the top and bottom finish early.
 constexpr int StripsPerThread = 2;
