@@ -16,9 +16,10 @@ namespace {
 // cost more than they save, all the more on a busy machine.
 constexpr std::size_t PixelsWorthStrips = 1 << 18;
 constexpr long ScreenWorthStrips = 1 << 19;
-// Strips per thread: the lines crowd the screen's middle, and strips of
-// the top and bottom finish early.
-constexpr int StripsPerThread = 2;
+// A strip per thread: two, which let the threads of the crowded middle
+// share their work, cost an eighth more processor time in clipping (a 4K
+// picture of 30000 chords) for the same frame time.
+constexpr int StripsPerThread = 1;
 // Each strip a line crosses costs its clipping again: a long line crosses
 // strips of fewer rows by the dozen, and they cost more than they share.
 constexpr int MinStripRows = 96;
