@@ -1,10 +1,12 @@
 // One explorer frame for n = 15000 (the elimination, the picture with its
 // ~75000 key polls, and the presentation), on the memory device (640 x 480
-// unless told otherwise) and on the terminal devices (160 x 50 cells of
-// 10 x 20 pixels), with the keys coming from a real pseudo-terminal. Every
-// frame ends with Right, so each iteration draws a new f and the devices
-// send a changed picture. Beside them, the pixel devices' presentation
-// alone of the same pictures, kitty's also through shared memory.
+// unless told otherwise), on the terminal devices (160 x 50 cells of
+// 10 x 20 pixels) and in a window of 1024 x 768 (mode 3, enlarged by the
+// whole factor the display allows) on the display DISPLAY names, with the
+// keys coming from a real pseudo-terminal. Every frame ends with Right, so
+// each iteration draws a new f and the devices send a changed picture.
+// Beside them, the pixel devices' presentation alone of the same pictures,
+// kitty's also through shared memory.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -42,13 +44,14 @@
 #include "terminal_characters.h"
 #include "terminal_console.h"
 #include "terminal_pixels.h"
+#include "window_device.h"
 #include "explorer_texts.h"
 
 namespace {
 
 using namespace cirvel;
 
-enum class Target { Memory, Sixel, Kitty, Iterm2, Braille, HalfBlocks };
+enum class Target { Memory, Sixel, Kitty, Iterm2, Braille, HalfBlocks, Window };
 
 graph::DeviceOpener OpenerFor(Target target, test::SinkTerminal& terminal,
                               graph::MemoryDevices& memory) {
@@ -75,6 +78,12 @@ graph::DeviceOpener OpenerFor(Target target, test::SinkTerminal& terminal,
     case Target::Iterm2: return pixels(PixelProtocol::Iterm2);
     case Target::Braille: return characters(SymbolKind::Braille);
     case Target::HalfBlocks: return characters(SymbolKind::HalfBlocks);
+    case Target::Window:
+      return [](std::int16_t& device, std::int16_t& mode) {
+        device = graph::WindowDevice;
+        mode = 3;
+        return graph::OpenWindowDevice(mode);
+      };
   }
   return memory.Opener();
 }
@@ -253,7 +262,8 @@ void Register() {
   };
   const Named targets[] = {{"Memory", Target::Memory},   {"Sixel", Target::Sixel},
                            {"Kitty", Target::Kitty},     {"Iterm2", Target::Iterm2},
-                           {"Braille", Target::Braille}, {"HalfBlocks", Target::HalfBlocks}};
+                           {"Braille", Target::Braille}, {"HalfBlocks", Target::HalfBlocks},
+                           {"Window", Target::Window}};
   const std::pair<const char*, PictureRoutine> pictures[] = {{"Solution", DrawSolution},
                                                              {"Orbits", DrawOrbits}};
   const auto at_every_m = [](benchmark::internal::Benchmark* b) {

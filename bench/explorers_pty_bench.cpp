@@ -1,7 +1,12 @@
 // Cirvel4 and Cirvel5 end to end on a pseudo-terminal, read back through a
 // terminal emulator, on every terminal device: the time from typing Right
 // until the last byte of the next picture has arrived, for n = 15000 at
-// several m, on a terminal of 160 x 50 cells of 10 x 20 pixels.
+// several m, on a terminal of 160 x 50 and of 384 x 108 cells of 10 x 20
+// pixels (1600 x 1000 and a 4K screen's 3840 x 2160). Each case types 40
+// keys and reports the median and the largest time, and beside them the
+// median time of the same pictures drawn here on a memory device of the
+// device's own size and font: the part of a frame that is neither the
+// device's encoding nor the bytes.
 //
 // The emulator shows characters only. A character picture is complete when
 // the screen shows its status line and the start of its cyclic notation,
@@ -15,8 +20,8 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -27,6 +32,7 @@
 #include "answer_pause.h"
 #include "device.h"
 #include "device_kinds.h"
+#include "memory_device.h"
 #include "dialogue.h"
 #include "explorer_state.h"
 #include "graph.h"
@@ -39,6 +45,7 @@
 #include "screen_mapping.h"
 #include "scripted_console.h"
 #include "setup_graphics.h"
+#include "terminal_characters.h"
 #include "terminal_pixels.h"
 #include "explorer_texts.h"
 
@@ -47,7 +54,7 @@ namespace {
 using namespace cirvel;
 
 constexpr int N = 15000;
-constexpr int Rows = 50, Columns = 160, PixelWidth = 1600, PixelHeight = 1000;
+constexpr int Keys = 40;
 constexpr std::string_view Right = "\x1b[C";
 
 enum class Device { Sixel, Kitty, Iterm2, Braille, HalfBlocks };
@@ -69,6 +76,16 @@ const DeviceCase Devices[] = {
     {"HalfBlocks", Device::HalfBlocks, {"TERM=linux"}},
 };
 
+struct TerminalCase {
+  const char* name;
+  int rows, columns, pixel_width, pixel_height;
+};
+
+const TerminalCase Terminals[] = {
+    {"1600x1000", 50, 160, 1600, 1000},
+    {"3840x2160", 108, 384, 3840, 2160},
+};
+
 struct ProgramCase {
   const char* name;
   const char* binary;
@@ -76,9 +93,16 @@ struct ProgramCase {
 };
 
 const ProgramCase Programs[] = {
-    {"Cirvel4", CIRVEL_BINARY_DIR "/bin/Cirvel4", {Texts::Cirvel4Title, DrawSolution}},
-    {"Cirvel5", CIRVEL_BINARY_DIR "/bin/Cirvel5", {Texts::Cirvel5Title, DrawOrbits}},
+    {"Cirvel4", "Cirvel4", {Texts::Cirvel4Title, DrawSolution}},
+    {"Cirvel5", "Cirvel5", {Texts::Cirvel5Title, DrawOrbits}},
 };
+
+// The programs of this build, or of the folder CIRVEL_BENCH_BIN names: a
+// build of other flags (the shipped one) measured beside this one.
+std::string ProgramPath(const char* binary) {
+  const char* folder = std::getenv("CIRVEL_BENCH_BIN");
+  return std::string(folder && *folder ? folder : CIRVEL_BINARY_DIR "/bin") + "/" + binary;
+}
 
 // "(1, a, b" or "(1)": the start of the cycle of 1 under i -> SelectedAt[i].
 std::string CycleStart(int m, int f) {
@@ -96,9 +120,11 @@ std::string CycleStart(int m, int f) {
 // no answers to queries, and the bytes of the last write kept.
 class ImageCapture final : public TerminalAccess {
  public:
+  explicit ImageCapture(const TerminalCase& terminal)
+      : size_{terminal.rows, terminal.columns, terminal.pixel_width, terminal.pixel_height} {}
   const std::string& Last() const { return last_; }
 
-  Size WindowSize() override { return {Rows, Columns, PixelWidth, PixelHeight}; }
+  Size WindowSize() override { return size_; }
   void WriteRaw(std::string_view bytes) override { last_.assign(bytes); }
   std::string Query(std::string_view, const std::function<bool(std::string_view)>&, int) override {
     return {};
@@ -108,19 +134,37 @@ class ImageCapture final : public TerminalAccess {
   std::string Environment(const char*) override { return {}; }
 
  private:
+  Size size_;
   std::string last_;
 };
 
-// The images the program sends for (N, m, f): the same set-up dialogue and
-// pictures, drawn here on a pixel device of the same terminal.
+// The device the program opens on that terminal, opened here.
+std::unique_ptr<graph::Device> OpenDevice(TerminalAccess& terminal, const DeviceCase& device) {
+  switch (device.device) {
+    case Device::Braille:
+      return graph::OpenTerminalCharacterDevice(terminal, 0, graph::SymbolKind::Braille);
+    case Device::HalfBlocks:
+      return graph::OpenTerminalCharacterDevice(terminal, 0, graph::SymbolKind::HalfBlocks);
+    default: return graph::OpenTerminalPixelDevice(terminal, 0, device.protocol);
+  }
+}
+
+// The pictures the program draws for (N, m, f): the same set-up dialogue
+// and pictures, drawn here on the device of the same terminal (the images
+// it sends), or on a memory device of that device's size and font.
 class ExpectedImages {
  public:
-  ExpectedImages(const ExplorerProgram& program, graph::PixelProtocol protocol, int m)
-      : graph_(console_,
-               [this, protocol](std::int16_t& device, std::int16_t& mode) {
-                 device = graph::TerminalPixelDevice;
-                 mode = 0;
-                 return graph::OpenTerminalPixelDevice(capture_, mode, protocol);
+  ExpectedImages(const ExplorerProgram& program, const TerminalCase& terminal,
+                 const DeviceCase& device, bool memory, int m)
+      : capture_(terminal),
+        graph_(console_,
+               [this, &device, memory](std::int16_t& number, std::int16_t& mode) {
+                 std::unique_ptr<graph::Device> opened = OpenDevice(capture_, device);
+                 number = opened->Info().device;
+                 mode = opened->Info().mode;
+                 if (!memory) return opened;
+                 return std::unique_ptr<graph::Device>(
+                     std::make_unique<graph::MemoryDevice>(opened->Info()));
                }),
         dialogue_(console_, [] {}),
         arrays_(std::make_unique<GraphicsPermutation>()),
@@ -132,13 +176,21 @@ class ExpectedImages {
     state_.mapping = FitCircle(screen.MaxX, screen.MaxY, screen.AspectRatio, screen.CircleMargin);
   }
 
-  // The bytes of the picture of (N, m, f) as the device presents it before
-  // waiting for the key: the image after the cursor's move home.
-  std::string Image(int f) {
+  // The elimination and picture of (N, m, f) and the presentation before
+  // the wait for the key; the time they took.
+  std::chrono::duration<double> Draw(int f) {
+    const auto start = std::chrono::steady_clock::now();
     state_.problem.f = static_cast<std::int16_t>(f);
     RunElimination(state_.problem, *arrays_, ExplorerElimination, dialogue_);
     console_.Script("x");
     program_.picture(explorer_);
+    return std::chrono::steady_clock::now() - start;
+  }
+
+  // The bytes of the picture of (N, m, f) as the device presents it before
+  // waiting for the key: the image after the cursor's move home.
+  std::string Image(int f) {
+    Draw(f);
     const std::string& frame = capture_.Last();
     const std::size_t home = frame.find("\x1b[H");
     return home == std::string::npos ? frame : frame.substr(home + 3);
@@ -165,16 +217,25 @@ bool EndsWith(const std::string& text, std::size_t from, const std::string& end)
          text.compare(at, end.size(), end) == 0;
 }
 
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t half = values.size() / 2;
+  return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
+}
+
 void BM_KeyAnsweredOnTerminal(benchmark::State& state, const ProgramCase& program,
-                              const DeviceCase& device) {
+                              const TerminalCase& terminal, const DeviceCase& device) {
   const int m = static_cast<int>(state.range(0));
   const bool pixels = device.protocol != graph::PixelProtocol::None;
   std::unique_ptr<ExpectedImages> expected;
-  if (pixels) expected = std::make_unique<ExpectedImages>(program.program, device.protocol, m);
+  if (pixels)
+    expected = std::make_unique<ExpectedImages>(program.program, terminal, device, false, m);
+  ExpectedImages memory(program.program, terminal, device, true, m);
   std::vector<std::string> environment = {"DISPLAY=", "WAYLAND_DISPLAY="};
   environment.insert(environment.end(), device.environment.begin(), device.environment.end());
   // No desktop to open a window on, so detection picks the terminal.
-  test::PtyScreen screen({program.binary}, Rows, Columns, environment, 0, PixelWidth, PixelHeight);
+  test::PtyScreen screen({ProgramPath(program.binary)}, terminal.rows, terminal.columns,
+                         environment, 0, terminal.pixel_width, terminal.pixel_height);
   if (!test::AnswerPause(screen, "Input n, the total number of objects"))
     return state.SkipWithError("no set-up dialogue");
   screen.Send(std::to_string(N) + "\r");
@@ -194,9 +255,20 @@ void BM_KeyAnsweredOnTerminal(benchmark::State& state, const ProgramCase& progra
       cycles = CycleStart(m, f);
     }
   };
+  // A character picture's status line and cyclic notation stay on the rows
+  // of the first picture; reading only those rows keeps the emulator's
+  // screen of 40000 cells from being read whole at every piece of output.
+  int status_row = -1, cycles_row = -1;
+  const auto on_row = [&](int row, const std::string& text) {
+    return screen.Row(row).find(text) != std::string::npos;
+  };
   const auto shown = [&](std::size_t from) {
-    return pixels ? screen.WaitUntil([&] { return EndsWith(screen.Output(), from, image); }, 60000)
-                  : screen.WaitForText(status, 60000) && screen.WaitForText(cycles, 60000);
+    if (pixels)
+      return screen.WaitUntil([&] { return EndsWith(screen.Output(), from, image); }, 60000);
+    if (status_row < 0)
+      return screen.WaitForText(status, 60000) && screen.WaitForText(cycles, 60000);
+    return screen.WaitUntil(
+        [&] { return on_row(cycles_row, cycles) && on_row(status_row, status); }, 60000);
   };
   int f = 1;
   prepare(f);
@@ -204,8 +276,13 @@ void BM_KeyAnsweredOnTerminal(benchmark::State& state, const ProgramCase& progra
     return state.SkipWithError(
         ("the first picture did not come; the screen shows\n" + screen.ScreenText()).c_str());
   }
+  if (!pixels) {
+    status_row = screen.RowWith(status);
+    cycles_row = screen.RowWith(cycles);
+  }
 
   std::size_t bytes = 0;
+  std::vector<double> times, memory_times;
   for (auto _ : state) {
     prepare(++f);
     const std::size_t from = screen.Output().size();
@@ -216,36 +293,43 @@ void BM_KeyAnsweredOnTerminal(benchmark::State& state, const ProgramCase& progra
                                   " did not follow the key; the screen shows\n" +
                                   screen.ScreenText())
                                      .c_str());
-    state.SetIterationTime(
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - typed).count());
+    const double took =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - typed).count();
+    state.SetIterationTime(took);
+    times.push_back(took * 1e3);
     bytes += screen.Output().size() - from;
+    // The memory device's picture of the same triple, between two keys.
+    memory_times.push_back(memory.Draw(f).count() * 1e3);
   }
   state.counters["bytes/frame"] =
       benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(state.iterations()));
+  const double median = Median(times), memory_median = Median(memory_times);
+  state.counters["median_ms"] = median;
+  state.counters["max_ms"] = *std::max_element(times.begin(), times.end());
+  state.counters["memory_ms"] = memory_median;
+  state.counters["x_memory"] = median / memory_median;
   screen.Send("\x1b");
   screen.WaitExit();
 }
 
 void Register() {
-  for (const ProgramCase& program : Programs)
-    for (const DeviceCase& device : Devices)
-      benchmark::RegisterBenchmark(
-          (std::string("BM_KeyAnsweredOnTerminal/") + program.name + "/" + device.name).c_str(),
-          [&program, &device](benchmark::State& s) {
-            BM_KeyAnsweredOnTerminal(s, program, device);
-          })
-          ->ArgName("m")
-          ->Arg(2)
-          ->Arg(10)
-          ->Arg(100)
-          ->Arg(1000)
-          ->Arg(7500)
-          ->Arg(9120)
-          ->Arg(15000)
-          ->Arg(32767)
-          ->UseManualTime()
-          ->Iterations(20)
-          ->Unit(benchmark::kMillisecond);
+  for (const TerminalCase& terminal : Terminals)
+    for (const ProgramCase& program : Programs)
+      for (const DeviceCase& device : Devices)
+        benchmark::RegisterBenchmark((std::string("BM_KeyAnsweredOnTerminal/") + terminal.name +
+                                      "/" + program.name + "/" + device.name)
+                                         .c_str(),
+                                     [&program, &terminal, &device](benchmark::State& s) {
+                                       BM_KeyAnsweredOnTerminal(s, program, terminal, device);
+                                     })
+            ->ArgName("m")
+            ->Arg(2)
+            ->Arg(5)
+            ->Arg(12)
+            ->Arg(7500)
+            ->UseManualTime()
+            ->Iterations(Keys)
+            ->Unit(benchmark::kMillisecond);
 }
 
 const bool Registered = (Register(), true);

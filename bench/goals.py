@@ -9,8 +9,9 @@ Run the benchmark programs with --benchmark_repetitions=N
 prints, for every benchmark, the minimum and the median over its
 repetitions, and the ratio of each goal's benchmark to its baseline (min
 over min, median over median) beside the goal's limit; for the explorers'
-frames on a pseudo-terminal, each case's median time against a frame's
-time, with its bytes a frame. Cirvel3's scaling is its time on one core
+frames on a pseudo-terminal, each case's median and slowest key against
+its size's limit, with its time over the memory device's and its bytes a
+frame. Cirvel3's scaling is its time on one core
 over its time on k (goal: at least 0.8 k); the walk of the search (ns a
 triple) and Cirvel1's answer (a frame, 16 ms) are judged by their own
 values.
@@ -71,43 +72,50 @@ def counters(paths, counter):
 
 
 # A frame is the key typed on the pseudo-terminal until the whole picture
-# has arrived, for each program, device and m. The limit is a frame's time
-# at 60 frames a second, whatever the picture's pixel count.
-FRAME_LIMIT_MS = 16.0
+# has arrived, for each terminal size, program, device and m: within a frame
+# at 60 frames a second on a 4K terminal, and within half of one at
+# 1600 x 1000. Each case's median and slowest key over its keys are judged.
+FRAME_LIMIT_MS = {"1600x1000": 8.0, "3840x2160": 16.0}
 
 
 def frame_goals(paths, times):
     frames = {}
     for name in times:
-        m = re.match(r"BM_KeyAnsweredOnTerminal/(\w+)/(\w+)/m:(\d+)/", name)
+        m = re.match(r"BM_KeyAnsweredOnTerminal/(\w+)/(\w+)/(\w+)/m:(\d+)/", name)
         if m:
-            frames[(m.group(1), m.group(2), int(m.group(3)))] = name
+            frames[(m.group(1), m.group(2), m.group(3), int(m.group(4)))] = name
     if not frames:
         return
     bytes_per_frame = counters(paths, "bytes/frame")
-    scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+    medians = counters(paths, "median_ms")
+    slowest = counters(paths, "max_ms")
+    memory = counters(paths, "memory_ms")
 
-    def median_ms(name):
-        values, unit = times[name]
-        return statistics.median(values) * scale[unit]
+    def value(table, name):
+        return statistics.median(table[name]) if table.get(name) else float("nan")
 
-    slowest = max(frames.values(), key=median_ms)
-    missed = [n for n in frames.values() if median_ms(n) > FRAME_LIMIT_MS]
-    print(f"  key to frame on a pseudo-terminal, {len(frames)} cases: slowest {slowest}"
-          f" median {median_ms(slowest):.2f} ms"
-          f" (goal <= {FRAME_LIMIT_MS} ms) {'MISSED ' + ', '.join(missed) if missed else 'ok'}")
-    ms = sorted({m for _, _, m in frames})
-    print(f"    {'median ms / kB a frame':<22}" + "".join(f"{'m=' + str(m):>14}" for m in ms))
-    for program, device in sorted({(p, d) for p, d, _ in frames}):
-        row = f"    {program + ' ' + device:<22}"
-        for m in ms:
-            name = frames.get((program, device, m))
-            if name is None:
-                row += f"{'':>14}"
-                continue
-            kb = statistics.median(bytes_per_frame[name]) / 1000 if bytes_per_frame[name] else 0
-            row += f"{median_ms(name):>7.2f} {kb:>6.1f}"
-        print(row)
+    for size in sorted({s for s, _, _, _ in frames}):
+        limit = FRAME_LIMIT_MS.get(size, 16.0)
+        cases = {k: n for k, n in frames.items() if k[0] == size}
+        missed = [n for n in cases.values() if max(value(medians, n), value(slowest, n)) > limit]
+        print(f"  key to frame on a pseudo-terminal at {size}, {len(cases)} cases"
+              f" (goal: median and slowest <= {limit} ms)"
+              f" {'MISSED ' + ', '.join(missed) if missed else 'ok'}")
+        ms = sorted({m for _, _, _, m in cases})
+        print(f"    {'median / slowest ms, x memory, kB':<34}" +
+              "".join(f"{'m=' + str(m):>24}" for m in ms))
+        for program, device in sorted({(p, d) for _, p, d, _ in cases}):
+            row = f"    {program + ' ' + device:<34}"
+            for m in ms:
+                name = cases.get((size, program, device, m))
+                if name is None:
+                    row += f"{'':>24}"
+                    continue
+                kb = value(bytes_per_frame, name) / 1000
+                ratio = value(medians, name) / value(memory, name)
+                row += (f"{value(medians, name):>7.1f} {value(slowest, name):>5.1f}"
+                        f" {ratio:>4.1f}x {kb:>4.0f}")
+            print(row)
 
 
 def per_pixel_goal(paths, name, floor, limit):

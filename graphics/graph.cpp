@@ -38,6 +38,7 @@ void Graph::InitGraph(std::int16_t& device, std::int16_t& mode, std::string_view
 
 void Graph::AdoptScreen() {
   info_ = device_->Info();
+  pending_.Discard();
   screen_.Resize(info_.width, info_.height);
   text_ = TextLayer{};
   if (info_.text_as_characters) {
@@ -105,11 +106,20 @@ int Graph::TextWidth(std::string_view text) const {
   return static_cast<int>(text.size()) * info_.char_width;
 }
 
+const Framebuffer& Graph::Screen() const {
+  DrawPendingLines();
+  return screen_;
+}
+
+void Graph::DrawPendingLines() const {
+  if (!pending_.Empty()) pending_.DrawOn(screen_);
+}
+
 void Graph::Drew() {
   dirty_ = true;
   pacing_.Drew([this] {
     if (!device_ || !in_graphics_) return false;
-    device_->Present(screen_, text_);
+    device_->Present(Screen(), text_);
     dirty_ = false;
     entered_ = false;
     return true;
@@ -134,7 +144,7 @@ void Graph::Present() {
   // What follows may come after a wait; the next check starts afresh.
   pacing_.Waited();
   if (!device_ || !in_graphics_ || !(dirty_ || entered_)) return;
-  device_->Present(screen_, text_);
+  device_->Present(Screen(), text_);
   dirty_ = false;
   entered_ = false;
 }

@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "device.h"
+#include "pending_lines.h"
 #include "presentation_pacing.h"
 #include "raster.h"
 
@@ -76,7 +77,7 @@ class Graph {
   std::int16_t GetY() const;
 
   // What was drawn: the snapshots save it.
-  const Framebuffer& Screen() const { return screen_; }
+  const Framebuffer& Screen() const;
 
   // Shows what was drawn since the last presentation; the console calls it
   // before every wait for a key. Drawing presents about 30 times a second
@@ -104,6 +105,9 @@ class Graph {
   // Removes the label that covers a text cell of `row`.
   void RemoveLabelAt(int column, int row);
   void Drew();
+  // Draws the lines not yet drawn: before anything reads the framebuffer
+  // or draws on it other than by a line.
+  void DrawPendingLines() const;
   void Release();
 
   GraphicsHooks& console_;
@@ -111,7 +115,10 @@ class Graph {
   std::unique_ptr<Device> device_;
   DeviceInfo info_;
   bool in_graphics_ = false;
-  Framebuffer screen_;
+  // Lines wait in pending_ until the framebuffer is read, which is why
+  // reading it changes it.
+  mutable Framebuffer screen_;
+  mutable PendingLines pending_;
   TextLayer text_;
   int x_ = 0, y_ = 0;
   std::uint8_t colour_ = 15;

@@ -11,6 +11,7 @@
 #include "font8x8.h"
 #include "graph.h"
 #include "palette.h"
+#include "pending_lines.h"
 #include "raster.h"
 
 namespace cirvel::graph {
@@ -23,6 +24,7 @@ void Graph::SetLineStyle(int, int, int thickness) {
 }
 
 void Graph::ClearViewPort() {
+  pending_.Discard();
   screen_.Fill(background_);
   std::fill(text_.cells.begin(), text_.cells.end(), TextCell{});
   x_ = y_ = 0;
@@ -40,13 +42,14 @@ void Graph::MoveRel(int dx, int dy) {
 }
 
 void Graph::LineTo(int x, int y) {
-  PlotLine(screen_, x_, y_, x, y, colour_, thickness_);
+  pending_.Add(x_, y_, x, y, colour_, thickness_);
   x_ = x;
   y_ = y;
   Drew();
 }
 
 void Graph::Circle(int x, int y, int radius) {
+  DrawPendingLines();
   PlotCircle(screen_, x, y, radius, VerticalRadius(radius, info_.xasp, StandardYasp), colour_);
   Drew();
 }
@@ -59,6 +62,7 @@ void Graph::OutText(std::string_view text) {
     int column = x_ >= 0 ? x_ / info_.char_width : (x_ - info_.char_width + 1) / info_.char_width;
     if (row >= 0 && row < text_.rows) WriteCharacters(text, column, row);
   } else {
+    DrawPendingLines();
     PlotText(screen_, x_, y_, text, colour_, info_.char_height / GlyphHeight);
     if (device_) device_->TextDrawn(text);
   }

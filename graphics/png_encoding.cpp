@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "palette.h"
+#include "parallel_parts.h"
 #include "raster.h"
 
 namespace cirvel::graph {
@@ -39,6 +40,9 @@ void AppendChunk(std::vector<std::uint8_t>& out, const char (&type)[5], Write wr
       crc32(crc32(0L, Z_NULL, 0), out.data() + length_at + 4, static_cast<uInt>(length + 4));
   AppendBigEndian(out, static_cast<std::uint32_t>(crc));
 }
+
+// Below this many pixels the rows are packed here at once.
+constexpr long PixelsWorthStrips = 1 << 20;
 
 // Sixteen pixels at a time, in the vector registers of any processor the
 // compiler targets.
@@ -79,19 +83,31 @@ const std::vector<std::uint8_t>& PngEncoder::Encode(const Framebuffer& pixels,
                                                     int height, int padded_width,
                                                     int padded_height) {
   ChoosePaletteEntries(palette);
-  rows_.Prepare(pixels, width, height);
   const std::size_t row_bytes = static_cast<std::size_t>(padded_width + 1) / 2;
   const std::size_t line = row_bytes + 1;
   image_.resize(line * static_cast<std::size_t>(padded_height));
   const std::uint8_t background = static_cast<std::uint8_t>(entry_of_[0] * 17);
-  for (int y = 0; y < padded_height; ++y) {
-    std::uint8_t* filter = &image_[static_cast<std::size_t>(y) * line];
-    *filter = 0;  // none: a row of runs is best left as it is
-    std::uint8_t* packed = filter + 1;
-    const std::size_t shown = y < height ? static_cast<std::size_t>(width) / 2 : 0;
-    std::fill(packed + shown, packed + row_bytes, background);
-    if (y < height) PackRow(rows_.Row(y), width, packed);
-  }
+  // A large picture's rows are packed in strips side by side; a scaled
+  // row is made in the strip's own buffer.
+  const int strips = static_cast<long>(padded_width) * padded_height < PixelsWorthStrips
+                         ? 1
+                         : std::min(padded_height, PartThreads());
+  if (strip_rows_.size() < static_cast<std::size_t>(strips))
+    strip_rows_.resize(static_cast<std::size_t>(strips));
+  ForEachPart(strips, [&](int strip) {
+    ScaledRows& rows = strip_rows_[static_cast<std::size_t>(strip)];
+    rows.Prepare(pixels, width, height);
+    const int top = static_cast<int>(static_cast<long>(padded_height) * strip / strips);
+    const int bottom = static_cast<int>(static_cast<long>(padded_height) * (strip + 1) / strips);
+    for (int y = top; y < bottom; ++y) {
+      std::uint8_t* filter = &image_[static_cast<std::size_t>(y) * line];
+      *filter = 0;  // none: a row of runs is best left as it is
+      std::uint8_t* packed = filter + 1;
+      const std::size_t shown = y < height ? static_cast<std::size_t>(width) / 2 : 0;
+      std::fill(packed + shown, packed + row_bytes, background);
+      if (y < height) PackRow(rows.Row(y), width, packed);
+    }
+  });
 
   static constexpr std::uint8_t Signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   file_.assign(std::begin(Signature), std::end(Signature));

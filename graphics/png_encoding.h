@@ -32,8 +32,8 @@ class PngEncoder {
   void ChoosePaletteEntries(const PaletteType& palette);
   void PackRow(const std::uint8_t* row, int width, std::uint8_t* packed) const;
 
-  ScaledRows rows_;
-  std::uint32_t entries_[16] = {};  // 0xRRGGBB
+  std::vector<ScaledRows> strip_rows_;  // one for each strip of rows packed apart
+  std::uint32_t entries_[16] = {};      // 0xRRGGBB
   int entry_count_ = 0;
   std::uint8_t entry_of_[256] = {};
   bool entries_are_indexes_ = false;  // entry_of_[i] = i for i < 16

@@ -116,7 +116,7 @@ void WalkFixedPoint(std::uint8_t* p, std::int64_t da, std::int64_t db, std::int6
 // numerator, which moves the quotient by at most one since |db| <= da.
 // Cost: O(last - first) plus one division.
 template <bool Thick>
-void Walk(Framebuffer& screen, const LineFrame& line, std::int64_t first, std::int64_t last,
+void Walk(std::uint8_t* pixels, const LineFrame& line, std::int64_t first, std::int64_t last,
           std::uint8_t colour) {
   const std::int64_t den = 2 * line.da;
   std::int64_t q = 0, r = line.da;
@@ -133,8 +133,7 @@ void Walk(Framebuffer& screen, const LineFrame& line, std::int64_t first, std::i
   // reload on every step.
   const std::ptrdiff_t major_step = line.major_stride, across = line.across;
   const std::ptrdiff_t minor_step = line.db >= 0 ? across : -across;
-  std::uint8_t* p = screen.pixels.data() +
-                    static_cast<std::ptrdiff_t>(line.a0 + first) * major_step +
+  std::uint8_t* p = pixels + static_cast<std::ptrdiff_t>(line.a0 + first) * major_step +
                     static_cast<std::ptrdiff_t>(line.b0 + q) * across;
   if (line.db == 0 && major_step == 1 && !Thick) {
     std::fill(p, p + (last - first + 1), colour);
@@ -159,7 +158,7 @@ void Walk(Framebuffer& screen, const LineFrame& line, std::int64_t first, std::i
 // The steps whose pixel lies on screen, found by solving lo <= q(t) <= hi
 // (q is monotonic in t) and 0 <= a0 + t < major extent; then walked.
 // Out of line: partly visible lines are rare, and the common path stays small.
-[[gnu::noinline]] void WalkClipped(Framebuffer& screen, const LineFrame& line,
+[[gnu::noinline]] void WalkClipped(std::uint8_t* pixels, const LineFrame& line,
                                    std::uint8_t colour) {
   std::int64_t first = std::max<std::int64_t>(0, -line.a0);
   std::int64_t last = std::min<std::int64_t>(line.da, line.major_extent - 1 - line.a0);
@@ -178,15 +177,28 @@ void Walk(Framebuffer& screen, const LineFrame& line, std::int64_t first, std::i
   if (first > last) return;
   if (line.da >= FixedPointMinSteps && line.da <= FixedPointMaxSteps) {
     const std::int64_t q = FloorQuotient(2 * first * db + da, 2 * da);
-    std::uint8_t* p = screen.pixels.data() +
-                      static_cast<std::ptrdiff_t>(line.a0 + first) * line.major_stride +
+    std::uint8_t* p = pixels + static_cast<std::ptrdiff_t>(line.a0 + first) * line.major_stride +
                       static_cast<std::ptrdiff_t>(line.b0 + q) * line.across;
     WalkFixedPoint<false, false>(p, da, db, first, last, line.major_stride,
                                  db >= 0 ? line.across : -line.across, line.across, colour);
   } else {
-    Walk<false>(screen, line, first, last, colour);
+    Walk<false>(pixels, line, first, last, colour);
   }
 }
+
+// Rows of a framebuffer as lines see them: `height` rows of `width` pixels
+// from `pixels`.
+struct Rows {
+  std::uint8_t* pixels;
+  int width, height;
+  void Set(int x, int y, std::uint8_t colour) const {
+    if (x >= 0 && y >= 0 && x < width && y < height)
+      pixels[static_cast<std::size_t>(y) * width + x] = colour;
+  }
+};
+
+void PlotLineOn(const Rows& screen, int x0, int y0, int x1, int y1, std::uint8_t colour,
+                bool thick);
 
 }  // namespace
 
@@ -195,7 +207,29 @@ void Walk(Framebuffer& screen, const LineFrame& line, std::int64_t first, std::i
 // minor coordinate in both directions.
 void PlotLine(Framebuffer& screen, int x0, int y0, int x1, int y1, std::uint8_t colour,
               int thickness) {
+  PlotLineOn({screen.pixels.data(), screen.width, screen.height}, x0, y0, x1, y1, colour,
+             thickness >= 3);
+}
+
+void PlotLineWithin(Framebuffer& screen, int top, int bottom, int x0, int y0, int x1, int y1,
+                    std::uint8_t colour, int thickness) {
+  top = std::max(top, 0);
+  bottom = std::min(bottom, screen.height);
   const bool thick = thickness >= 3;
+  const int margin = thick ? 1 : 0;
+  if (top >= bottom || std::max(y0, y1) + margin < top || std::min(y0, y1) - margin >= bottom)
+    return;
+  // A line moved up by whole rows lights the same pixels moved up, so the
+  // strip is a screen of its own with the line moved to it.
+  PlotLineOn({screen.pixels.data() + static_cast<std::size_t>(top) * screen.width, screen.width,
+              bottom - top},
+             x0, y0 - top, x1, y1 - top, colour, thick);
+}
+
+namespace {
+
+void PlotLineOn(const Rows& screen, int x0, int y0, int x1, int y1, std::uint8_t colour,
+                bool thick) {
   if (x0 == x1 && y0 == y1) {
     if (!thick) {
       screen.Set(x0, y0, colour);
@@ -227,8 +261,7 @@ void PlotLine(Framebuffer& screen, int x0, int y0, int x1, int y1, std::uint8_t 
   if (a0 >= 0 && a1 < line.major_extent && std::min(b0, b1) - margin >= 0 &&
       std::max(b0, b1) + margin < line.minor_extent) {
     if (line.da >= FixedPointMinSteps && line.da <= FixedPointMaxSteps) {
-      std::uint8_t* start = screen.pixels.data() +
-                            static_cast<std::ptrdiff_t>(a0) * line.major_stride +
+      std::uint8_t* start = screen.pixels + static_cast<std::ptrdiff_t>(a0) * line.major_stride +
                             static_cast<std::ptrdiff_t>(b0) * line.across;
       const std::ptrdiff_t minor_step = line.db >= 0 ? line.across : -line.across;
       if (thick) {
@@ -239,9 +272,9 @@ void PlotLine(Framebuffer& screen, int x0, int y0, int x1, int y1, std::uint8_t 
                                     minor_step, line.across, colour);
       }
     } else if (thick) {
-      Walk<true>(screen, line, 0, line.da, colour);
+      Walk<true>(screen.pixels, line, 0, line.da, colour);
     } else {
-      Walk<false>(screen, line, 0, line.da, colour);
+      Walk<false>(screen.pixels, line, 0, line.da, colour);
     }
     return;
   }
@@ -249,9 +282,11 @@ void PlotLine(Framebuffer& screen, int x0, int y0, int x1, int y1, std::uint8_t 
   // pixel either side across the major axis, each clipped on its own.
   for (int offset = -margin; offset <= margin; ++offset) {
     line.b0 = b0 + offset;
-    WalkClipped(screen, line, colour);
+    WalkClipped(screen.pixels, line, colour);
   }
 }
+
+}  // namespace
 
 int VerticalRadius(int radius, std::uint16_t xasp, std::uint16_t yasp) {
   if (yasp == 0) return radius;

@@ -58,6 +58,11 @@ struct Framebuffer {
 // Cost: O(length of the visible part) per line.
 void PlotLine(Framebuffer& screen, int x0, int y0, int x1, int y1, std::uint8_t colour,
               int thickness);
+// The pixels of that line on rows top .. bottom - 1 alone: strips of the
+// screen drawn apart light together what the whole line lights.
+// Cost: O(1) for a line beside the strip, else O(length of its part in it).
+void PlotLineWithin(Framebuffer& screen, int top, int bottom, int x0, int y0, int x1, int y1,
+                    std::uint8_t colour, int thickness);
 // Vertical radius in rows for a radius in columns on pixels of shape Xasp / Yasp.
 int VerticalRadius(int radius, std::uint16_t xasp, std::uint16_t yasp);
 // Cost: O(radius + vertical radius).

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "parallel_parts.h"
+
 namespace cirvel::graph {
 
 namespace {
@@ -23,6 +25,10 @@ constexpr int MaxCodeBits = 15, MaxCodeLengthBits = 7;
 // Symbols per block: each block's codes follow the picture's colours on
 // its rows, and a header costs some tens of bytes.
 constexpr std::size_t BlockSymbols = 1 << 15;
+// Bytes of a part compressed on its own: a large picture's rows are
+// compressed in parts side by side (ForEachPart), each costing an empty
+// block of five bytes and the codes of blocks of its own.
+constexpr std::size_t PartBytes = 1 << 18;
 
 // The length codes 257 .. 285: their first length and extra bits.
 constexpr std::array<int, 29> LengthBase = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
@@ -326,14 +332,15 @@ void WriteBlock(const std::uint16_t* symbols, std::size_t count, const Distance&
 
 }  // namespace
 
-void RunDeflater::Compress(const std::uint8_t* data, std::size_t size, std::size_t row,
-                           std::vector<std::uint8_t>& out) {
-  if (row <= 1 || row > MaxDistance) row = 0;
-  symbols_.resize(size + 1);
-  std::uint16_t* symbol = symbols_.data();
-  std::size_t at = 0;
-  if (size > 0) *symbol++ = data[at++];
-  while (at < size) {
+namespace {
+
+// The symbols of data[begin .. end), whose matches may reach back before
+// `begin` (an inflater has those bytes already) but not past `end`.
+std::uint16_t* FindSymbols(const std::uint8_t* data, std::size_t begin, std::size_t end,
+                           std::size_t row, std::uint16_t* symbol) {
+  std::size_t at = begin;
+  if (at == 0 && end > 0) *symbol++ = data[at++];
+  while (at < end) {
     if constexpr (std::endian::native == std::endian::little) {
       // Where lines crowd, matches are rare and a byte-by-byte test would
       // mispredict at every other byte: six positions are tested at once
@@ -343,7 +350,7 @@ void RunDeflater::Compress(const std::uint8_t* data, std::size_t size, std::size
       // only when long, so it is looked for where eight bytes match.
       constexpr std::uint64_t Low7 = 0x7F7F7F7F7F7F7F7Fu, SixPositions = 0x0000808080808080u;
       bool match_found = false;
-      while (at + 9 <= size) {
+      while (at + 9 <= end) {
         const std::uint64_t word = Word(data + at);
         if (row != 0 && at >= row && word == Word(data + at - row)) {
           match_found = true;
@@ -361,9 +368,9 @@ void RunDeflater::Compress(const std::uint8_t* data, std::size_t size, std::size
           break;
         }
       }
-      if (!match_found && at >= size) break;
+      if (!match_found && at >= end) break;
     }
-    const std::size_t limit = std::min<std::size_t>(MaxRun, size - at);
+    const std::size_t limit = std::min<std::size_t>(MaxRun, end - at);
     const std::uint8_t before = data[at - 1];
     const std::size_t run =
         limit >= MinRun && data[at] == before && data[at + 1] == before && data[at + 2] == before
@@ -381,25 +388,72 @@ void RunDeflater::Compress(const std::uint8_t* data, std::size_t size, std::size
       *symbol++ = data[at++];
     }
   }
-  const std::size_t symbols = static_cast<std::size_t>(symbol - symbols_.data());
-  // At most 34 bits a symbol (a 15-bit code, 5 extra bits, the distance's
-  // bit and 13 extra bits), and a header of at most some hundred bytes a
-  // block.
-  const std::size_t start = out.size();
-  out.resize(start + 2 + 5 * symbols + (symbols / BlockSymbols + 1) * 512 + 4);
-  out[start] = 0x78;      // a 32 KiB window,
-  out[start + 1] = 0x01;  // the default level, and the check that makes these a multiple of 31
-  BitWriter bits(out.data() + start + 2);
+  return symbol;
+}
+
+// At most 34 bits a symbol (a 15-bit code, 5 extra bits, the distance's
+// bit and 13 extra bits), a header of at most some hundred bytes a block,
+// and the empty block that ends a part.
+std::size_t MostBytesOf(std::size_t symbols) {
+  return 5 * symbols + (symbols / BlockSymbols + 1) * 512 + 8;
+}
+
+// The blocks of the symbols, the last one final when `last`; otherwise
+// followed by an empty stored block, which brings the stream to a whole
+// byte, so that the next part's blocks can follow byte for byte.
+std::uint8_t* WriteBlocks(const std::uint16_t* symbols, std::size_t count, std::size_t row,
+                          bool last, std::uint8_t* out) {
+  BitWriter bits(out);
   std::size_t first = 0;
   do {
-    const std::size_t count = std::min(BlockSymbols, symbols - first);
-    WriteBlock(symbols_.data() + first, count, DistanceOf(row), first + count == symbols, bits);
-    first += count;
-  } while (first < symbols);
+    const std::size_t block = std::min(BlockSymbols, count - first);
+    WriteBlock(symbols + first, block, DistanceOf(row), last && first + block == count, bits);
+    first += block;
+  } while (first < count);
+  if (last) return bits.Finish();
+  bits.Put(0, 3);  // not final, stored
   std::uint8_t* end = bits.Finish();
-  const uLong check = adler32(adler32(0L, Z_NULL, 0), data, static_cast<uInt>(size));
-  for (int shift : {24, 16, 8, 0}) *end++ = static_cast<std::uint8_t>(check >> shift);
-  out.resize(static_cast<std::size_t>(end - out.data()));
+  for (const int byte : {0x00, 0x00, 0xFF, 0xFF}) *end++ = static_cast<std::uint8_t>(byte);
+  return end;
+}
+
+}  // namespace
+
+void RunDeflater::Compress(const std::uint8_t* data, std::size_t size, std::size_t row,
+                           std::vector<std::uint8_t>& out) {
+  if (row <= 1 || row > MaxDistance) row = 0;
+  // Parts of whole rows, as many as the size gives whatever the threads,
+  // so that the stream of a picture is always the same.
+  const std::size_t rows_per_part =
+      row == 0 ? 0 : std::max<std::size_t>(1, (PartBytes + row - 1) / row);
+  const std::size_t parts =
+      row == 0 || size < 2 * PartBytes ? 1 : (size / row + rows_per_part - 1) / rows_per_part;
+  if (parts_.size() < parts) parts_.resize(parts);
+  ForEachPart(static_cast<int>(parts), [&](int k) {
+    Part& part = parts_[static_cast<std::size_t>(k)];
+    const std::size_t begin = parts == 1 ? 0 : static_cast<std::size_t>(k) * rows_per_part * row;
+    const std::size_t end =
+        parts == 1 || static_cast<std::size_t>(k) + 1 == parts ? size : begin + rows_per_part * row;
+    part.symbols.resize(end - begin + 1);
+    const std::size_t count = static_cast<std::size_t>(
+        FindSymbols(data, begin, end, row, part.symbols.data()) - part.symbols.data());
+    part.bytes.resize(MostBytesOf(count));
+    const bool last = static_cast<std::size_t>(k) + 1 == parts;
+    part.bytes.resize(static_cast<std::size_t>(
+        WriteBlocks(part.symbols.data(), count, row, last, part.bytes.data()) - part.bytes.data()));
+    part.check = adler32(adler32(0L, Z_NULL, 0), data + begin, static_cast<uInt>(end - begin));
+    part.length = end - begin;
+  });
+  out.push_back(0x78);  // a 32 KiB window,
+  out.push_back(0x01);  // the default level, and the check that makes these a multiple of 31
+  uLong check = adler32(0L, Z_NULL, 0);
+  for (std::size_t k = 0; k < parts; ++k) {
+    const Part& part = parts_[k];
+    out.insert(out.end(), part.bytes.begin(), part.bytes.end());
+    check =
+        k == 0 ? part.check : adler32_combine(check, part.check, static_cast<z_off_t>(part.length));
+  }
+  for (int shift : {24, 16, 8, 0}) out.push_back(static_cast<std::uint8_t>(check >> shift));
 }
 
 }  // namespace cirvel::graph

@@ -33,8 +33,16 @@ namespace cirvel::graph {
 // stream (RFC 1950) any inflater reads. A row of 0 or 1 byte, or of more
 // than deflate's 32 KiB window, looks for runs alone.
 //
+// Data of many rows is compressed in parts of some hundred kilobytes of
+// whole rows side by side (ForEachPart): the matches of a part may copy the
+// row above from the part before, each part's blocks end on a whole byte
+// with an empty stored block, and the checksums of the parts are combined.
+// The parts follow from the size alone, so the stream does not depend on
+// the threads.
+//
 // Cost: O(size) for the matches, found a word at a time, and O(symbols)
-// for the codes; the buffers are kept from call to call.
+// for the codes, spread over the threads; the buffers are kept from call to
+// call.
 class RunDeflater {
  public:
   // Appends the zlib stream of data[0 .. size) to `out`.
@@ -42,9 +50,15 @@ class RunDeflater {
                 std::vector<std::uint8_t>& out);
 
  private:
-  // Literal bytes as themselves, runs as 256 + (length - 3), copies of the
-  // row above as 512 + (length - 3).
-  std::vector<std::uint16_t> symbols_;
+  struct Part {
+    // Literal bytes as themselves, runs as 256 + (length - 3), copies of
+    // the row above as 512 + (length - 3).
+    std::vector<std::uint16_t> symbols;
+    std::vector<std::uint8_t> bytes;  // its blocks
+    unsigned long check = 0;          // Adler-32 of its data
+    std::size_t length = 0;
+  };
+  std::vector<Part> parts_;
 };
 
 }  // namespace cirvel::graph

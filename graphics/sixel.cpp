@@ -7,6 +7,7 @@
 #include "ansi.h"
 #include "decimal_text.h"
 #include "palette.h"
+#include "parallel_parts.h"
 
 namespace cirvel::graph {
 
@@ -15,6 +16,12 @@ struct Framebuffer;
 namespace {
 
 constexpr int BandRows = 6;
+// Below this many pixels a picture is encoded here in one part: waking the
+// workers would cost more than it saves.
+constexpr long PixelsWorthParts = 1 << 20;
+// Parts per thread, so that a thread whose bands are all background does
+// not wait for one whose bands are busy.
+constexpr int PartsPerThread = 2;
 // Pads the rows of a last band below the picture: no colour matches it.
 constexpr std::uint8_t NoColour = 255;
 
@@ -114,9 +121,9 @@ int MostFrequentColour(const std::uint8_t* row, int width, int colours) {
 
 }  // namespace
 
-void SixelEncoder::FoldBand(int top, int rows, int width, int colours) {
+void SixelEncoder::FoldBand(Part& part, int top, int rows, int width, int colours) {
   const std::size_t w = static_cast<std::size_t>(width);
-  const std::size_t stride = band_.size() / BandRows;
+  const std::size_t stride = part.band.size() / BandRows;
   // Two, four and sixteen colours fold by a mask, which vectorises; other
   // counts by a table.
   const bool power_of_two = (colours & (colours - 1)) == 0;
@@ -125,12 +132,12 @@ void SixelEncoder::FoldBand(int top, int rows, int width, int colours) {
   if (!power_of_two)
     for (int i = 0; i < 256; ++i) fold[i] = static_cast<std::uint8_t>(i % colours);
   for (int k = 0; k < BandRows; ++k) {
-    std::uint8_t* folded = &band_[static_cast<std::size_t>(k) * stride];
+    std::uint8_t* folded = &part.band[static_cast<std::size_t>(k) * stride];
     if (k >= rows) {
       std::fill(folded, folded + w, NoColour);
       continue;
     }
-    const std::uint8_t* row = rows_.Row(top + k);
+    const std::uint8_t* row = part.rows.Row(top + k);
     if (power_of_two) {
       std::size_t x = 0;
       for (; x + 16 <= w; x += 16) {
@@ -142,6 +149,54 @@ void SixelEncoder::FoldBand(int top, int rows, int width, int colours) {
       for (std::size_t x = 0; x < w; ++x) folded[x] = fold[row[x]];
     }
   }
+}
+
+void SixelEncoder::EncodeBands(Part& part, const Framebuffer& pixels, int first_band, int end_band,
+                               int width, int height, int colours) {
+  const std::size_t stride = (static_cast<std::size_t>(width) + 15) / 16 * 16;
+  part.band.assign(stride * BandRows, NoColour);
+  part.sixels.assign(stride, 0);
+  part.rows.Prepare(pixels, width, height);
+  part.out.clear();
+  part.first_ground = -1;
+  part.lead = 0;
+  std::string& out = part.out;
+  int current = -1;  // the colour the terminal paints with
+  // xterm paints every sixel bit it is sent, whatever height the raster
+  // attributes declare, and leaves the cursor on the row of the lowest one:
+  // the last band carries only the picture's own rows, so any height is
+  // shown as it is and reaches no further.
+  for (int band = first_band; band < end_band; ++band) {
+    const int top = band * BandRows;
+    const int rows = std::min(BandRows, height - top);
+    FoldBand(part, top, rows, width, colours);
+    const int ground = MostFrequentColour(part.band.data(), width, colours);
+    if (band == first_band) part.first_ground = ground;
+    if (ground != current) {
+      out += '#';
+      AppendDecimal(out, ground);
+      current = ground;
+    }
+    if (band == first_band) part.lead = out.size();
+    AppendRun(static_cast<std::uint8_t>((1 << rows) - 1), width, out);
+    BusyColumns(part.band.data(), stride, static_cast<std::uint8_t>(ground), part.busy);
+    if (!part.busy.empty()) {
+      for (int c = 0; c < colours; ++c) {
+        if (c == ground) continue;
+        if (!ColourSixels(part.band.data(), stride, part.busy, static_cast<std::uint8_t>(c),
+                          part.sixels.data()))
+          continue;
+        out += "$#";
+        AppendDecimal(out, c);
+        current = c;
+        AppendRuns(part.sixels.data(), width, out);
+      }
+      for (const std::uint32_t x : part.busy)
+        std::fill_n(part.sixels.data() + x, 16, std::uint8_t{0});
+    }
+    if (top + BandRows < height) out += '-';
+  }
+  part.last_colour = current;
 }
 
 void SixelEncoder::Encode(const Framebuffer& pixels, const PaletteType& palette, int width,
@@ -161,40 +216,21 @@ void SixelEncoder::Encode(const Framebuffer& pixels, const PaletteType& palette,
       AppendDecimal(out, (static_cast<int>((rgb >> shift) & 255) * 100 + 127) / 255);
     }
   }
-  const std::size_t stride = (static_cast<std::size_t>(width) + 15) / 16 * 16;
-  band_.assign(stride * BandRows, NoColour);
-  sixels_.assign(stride, 0);
-  rows_.Prepare(pixels, width, height);
-  int current = -1;  // the colour the terminal paints with
-  // xterm paints every sixel bit it is sent, whatever height the raster
-  // attributes declare, and leaves the cursor on the row of the lowest one:
-  // the last band carries only the picture's own rows, so any height is
-  // shown as it is and reaches no further.
-  for (int top = 0; top < height; top += BandRows) {
-    const int rows = std::min(BandRows, height - top);
-    FoldBand(top, rows, width, colours);
-    const int ground = MostFrequentColour(band_.data(), width, colours);
-    if (ground != current) {
-      out += '#';
-      AppendDecimal(out, ground);
-      current = ground;
-    }
-    AppendRun(static_cast<std::uint8_t>((1 << rows) - 1), width, out);
-    BusyColumns(band_.data(), stride, static_cast<std::uint8_t>(ground), busy_);
-    if (!busy_.empty()) {
-      for (int c = 0; c < colours; ++c) {
-        if (c == ground) continue;
-        if (!ColourSixels(band_.data(), stride, busy_, static_cast<std::uint8_t>(c),
-                          sixels_.data()))
-          continue;
-        out += "$#";
-        AppendDecimal(out, c);
-        current = c;
-        AppendRuns(sixels_.data(), width, out);
-      }
-      for (const std::uint32_t x : busy_) std::fill_n(sixels_.data() + x, 16, std::uint8_t{0});
-    }
-    if (top + BandRows < height) out += '-';
+  const int bands = (height + BandRows - 1) / BandRows;
+  const long area = static_cast<long>(width) * height;
+  const int count = area < PixelsWorthParts ? 1 : std::min(bands, PartThreads() * PartsPerThread);
+  if (parts_.size() < static_cast<std::size_t>(count))
+    parts_.resize(static_cast<std::size_t>(count));
+  ForEachPart(count, [&](int k) {
+    EncodeBands(parts_[static_cast<std::size_t>(k)], pixels, bands * k / count,
+                bands * (k + 1) / count, width, height, colours);
+  });
+  int current = -1;
+  for (int k = 0; k < count; ++k) {
+    const Part& part = parts_[static_cast<std::size_t>(k)];
+    const std::size_t skipped = part.first_ground == current ? part.lead : 0;
+    out.append(part.out, skipped, std::string::npos);
+    if (part.last_colour >= 0) current = part.last_colour;
   }
   out += "\x1b\\";
 }

@@ -1,6 +1,7 @@
 // The sixel encoder: DEC's six-pixel-high bands of colour runs.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,18 +25,33 @@ struct PaletteType;
 // the columns that show more than its most frequent colour, a sweep over
 // those for each other colour of the palette, and one over the sixels of
 // each colour present.
+//
+// A large picture's bands are encoded in parts side by side (ForEachPart),
+// each part starting as if the terminal painted with no colour yet; where
+// the part before it ends painting with the colour its first band would
+// choose, that choice is left out when the parts are joined, so the image
+// is byte for byte the one encoded band after band.
 class SixelEncoder {
  public:
   void Encode(const Framebuffer& pixels, const PaletteType& palette, int width, int height,
               std::string& out);
 
  private:
-  void FoldBand(int top, int rows, int width, int colours);
+  struct Part {
+    ScaledRows rows;
+    std::vector<std::uint8_t> band;    // six rows of colours 0 .. colours - 1
+    std::vector<std::uint8_t> sixels;  // one colour's, one sixel per column
+    std::vector<std::uint32_t> busy;   // the band's groups of columns with other colours
+    std::string out;
+    int first_ground = -1;  // the colour its first band paints first
+    std::size_t lead = 0;   // the bytes that choose it
+    int last_colour = -1;   // the colour it ends painting with
+  };
+  static void FoldBand(Part& part, int top, int rows, int width, int colours);
+  static void EncodeBands(Part& part, const Framebuffer& pixels, int first_band, int end_band,
+                          int width, int height, int colours);
 
-  ScaledRows rows_;
-  std::vector<std::uint8_t> band_;    // six rows of colours 0 .. colours - 1
-  std::vector<std::uint8_t> sixels_;  // one colour's, one sixel per column
-  std::vector<std::uint32_t> busy_;   // the band's groups of columns with other colours
+  std::vector<Part> parts_;
 };
 
 }  // namespace cirvel::graph

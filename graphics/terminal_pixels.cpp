@@ -17,6 +17,15 @@ struct Framebuffer;
 
 namespace {
 
+// A cell under 32 pixels keeps the 8-row font as it is; on a taller one the
+// font grows by the whole multiple that brings its 8 rows nearest the
+// cell's height, a tie going to the smaller, which still fits the cell.
+int FontScaleFor(const CellSize& cell) { return cell.height < 32 ? 1 : (cell.height + 3) / 8; }
+
+DeviceInfo WithFontFor(const DeviceInfo& info, const CellSize& cell) {
+  return FontScaled(info, FontScaleFor(cell));
+}
+
 class PixelDevice : public TerminalDevice {
  public:
   PixelDevice(TerminalAccess& terminal, const DeviceInfo& info, PixelProtocol protocol,
@@ -33,7 +42,10 @@ class PixelDevice : public TerminalDevice {
     cell_ = CellSizeAgain(terminal_, size, source_);
     int width = 0, height = 0;
     PixelDeviceSize(size, cell_, width, height, limit_);
-    if (width == info_.width && height == info_.height) return false;
+    const DeviceInfo now = WithFontFor(info_, cell_);
+    if (width == info_.width && height == info_.height && now.char_height == info_.char_height)
+      return false;
+    info_ = now;
     info_.width = width;
     info_.height = height;
     return true;
@@ -76,6 +88,7 @@ std::unique_ptr<Device> OpenTerminalPixelDevice(TerminalAccess& terminal, std::i
     limit.rows_free = 2;
   }
   PixelDeviceSize(size, cell.cell, info.width, info.height, limit);
+  info = WithFontFor(info, cell.cell);
   const KittyMedium medium =
       protocol == PixelProtocol::Kitty ? KittyMediumOf(terminal) : KittyMedium::Direct;
   return std::make_unique<PixelDevice>(terminal, info, protocol, medium, cell, limit);

@@ -2,11 +2,15 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "device.h"
 #include "palette.h"
+#include "parallel_parts.h"
 #include "raster.h"
 #include "window_display.h"
 #include "window_keys.h"
@@ -19,6 +23,9 @@ class KeySource;
 namespace cirvel::graph {
 
 namespace {
+
+// Below this many window pixels a frame is written here at once.
+constexpr long PixelsWorthStrips = 1 << 20;
 
 class SdlWindow : public Device, public ShownWindow {
  public:
@@ -36,6 +43,8 @@ class SdlWindow : public Device, public ShownWindow {
   void EnterGraphics() override;
   void LeaveGraphics() override;
   void Present(const Framebuffer& pixels, const TextLayer& text) override;
+  void PresentEnlarged(const Framebuffer& pixels, SDL_Surface& target);
+  void PresentByBlit(const Framebuffer& pixels, SDL_Surface& target);
 
   bool ShownPixel(int x, int y, std::uint32_t& rgb) const override;
   void ShownSize(int& width, int& height) const override;
@@ -59,6 +68,11 @@ bool SdlWindow::Open(bool any_video_driver) {
   if (!any_video_driver && !DisplayAddressed()) return false;
   if (!KeepVideo()) return false;
   if (!any_video_driver && !IsDisplayDriver(SDL_GetCurrentVideoDriver())) return false;
+  // The window's pixels reach X through shared memory unless the user asks
+  // otherwise (SDL_FRAMEBUFFER_ACCELERATION): SDL's other way, a texture
+  // OpenGL draws, took three times as long for a 4K window where OpenGL is
+  // Mesa's software renderer (Xvfb, a virtual machine, a remote display).
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   SDL_Rect bounds{0, 0, info_.width, info_.height};
   SDL_GetDisplayUsableBounds(0, &bounds);
   // Tall pixels are shown tall: the rows are stretched to the pixels'
@@ -91,6 +105,61 @@ void SdlWindow::LeaveGraphics() {
 }
 
 void SdlWindow::Present(const Framebuffer& pixels, const TextLayer&) {
+  SDL_Surface* target = SDL_GetWindowSurface(window_);
+  if (!target) return;
+  if (target->format->BytesPerPixel == 4 && !SDL_ISPIXELFORMAT_INDEXED(target->format->format)) {
+    PresentEnlarged(pixels, *target);
+  } else {
+    PresentByBlit(pixels, *target);
+  }
+  if (!shown_) {
+    SDL_ShowWindow(window_);
+    SDL_RaiseWindow(window_);
+    shown_ = true;
+  }
+  SDL_UpdateWindowSurface(window_);
+}
+
+// Each framebuffer pixel is written as its block of the window's own
+// pixels, in strips of rows side by side (ForEachPart) on a large window: a
+// 4K window is some millions of pixels, which SDL's scaled blit writes at a
+// third of the speed, on one core.
+void SdlWindow::PresentEnlarged(const Framebuffer& pixels, SDL_Surface& target) {
+  Uint32 colours[16];
+  for (int i = 0; i < 16; ++i) {
+    const std::uint32_t rgb = IndexRgb(info_.palette, i);
+    colours[i] = SDL_MapRGB(target.format, static_cast<Uint8>(rgb >> 16),
+                            static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb));
+  }
+  if (SDL_MUSTLOCK(&target) && SDL_LockSurface(&target) != 0) return;
+  const int rows = std::min(shown_height_, target.h);
+  const int columns = std::min(std::min(shown_width_, target.w), pixels.width * scale_);
+  const int strips = static_cast<long>(rows) * columns < PixelsWorthStrips ? 1 : PartThreads();
+  auto* const first = static_cast<Uint8*>(target.pixels);
+  ForEachPart(strips, [&](int strip) {
+    const int top = static_cast<int>(static_cast<long>(rows) * strip / strips);
+    const int bottom = static_cast<int>(static_cast<long>(rows) * (strip + 1) / strips);
+    int made = -1;  // the framebuffer row the window row above shows
+    for (int y = top; y < bottom; ++y) {
+      auto* row = reinterpret_cast<Uint32*>(first + static_cast<std::ptrdiff_t>(y) * target.pitch);
+      // The rows stretched to the pixels' shape take the row under their
+      // middle.
+      const int from = static_cast<int>((2L * y + 1) * info_.height / (2L * shown_height_));
+      if (from == made) {
+        std::memcpy(row, reinterpret_cast<const Uint8*>(row) - target.pitch,
+                    static_cast<std::size_t>(columns) * sizeof(Uint32));
+        continue;
+      }
+      made = from;
+      const std::uint8_t* source = &pixels.pixels[static_cast<std::size_t>(from) * pixels.width];
+      for (int x = 0, shown = 0; shown < columns; ++x)
+        for (int k = 0; k < scale_ && shown < columns; ++k) row[shown++] = colours[source[x] & 15];
+    }
+  });
+  if (SDL_MUSTLOCK(&target)) SDL_UnlockSurface(&target);
+}
+
+void SdlWindow::PresentByBlit(const Framebuffer& pixels, SDL_Surface& target) {
   Uint32 colours[16];
   for (int i = 0; i < 16; ++i) colours[i] = 0xFF000000u | IndexRgb(info_.palette, i);
   if (SDL_LockSurface(frame_) != 0) return;
@@ -101,20 +170,12 @@ void SdlWindow::Present(const Framebuffer& pixels, const TextLayer&) {
     for (int x = 0; x < pixels.width && x < frame_->w; ++x) row[x] = colours[source[x] & 15];
   }
   SDL_UnlockSurface(frame_);
-  SDL_Surface* target = SDL_GetWindowSurface(window_);
-  if (!target) return;
   SDL_Rect whole{0, 0, shown_width_, shown_height_};
   if (shown_width_ == info_.width && shown_height_ == info_.height) {
-    SDL_BlitSurface(frame_, nullptr, target, &whole);
+    SDL_BlitSurface(frame_, nullptr, &target, &whole);
   } else {
-    SDL_BlitScaled(frame_, nullptr, target, &whole);
+    SDL_BlitScaled(frame_, nullptr, &target, &whole);
   }
-  if (!shown_) {
-    SDL_ShowWindow(window_);
-    SDL_RaiseWindow(window_);
-    shown_ = true;
-  }
-  SDL_UpdateWindowSurface(window_);
 }
 
 bool SdlWindow::ShownPixel(int x, int y, std::uint32_t& rgb) const {

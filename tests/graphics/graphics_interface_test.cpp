@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -424,6 +425,63 @@ TEST(GraphPresentation, ALostScreenIsShownAgainInFullOnlyInGraphicsMode) {
   g.graph.RestoreCrtMode();
   g.console.LoseScreen();
   EXPECT_EQ(device->Presentations(), shown + 1);
+}
+
+// Lines are drawn when their pixels are needed, in strips on several
+// threads when they are many: every frame presented while the picture is
+// drawn, and the screen at its end, are those of each operation drawn at
+// once, the circles and text over the lines before them.
+TEST(GraphPresentation, LinesDrawnLaterShowWhatEachOperationDrawnAtOnceShows) {
+  Opened g({.info = {.device = 9, .mode = 2, .width = 1600, .height = 1000}});
+  DrawingClock clock;
+  SetClock(g.graph, clock.Clock());
+  RecordingMemoryDevice* device = g.memory.Current();
+  Framebuffer reference;
+  reference.Resize(1600, 1000);
+  std::mt19937 random(20270103);
+  int presentations = device->Presentations(), compared = 0;
+  int x = 0, y = 0;
+  for (int i = 0; i < 6000; ++i) {
+    const auto colour = static_cast<std::uint8_t>(1 + random() % 15);
+    g.graph.SetColor(colour);
+    const int thickness = i % 3 == 0 ? ThickWidth : NormWidth;
+    g.graph.SetLineStyle(SolidLn, 0, thickness);
+    if (i % 500 == 499) {
+      g.graph.Circle(800, 500, 300 + i / 50);
+      PlotCircle(reference, 800, 500, 300 + i / 50, 300 + i / 50, colour);
+    } else if (i % 700 == 699) {
+      g.graph.MoveTo(x, y);
+      g.graph.OutText("over");
+      PlotText(reference, x, y, "over", colour);
+    } else {
+      const int x1 = static_cast<int>(random() % 1700) - 50;
+      const int y1 = static_cast<int>(random() % 1100) - 50;
+      g.graph.MoveTo(x, y);
+      g.graph.LineTo(x1, y1);
+      PlotLine(reference, x, y, x1, y1, colour, thickness);
+      x = x1;
+      y = y1;
+    }
+    ++clock.now;
+    if (device->Presentations() != presentations) {
+      presentations = device->Presentations();
+      ++compared;
+      ASSERT_EQ(device->Shown().pixels, reference.pixels) << "presented after operation " << i;
+    }
+  }
+  EXPECT_GE(compared, 20) << "the picture was presented while it was drawn";
+  ASSERT_EQ(g.graph.Screen().pixels, reference.pixels);
+  g.console.Script("k");
+  g.console.NextKey();
+  EXPECT_EQ(device->Shown().pixels, reference.pixels);
+
+  // Lines under a cleared screen are not drawn over it afterwards.
+  g.graph.MoveTo(0, 0);
+  for (int i = 0; i < 2000; ++i) g.graph.LineTo(static_cast<int>(random() % 1600), i % 1000);
+  g.graph.SetBkColor(1);
+  g.graph.ClearViewPort();
+  const std::vector<std::uint8_t> cleared(1600 * 1000, 1);
+  EXPECT_EQ(g.graph.Screen().pixels, cleared);
 }
 
 }  // namespace

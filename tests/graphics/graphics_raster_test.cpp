@@ -327,6 +327,50 @@ TEST(RasterLines, WholeLinesOverEachOtherMatchTheRule) {
   }
 }
 
+// A screen drawn in strips, every line into every strip, is the screen drawn
+// line after line: the strips' edges cut no line short and light nothing
+// twice in another colour. Strips of one row, of uneven heights and past
+// the screen's edges are among them, as are lines that leave the screen.
+TEST(RasterLines, StripsDrawnApartMakeTheWholeLines) {
+  std::mt19937 random(20270102);
+  struct Size {
+    int width, height, lines;
+    std::vector<int> edges;  // the strips' first rows, then the end
+  };
+  const Size sizes[] = {{40, 31, 4000, {0, 1, 2, 7, 15, 16, 30, 31}},
+                        {640, 480, 2000, {-5, 100, 101, 239, 240, 241, 479, 500}},
+                        {3840, 2160, 300, {0, 135, 270, 1080, 1081, 2025, 2160}}};
+  for (const Size& size : sizes) {
+    Framebuffer whole = Blank(size.width, size.height), strips = Blank(size.width, size.height);
+    struct Line {
+      int x0, y0, x1, y1, thickness;
+      std::uint8_t colour;
+    };
+    std::vector<Line> lines;
+    for (int i = 0; i < size.lines; ++i) {
+      const auto coordinate = [&](int extent) {
+        return static_cast<int>(random() % static_cast<unsigned>(extent + 40)) - 20;
+      };
+      Line line{coordinate(size.width),
+                coordinate(size.height),
+                0,
+                0,
+                random() % 3 == 0 ? 3 : 1,
+                static_cast<std::uint8_t>(1 + random() % 15)};
+      line.x1 = i % 7 == 0 ? line.x0 + static_cast<int>(random() % 5) - 2 : coordinate(size.width);
+      line.y1 = i % 7 == 0 ? line.y0 + static_cast<int>(random() % 5) - 2 : coordinate(size.height);
+      lines.push_back(line);
+      PlotLine(whole, line.x0, line.y0, line.x1, line.y1, line.colour, line.thickness);
+    }
+    // The strips in reverse order: each owns its rows, whatever the order.
+    for (std::size_t k = size.edges.size() - 1; k-- > 0;)
+      for (const Line& l : lines)
+        PlotLineWithin(strips, size.edges[k], size.edges[k + 1], l.x0, l.y0, l.x1, l.y1, l.colour,
+                       l.thickness);
+    ASSERT_EQ(strips.pixels, whole.pixels) << size.width << "x" << size.height;
+  }
+}
+
 TEST(RasterClipping, CircleAcrossTheCornerKeepsItsVisibleArc) {
   Framebuffer clipped = Blank(6, 6), whole = Blank(20, 20);
   PlotCircle(clipped, 0, 0, 4, 4, 15);

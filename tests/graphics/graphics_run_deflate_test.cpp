@@ -121,6 +121,12 @@ INSTANTIATE_TEST_SUITE_P(
         DataCase{"RowOfFiveBytes", [] { return RowsLikeTheRowAbove(5, 2000); }, 5},
         DataCase{"RowOfAPicture", [] { return RowsLikeTheRowAbove(801, 200); }, 801},
         DataCase{"RowOfTheWholeWindow", [] { return RowsLikeTheRowAbove(32768, 6); }, 32768},
+        // Rows of a 4K picture, compressed in parts side by side: copies of
+        // the row above and runs reach back into the part before, the
+        // parts' checksums combine, and the last part takes the rows the
+        // others leave.
+        DataCase{"RowsOfAFourKPicture", [] { return RowsLikeTheRowAbove(1921, 2160); }, 1921},
+        DataCase{"OneValueInParts", [] { return std::vector<std::uint8_t>(3000001, 0x11); }, 1000},
         // Past the window rows are not copied.
         DataCase{"RowPastTheWindow", [] { return RowsLikeTheRowAbove(40000, 3); }, 40000},
         // Two-pixel packed rows of a picture: background with thin lines,

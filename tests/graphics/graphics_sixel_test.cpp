@@ -1,6 +1,8 @@
 // Sixel images: the frames decoded back, and the screen they are sent for.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,43 @@ TEST(TerminalFrames, SixelImageShrinksOntoASmallerTerminal) {
       ASSERT_EQ(decoded.At(x, y),
                 picture.At(x * picture.width / decoded.width, y * picture.height / decoded.height))
           << x << "," << y;
+}
+
+// A large picture is encoded in parts side by side and joined: it decodes
+// back exactly, and the joins choose no colour the terminal already paints
+// with, as one encoder going band after band never does. Each band here
+// ends painting with the colour the next band paints first.
+TEST(TerminalFrames, SixelImageOfManyBandsIsJoinedWithoutARepeatedColour) {
+  const int width = 1600, height = 1000;
+  Framebuffer picture;
+  picture.Resize(width, height);
+  const auto ground = [](int band) { return static_cast<std::uint8_t>(band % 3 == 0 ? 1 : 14); };
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const int band = y / 6;
+      const bool dot = (x + 3 * band) % 97 == 0 || (band % 5 == 0 && x % 13 == 0);
+      picture.pixels[static_cast<std::size_t>(y) * width + x] =
+          dot ? ground(band + 1) == ground(band) ? std::uint8_t{12} : ground(band + 1)
+              : ground(band);
+    }
+  std::string bytes =
+      EncodePixelFrame(picture, DefaultPalette(), PixelProtocol::Sixel, 160, 51, 10, 20);
+  Framebuffer decoded = DecodeSixel(bytes, DefaultPalette());
+  ASSERT_EQ(decoded.width, width);
+  ASSERT_EQ(decoded.height, height);
+  ASSERT_EQ(decoded.pixels, picture.pixels);
+  // Colour choices are "#c" not followed by ';', which defines one.
+  int current = -1, choices = 0;
+  for (std::size_t at = bytes.find('#'); at != std::string::npos; at = bytes.find('#', at + 1)) {
+    std::size_t end = at + 1;
+    while (end < bytes.size() && bytes[end] >= '0' && bytes[end] <= '9') ++end;
+    if (end < bytes.size() && bytes[end] == ';') continue;
+    const int colour = std::stoi(bytes.substr(at + 1, end - at - 1));
+    ASSERT_NE(colour, current) << "chosen again at byte " << at;
+    current = colour;
+    ++choices;
+  }
+  EXPECT_GT(choices, height / 6);
 }
 
 TEST_P(PixelFramesInEveryPalette, SixelImageOfColourRunsDecodesBackExactly) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -130,6 +131,60 @@ TEST(TerminalRemeasure, SixelScreenStaysWithinTheLimitTheTerminalTells) {
   ASSERT_NE(kitty, nullptr);
   EXPECT_EQ(kitty->Info().width, 200 * 6);
   EXPECT_EQ(kitty->Info().height, 89 * 13);
+}
+
+// On a large screen the 8-row font grows with the terminal's cells, by the
+// whole multiple nearest the cell's height; under 32 pixels it stays as it
+// is. The Graph's text measures follow, and so the explorers' line pitch.
+struct FontCase {
+  int cell_width, cell_height;
+  int font;  // the font cell's pixels each way
+};
+
+class PixelFontOnLargeCells : public ::testing::TestWithParam<FontCase> {};
+
+TEST_P(PixelFontOnLargeCells, TakesTheWholeMultipleNearestTheCell) {
+  const FontCase& c = GetParam();
+  for (const PixelProtocol protocol :
+       {PixelProtocol::Sixel, PixelProtocol::Kitty, PixelProtocol::Iterm2}) {
+    test::ConsoleWithTerminal console;
+    console.terminal.size = {54, 96, 96 * c.cell_width, 54 * c.cell_height};
+    Graph graph(console, [&](std::int16_t& device, std::int16_t& mode) {
+      device = TerminalPixelDevice;
+      return OpenTerminalPixelDevice(console.terminal, mode, protocol);
+    });
+    std::int16_t device = 0, mode = 0;
+    graph.InitGraph(device, mode, "");
+    ASSERT_EQ(device, TerminalPixelDevice);
+    EXPECT_EQ(graph.TextHeight("M"), c.font) << "cells " << c.cell_height;
+    EXPECT_EQ(graph.TextWidth("Mm"), 2 * c.font);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(CellHeights, PixelFontOnLargeCells,
+                         ::testing::Values(FontCase{10, 20, 8}, FontCase{16, 31, 8},
+                                           FontCase{16, 32, 32}, FontCase{18, 36, 32},
+                                           FontCase{18, 37, 40}, FontCase{20, 40, 40},
+                                           FontCase{24, 52, 48}, FontCase{30, 60, 56}));
+
+// A terminal moved to a 4K screen, or back, takes the font of its new cells
+// with the new size.
+TEST(TerminalRemeasure, PixelFontFollowsTheCells) {
+  test::FakeTerminal terminal;
+  terminal.size = {50, 160, 1600, 1000};
+  std::unique_ptr<Device> device = OpenTerminalPixelDevice(terminal, 0, PixelProtocol::Kitty);
+  ASSERT_NE(device, nullptr);
+  EXPECT_EQ(device->Info().char_height, 8);
+
+  terminal.size = {54, 96, 3840, 2160};
+  ASSERT_TRUE(device->Remeasure());
+  EXPECT_EQ(device->Info().char_width, 40);
+  EXPECT_EQ(device->Info().char_height, 40);
+  EXPECT_EQ(device->Info().height, 53 * 40);
+
+  terminal.size = {50, 160, 1600, 1000};
+  ASSERT_TRUE(device->Remeasure());
+  EXPECT_EQ(device->Info().char_height, 8);
 }
 
 // The Graph over a terminal device: a lost screen of the same size is only
