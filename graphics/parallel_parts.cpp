@@ -6,15 +6,20 @@
 #endif
 
 #ifndef CIRVEL_PARTS_IN_ORDER
+#include <pthread.h>
 #include <sched.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
+
+#include "thread_signals.h"
 #endif
 
 namespace cirvel::graph {
@@ -53,7 +58,20 @@ int AllowedProcessors() {
 class Workers {
  public:
   explicit Workers(int threads) {
-    for (int i = 1; i < threads; ++i) threads_.emplace_back([this] { Serve(); });
+    // The terminal's signals (Ctrl-Z, a window change, Ctrl-C) go to the
+    // thread that owns the terminal, never to a helper in mid-strip; the
+    // threads take the mask they are started with.
+    sigset_t blocked = AsynchronousSignals(), previous;
+    pthread_sigmask(SIG_BLOCK, &blocked, &previous);
+    for (int i = 1; i < threads; ++i) {
+      try {
+        threads_.emplace_back([this] { Serve(); });
+      } catch (const std::system_error&) {
+        // No more threads to be had: the parts go to those started.
+        break;
+      }
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   }
   ~Workers() {
     {

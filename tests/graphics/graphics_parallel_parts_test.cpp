@@ -2,8 +2,13 @@
 // once in every call, and nothing of a call runs after it returned, however
 // quickly the calls follow one another.
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 
 #include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "parallel_parts.h"
@@ -47,6 +52,39 @@ TEST(ParallelParts, WhatThePartsWroteIsSeenAfterTheCall) {
     }
   }
   EXPECT_GE(PartThreads(), 1);
+}
+
+// A helper never takes the terminal's signals (their handlers belong on the
+// thread that owns the terminal), and still takes its own faults.
+TEST(ParallelParts, HelpersBlockTheTerminalsSignalsButNotFaults) {
+  if (PartThreads() == 1) GTEST_SKIP() << "one processor: no helper thread is started";
+  const std::thread::id caller = std::this_thread::get_id();
+  std::mutex mutex;
+  std::vector<sigset_t> helper_masks;
+  std::atomic<bool> helper_ran{false};
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  ForEachPart(PartThreads() * 4, [&](int) {
+    if (std::this_thread::get_id() == caller) {
+      // Held here until a helper has taken a part, however busy the machine.
+      while (!helper_ran.load() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+      return;
+    }
+    sigset_t mask;
+    pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+    const std::lock_guard<std::mutex> lock(mutex);
+    helper_masks.push_back(mask);
+    helper_ran.store(true);
+  });
+  ASSERT_FALSE(helper_masks.empty()) << "no helper took a part within 30 s";
+  for (const sigset_t& mask : helper_masks) {
+    for (int signal_number : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT, SIGWINCH})
+      EXPECT_EQ(sigismember(&mask, signal_number), 1) << "signal " << signal_number;
+    EXPECT_EQ(sigismember(&mask, SIGSEGV), 0) << "a fault in a helper must still be reported";
+  }
+  sigset_t own;
+  pthread_sigmask(SIG_BLOCK, nullptr, &own);
+  EXPECT_EQ(sigismember(&own, SIGINT), 0) << "the caller's mask is its own again";
 }
 
 }  // namespace
