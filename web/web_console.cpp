@@ -43,7 +43,12 @@ WebConsole::WebConsole() {
 
 // ---- output -----------------------------------------------------------------
 
-void WebConsole::Flush() {
+// The page shows nothing before it has its turn, and every turn sends what
+// waits first: flushing at once would only cut the output into more writes
+// for the page to copy and queue, one for every key of a paste.
+void WebConsole::Flush() {}
+
+void WebConsole::SendOutput() {
   if (output_.Size() == 0) return;
   cirvel_page_write(output_.Data(), static_cast<int>(output_.Size()));
   output_.Clear();
@@ -51,7 +56,7 @@ void WebConsole::Flush() {
 
 void WebConsole::Append(std::string_view bytes, Piece piece) {
   if (!output_.HasRoomFor(bytes.size())) {
-    Flush();
+    SendOutput();
     if (!output_.HasRoomFor(bytes.size())) {
       cirvel_page_write(bytes.data(), static_cast<int>(bytes.size()));
       return;
@@ -130,7 +135,7 @@ void WebConsole::EraseLastChar() {
 }
 
 void WebConsole::HaltProgram(int code) {
-  Flush();
+  SendOutput();
   if (in_picture_screen_) LeavePictureScreen();
   cirvel_page_ended(code);
   emscripten_force_exit(code);
@@ -204,12 +209,11 @@ void WebConsole::FollowPage(bool waiting) {
   screen_news_ = false;
   in_screen_lost_ = true;
   screen_lost_();
-  Flush();
   in_screen_lost_ = false;
 }
 
 void WebConsole::GivePageItsTurn() {
-  Flush();
+  SendOutput();
   cirvel_page_yield();
   last_turn_ms_ = emscripten_get_now();
   TakeKeys();
@@ -221,7 +225,7 @@ void WebConsole::WaitForKeys() {
     PumpSecondSource();
     TakeKeys();
     if (!keys_.Empty()) return;
-    Flush();
+    SendOutput();
     cirvel_page_wait_for_input(second_source_ != nullptr ? SecondSourceWaitMs : -1, 1);
     last_turn_ms_ = emscripten_get_now();
     TakeKeys();
@@ -253,17 +257,17 @@ bool WebConsole::LookForKey() {
 }
 
 KeyPress WebConsole::NextKey() {
-  Flush();
+  // Keys that are already waiting (a paste) are taken without a wait, so
+  // the page has its turn here as it does in a computation: it stays
+  // responsive, and shows the program's answers as they come.
+  if (!keys_.Empty() && emscripten_get_now() - last_turn_ms_ >= TurnIntervalMs) GivePageItsTurn();
   if (keys_.Empty()) {
     TakeKeys();
     PumpSecondSource();
     // News from the page first: a picture drawn again for a resized
     // terminal is presented once, not once stretched and once right.
     if (keys_.Empty()) FollowPage(true);
-    if (keys_.Empty() && before_wait_) {
-      before_wait_();
-      Flush();
-    }
+    if (keys_.Empty() && before_wait_) before_wait_();
     WaitForKeys();
   }
   return keys_.Pop();
@@ -279,7 +283,7 @@ TerminalAccess::Size WebConsole::WindowSize() {
 }
 
 void WebConsole::WriteRaw(std::string_view bytes) {
-  Flush();
+  SendOutput();
   cirvel_page_write(bytes.data(), static_cast<int>(bytes.size()));
 }
 

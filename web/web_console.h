@@ -58,6 +58,8 @@ class WebConsole final : public Console, public GraphicsHooks, public TerminalAc
  private:
   using Piece = OutputBuffer::Piece;
   void Append(std::string_view bytes, Piece piece = Piece::Bytes);
+  // Hands what was written to the page's terminal.
+  void SendOutput();
   void WriteColours();
 
   // Decodes the pieces of input the page holds, as far as the key queue

@@ -4,7 +4,7 @@
 import { FitAddon } from './xterm/addon-fit.mjs';
 import { ImageAddon } from './xterm/addon-image.mjs';
 import { Terminal } from './xterm/xterm.mjs';
-import { ProgramSession } from './program_session.mjs';
+import { InputHeldBound, ProgramSession } from './program_session.mjs';
 
 const Programs = ['Cirvel1', 'Cirvel2', 'Cirvel3', 'Cirvel4', 'Cirvel5'];
 
@@ -34,6 +34,21 @@ window.cirvelPage = page;
 const endBar = document.getElementById('end');
 const endText = document.getElementById('end-text');
 const againButton = document.getElementById('again');
+const notice = document.getElementById('notice');
+const noticeText = document.getElementById('notice-text');
+document.getElementById('notice-close').addEventListener('click', () => {
+  notice.hidden = true;
+  page.terminal?.focus();
+});
+
+// Input the page would not hold for the program: said where the user sees
+// it, with the amount, since the program never sees it.
+function showInputRefused(session) {
+  const mib = InputHeldBound / (1 << 20);
+  noticeText.textContent = `${session.inputRefused} bytes of pasted or typed input were not sent: ` +
+    `${name} has not yet read the ${mib} MiB of input the page holds for it.`;
+  notice.hidden = false;
+}
 
 function openTerminal() {
   const terminal = new Terminal({ scrollback: ScrollbackLines, theme: PcColours, fontSize: 15 });
@@ -75,11 +90,13 @@ function showNotStarted(error) {
 
 async function start() {
   endBar.hidden = true;
+  notice.hidden = true;
   const terminal = page.terminal;
   terminal.reset();
   terminal.focus();
   const session = new ProgramSession(terminal);
   session.onEnd = showEnd;
+  session.onInputRefused = () => showInputRefused(session);
   page.session = session;
   try {
     const { default: createProgram } = await import(`./${name}.js`);
