@@ -4,6 +4,7 @@
 // source compiles for its instruction set (rank_select_*.cpp).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -14,6 +15,9 @@
 #ifdef __x86_64__
 #include <immintrin.h>
 #define CIRVEL_RANK_X86 1
+#elif defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#define CIRVEL_RANK_WASM 1
 #endif
 
 namespace cirvel {
@@ -35,6 +39,10 @@ struct Scratch {
   alignas(64) std::array<std::int16_t, Blocks> left_before_block;
   alignas(64) std::array<std::array<std::int16_t, WordsPerBlock>, Blocks> left_before_word;
   alignas(64) std::array<std::uint64_t, Capacity / 64> bits;
+#ifdef CIRVEL_RANK_WASM
+  // Byte i of word w: the objects left in bytes 0 .. i - 1 of bits[w].
+  alignas(64) std::array<std::uint64_t, Capacity / 64> left_before_byte;
+#endif
 };
 
 // NthBitInByte[b][r]: the place of the (r + 1)-th set bit of b.
@@ -65,6 +73,26 @@ inline int NthSetBitBroadword(std::uint64_t word, int r) {
   return 8 * byte + NthBitInByte[word >> (8 * byte) & 0xFF][r - before];
 }
 
+#ifdef CIRVEL_RANK_WASM
+// The place of the (r + 1)-th set bit of `word`, which has more than r,
+// given the set bits before each of its bytes, and those counts lowered for
+// the bit's removal. The byte is the last whose count before it is at most
+// r, found by comparing all eight at once as NthSetBitBroadword does; with
+// the counts kept instead of computed, the chain from r to the bit is half
+// as long, which WebAssembly, without a bit deposit, needs most.
+inline int NthSetBitAndLowerTheRest(std::uint64_t word, std::uint64_t& before_byte, int r) {
+  constexpr std::uint64_t Ones = 0x0101010101010101u, Highs = 0x8080808080808080u;
+  // No byte borrows: r + 128 - before_byte[i] stays between 72 and 191.
+  const std::uint64_t at_most_r =
+      ((static_cast<std::uint64_t>(r) * Ones | Highs) - before_byte) & Highs;
+  const int byte = __builtin_popcountll(at_most_r) - 1;
+  const int in_byte = r - static_cast<int>(before_byte >> (8 * byte) & 0xFF);
+  // The bytes after it each had the bit among those before them.
+  before_byte -= (Ones << (8 * byte)) << 8;
+  return 8 * byte + NthBitInByte[word >> (8 * byte) & 0xFF][in_byte];
+}
+#endif
+
 #ifdef CIRVEL_RANK_X86
 // The same bit, alone in its word, by depositing the bit 1 << r onto the
 // set bits of `word`.
@@ -86,6 +114,12 @@ inline void FillScratch(Scratch& s, int n) {
       s.bits[WordsPerBlock * b + w] = in_word >= 64 ? ~std::uint64_t{0}
                                       : in_word > 0 ? (std::uint64_t{1} << in_word) - 1
                                                     : 0;
+#ifdef CIRVEL_RANK_WASM
+      std::uint64_t before_byte = 0;
+      for (int i = 0; i < 8; ++i)
+        before_byte |= static_cast<std::uint64_t>(std::clamp(in_word, 0, 8 * i)) << (8 * i);
+      s.left_before_byte[WordsPerBlock * b + w] = before_byte;
+#endif
     }
   }
 }
@@ -144,6 +178,30 @@ template <int Count>
   }
   return __builtin_ctzll(above | std::uint64_t{1} << Count) - 1;
 }
+#elif defined(__wasm_simd128__)
+// The SSE2 way in WebAssembly's 128-bit vectors: the plain loop below is
+// left scalar by the compiler there, and costs three times as much.
+template <int Count>
+inline int LastAtMostAndLowerTheRest(std::int16_t* before, std::int16_t rank) {
+  static_assert(Count % 16 == 8 || Count % 16 == 0);
+  const v128_t r = wasm_i16x8_splat(rank);
+  std::uint64_t above = 0;
+  for (int i = 0; i < Count; i += 16) {
+    const v128_t low_counts = wasm_v128_load(before + i);
+    const v128_t low_above = wasm_i16x8_gt(low_counts, r);
+    wasm_v128_store(before + i, wasm_i16x8_add(low_counts, low_above));
+    v128_t high_above = low_above;
+    if (i + 8 < Count) {
+      const v128_t high_counts = wasm_v128_load(before + i + 8);
+      high_above = wasm_i16x8_gt(high_counts, r);
+      wasm_v128_store(before + i + 8, wasm_i16x8_add(high_counts, high_above));
+    }
+    above |= static_cast<std::uint64_t>(
+                 wasm_i8x16_bitmask(wasm_i8x16_narrow_i16x8(low_above, high_above)))
+             << i;
+  }
+  return __builtin_ctzll(above | std::uint64_t{1} << Count) - 1;
+}
 #else
 template <int Count>
 inline int LastAtMostAndLowerTheRest(std::int16_t* before, std::int16_t rank) {
@@ -191,6 +249,14 @@ template <RankWay Way, class AfterSelection>
     const int word = LastAtMost<Way, WordsPerBlock>(before_word, in_block);
     const int in_word = in_block - before_word[word];
     std::uint64_t& bits = s.bits[WordsPerBlock * block + word];
+#ifdef CIRVEL_RANK_WASM
+    const int bit =
+        NthSetBitAndLowerTheRest(bits, s.left_before_byte[WordsPerBlock * block + word], in_word);
+    bits ^= std::uint64_t{1} << bit;
+    ObjectAt[k] = static_cast<std::int16_t>(BlockSize * block + 64 * word + bit + 1);
+    after_selection();
+    continue;
+#endif
     // The bit alone, so that clearing it waits only for the deposit: the
     // next selection's word may be this one.
     std::uint64_t selected;

@@ -20,8 +20,12 @@ namespace {
 constexpr double TurnIntervalMs = 25;
 // How often KeyWaiting looks at the page's input at all.
 constexpr double LookIntervalMs = 1;
-// The most calls KeyWaiting lets pass without reading the clock.
-constexpr int MostCallsBetweenClockReads = 32;
+// The most calls KeyWaiting lets pass without reading the clock, which is a
+// call out into the page and costs as much as a few hundred skipped calls.
+// The skips double only after a reading came too early, so they never add
+// up to more calls than the last interval made: a look is late by at most
+// about one interval, whatever the rate of the calls.
+constexpr int MostCallsBetweenClockReads = 1 << 16;
 // How long a wait sleeps between looks at a second key source.
 constexpr int SecondSourceWaitMs = 5;
 
@@ -234,17 +238,14 @@ void WebConsole::WaitForKeys() {
 
 bool WebConsole::LookForKey() {
   if (!keys_.Empty()) return true;
-  // A drawing loop calls this tens of millions of times a second, nearly
-  // always too early to look: after each early reading of the clock, twice
-  // as many calls as the time before, at most 32, pass without one.
-  if (calls_before_clock_ > 0) {
-    --calls_before_clock_;
-    return false;
-  }
+  // A drawing loop or the search's walk asks tens of millions of times a
+  // second, nearly always too early to look: after each early reading of
+  // the clock, twice as many calls as the time before pass by in
+  // KeyWaiting, without a call to here.
   const double now = emscripten_get_now();
   if (now - last_look_ms_ < LookIntervalMs) {
     calls_skipped_ = std::min(std::max(2 * calls_skipped_, 1), MostCallsBetweenClockReads);
-    calls_before_clock_ = calls_skipped_;
+    SkipLooks(calls_skipped_);
     return false;
   }
   calls_skipped_ = 0;

@@ -83,9 +83,7 @@ class WebConsole final : public Console, public GraphicsHooks, public TerminalAc
   KeyDecoder decoder_;
   OutputBuffer output_{true};
 
-  // KeyWaiting's calls left before it reads the clock again, and how many
-  // it let pass the last time.
-  int calls_before_clock_ = 0;
+  // How many calls KeyWaiting let pass without a look the last time.
   int calls_skipped_ = 0;
   double last_look_ms_ = 0;
   double last_turn_ms_ = 0;
