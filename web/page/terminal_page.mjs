@@ -88,6 +88,13 @@ function showNotStarted(error) {
   endBar.hidden = false;
 }
 
+// Where the page may share memory with workers (its host sent the
+// cross-origin isolation headers), Cirvel3 searches on every processor in
+// its build for workers; elsewhere each program is the one-thread build.
+function programFile() {
+  return name === 'Cirvel3' && window.crossOriginIsolated === true ? 'Cirvel3_threads' : name;
+}
+
 async function start() {
   endBar.hidden = true;
   notice.hidden = true;
@@ -99,7 +106,7 @@ async function start() {
   session.onInputRefused = () => showInputRefused(session);
   page.session = session;
   try {
-    const { default: createProgram } = await import(`./${name}.js`);
+    const { default: createProgram } = await import(`./${programFile()}.js`);
     await createProgram({
       cirvelSession: session,
       onAbort: (what) => session.fail(what),

@@ -46,10 +46,17 @@ export async function openBrowser(site) {
 }
 
 // Opens the program's page at that window size and waits for its program
-// to be running. `requests` collects every address the page asked for.
-export async function openProgram(browser, server, name, { width = 1024, height = 768 } = {}) {
+// to be running; `processors`: what the browser says it has
+// (navigator.hardwareConcurrency), else the machine's. `requests` collects
+// every address the page asked for.
+export async function openProgram(browser, server, name, { width = 1024, height = 768, processors } = {}) {
   const page = await browser.newPage();
   page.setDefaultTimeout(StepTimeoutMs);
+  if (processors !== undefined) {
+    await page.evaluateOnNewDocument((count) => {
+      Object.defineProperty(Navigator.prototype, 'hardwareConcurrency', { get: () => count });
+    }, processors);
+  }
   await page.setViewport({ width, height });
   const requests = watchRequests(page);
   const failures = [];
