@@ -4,7 +4,6 @@
 // source compiles for its instruction set (rank_select_*.cpp).
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -38,10 +37,12 @@ constexpr int Blocks = Capacity / BlockSize;
 struct Scratch {
   alignas(64) std::array<std::int16_t, Blocks> left_before_block;
   alignas(64) std::array<std::array<std::int16_t, WordsPerBlock>, Blocks> left_before_word;
-  alignas(64) std::array<std::uint64_t, Capacity / 64> bits;
 #ifdef CIRVEL_RANK_WASM
-  // Byte i of word w: the objects left in bytes 0 .. i - 1 of bits[w].
-  alignas(64) std::array<std::uint64_t, Capacity / 64> left_before_byte;
+  // In WebAssembly the words as the places of their objects left, in
+  // order: places[w][r] is the bit of word w that the (r + 1)-th one is.
+  alignas(64) std::array<std::array<std::uint8_t, 64>, Capacity / 64> places;
+#else
+  alignas(64) std::array<std::uint64_t, Capacity / 64> bits;
 #endif
 };
 
@@ -74,22 +75,28 @@ inline int NthSetBitBroadword(std::uint64_t word, int r) {
 }
 
 #ifdef CIRVEL_RANK_WASM
-// The place of the (r + 1)-th set bit of `word`, which has more than r,
-// given the set bits before each of its bytes, and those counts lowered for
-// the bit's removal. The byte is the last whose count before it is at most
-// r, found by comparing all eight at once as NthSetBitBroadword does; with
-// the counts kept instead of computed, the chain from r to the bit is half
-// as long, which WebAssembly, without a bit deposit, needs most.
-inline int NthSetBitAndLowerTheRest(std::uint64_t word, std::uint64_t& before_byte, int r) {
-  constexpr std::uint64_t Ones = 0x0101010101010101u, Highs = 0x8080808080808080u;
-  // No byte borrows: r + 128 - before_byte[i] stays between 72 and 191.
-  const std::uint64_t at_most_r =
-      ((static_cast<std::uint64_t>(r) * Ones | Highs) - before_byte) & Highs;
-  const int byte = __builtin_popcountll(at_most_r) - 1;
-  const int in_byte = r - static_cast<int>(before_byte >> (8 * byte) & 0xFF);
-  // The bytes after it each had the bit among those before them.
-  before_byte -= (Ones << (8 * byte)) << 8;
-  return 8 * byte + NthBitInByte[word >> (8 * byte) & 0xFF][in_byte];
+// WebAssembly has no bit deposit, and finding the bit in its word by
+// arithmetic (NthSetBitBroadword) took half of each selection there. So
+// each word keeps the places of its objects left, in order: the bit is one
+// load, and its removal moves the places after it one down, the same few
+// vector steps whatever r is, off the chain from one rank to the next.
+//
+// Takes places[r] out of a word's 64 places, those after it moving one
+// down: each vector blended, from lane r on, with itself moved down a byte
+// and the next vector's first byte after it.
+inline void RemovePlace(std::uint8_t* places, int r) {
+  const v128_t from = wasm_u8x16_splat(static_cast<std::uint8_t>(r));
+  const v128_t lanes = wasm_u8x16_make(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  v128_t next = wasm_v128_load(places);
+  for (int i = 0; i < 64; i += 16) {
+    const v128_t here = next;
+    if (i + 16 < 64) next = wasm_v128_load(places + i + 16);
+    const v128_t moved =
+        wasm_i8x16_shuffle(here, next, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
+    const v128_t take =
+        wasm_u8x16_ge(wasm_i8x16_add(lanes, wasm_u8x16_splat(static_cast<std::uint8_t>(i))), from);
+    wasm_v128_store(places + i, wasm_v128_bitselect(moved, here, take));
+  }
 }
 #endif
 
@@ -110,15 +117,18 @@ inline void FillScratch(Scratch& s, int n) {
     const int in_block = n - b * BlockSize;
     for (int w = 0; w < WordsPerBlock; ++w) {
       s.left_before_word[b][w] = static_cast<std::int16_t>(in_block < 64 * w ? in_block : 64 * w);
+#ifdef CIRVEL_RANK_WASM
+      // Every place at first; those past the last object are never reached.
+      std::uint8_t* places = s.places[WordsPerBlock * b + w].data();
+      for (int i = 0; i < 64; i += 16)
+        wasm_v128_store(places + i, wasm_i8x16_add(wasm_i8x16_splat(static_cast<std::int8_t>(i)),
+                                                   wasm_i8x16_make(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10,
+                                                                   11, 12, 13, 14, 15)));
+#else
       const int in_word = in_block - 64 * w;
       s.bits[WordsPerBlock * b + w] = in_word >= 64 ? ~std::uint64_t{0}
                                       : in_word > 0 ? (std::uint64_t{1} << in_word) - 1
                                                     : 0;
-#ifdef CIRVEL_RANK_WASM
-      std::uint64_t before_byte = 0;
-      for (int i = 0; i < 8; ++i)
-        before_byte |= static_cast<std::uint64_t>(std::clamp(in_word, 0, 8 * i)) << (8 * i);
-      s.left_before_byte[WordsPerBlock * b + w] = before_byte;
 #endif
     }
   }
@@ -248,15 +258,12 @@ template <RankWay Way, class AfterSelection>
     std::int16_t* const before_word = s.left_before_word[block].data();
     const int word = LastAtMost<Way, WordsPerBlock>(before_word, in_block);
     const int in_word = in_block - before_word[word];
-    std::uint64_t& bits = s.bits[WordsPerBlock * block + word];
 #ifdef CIRVEL_RANK_WASM
-    const int bit =
-        NthSetBitAndLowerTheRest(bits, s.left_before_byte[WordsPerBlock * block + word], in_word);
-    bits ^= std::uint64_t{1} << bit;
-    ObjectAt[k] = static_cast<std::int16_t>(BlockSize * block + 64 * word + bit + 1);
-    after_selection();
-    continue;
-#endif
+    std::uint8_t* const places = s.places[WordsPerBlock * block + word].data();
+    const int bit = places[in_word];
+    RemovePlace(places, in_word);
+#else
+    std::uint64_t& bits = s.bits[WordsPerBlock * block + word];
     // The bit alone, so that clearing it waits only for the deposit: the
     // next selection's word may be this one.
     std::uint64_t selected;
@@ -269,8 +276,9 @@ template <RankWay Way, class AfterSelection>
       selected = std::uint64_t{1} << NthSetBitBroadword(bits, in_word);
     }
     bits ^= selected;
-    ObjectAt[k] =
-        static_cast<std::int16_t>(BlockSize * block + 64 * word + __builtin_ctzll(selected) + 1);
+    const int bit = __builtin_ctzll(selected);
+#endif
+    ObjectAt[k] = static_cast<std::int16_t>(BlockSize * block + 64 * word + bit + 1);
     after_selection();
   }
 }
