@@ -238,7 +238,9 @@ template <RankWay Way, int Count>
   return LastAtMostAndLowerTheRest<Count>(before, rank);
 }
 
-template <RankWay Way, class AfterSelection>
+// `UsedBlocks`: the blocks compared, of which the objects fill no more than
+// the first ones; the others are never reached.
+template <RankWay Way, class AfterSelection, int UsedBlocks = Blocks>
 [[gnu::always_inline]] inline void Selections(int n, int m, int f, std::int16_t* ObjectAt,
                                               AfterSelection& after_selection) {
   Scratch s;
@@ -253,7 +255,7 @@ template <RankWay Way, class AfterSelection>
       if (rank >= left) rank -= left;
     }
     const auto wanted = static_cast<std::int16_t>(rank);
-    const int block = LastAtMost<Way, Blocks>(s.left_before_block.data(), wanted);
+    const int block = LastAtMost<Way, UsedBlocks>(s.left_before_block.data(), wanted);
     const auto in_block = static_cast<std::int16_t>(wanted - s.left_before_block[block]);
     std::int16_t* const before_word = s.left_before_word[block].data();
     const int word = LastAtMost<Way, WordsPerBlock>(before_word, in_block);
@@ -285,6 +287,19 @@ template <RankWay Way, class AfterSelection>
 
 template <class AfterSelection>
 void PortableKernel(int n, int m, int f, std::int16_t* ObjectAt, AfterSelection& after_selection) {
+#ifdef CIRVEL_RANK_WASM
+  // Without the bit deposit the block's search is a good part of each
+  // selection: only the blocks that hold objects are compared, a vector of
+  // counts for 4096 objects, two for 8192.
+  if (n <= Capacity / 4) {
+    Selections<RankWay::Portable, AfterSelection, Blocks / 4>(n, m, f, ObjectAt, after_selection);
+    return;
+  }
+  if (n <= Capacity / 2) {
+    Selections<RankWay::Portable, AfterSelection, Blocks / 2>(n, m, f, ObjectAt, after_selection);
+    return;
+  }
+#endif
   Selections<RankWay::Portable>(n, m, f, ObjectAt, after_selection);
 }
 
