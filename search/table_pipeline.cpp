@@ -6,11 +6,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <climits>
-#include <cstdint>
-#include <limits>
 #include <compare>
 #include <cstddef>
+#include <cstdint>
 #include <system_error>
 
 #include "problem.h"
@@ -21,6 +19,9 @@
 
 #ifdef __EMSCRIPTEN_PTHREADS__
 #include <emscripten/threading.h>
+
+#include <climits>
+#include <limits>
 #endif
 
 namespace cirvel {
