@@ -66,7 +66,8 @@ void WebConsole::Append(std::string_view bytes, Piece piece) {
       return;
     }
   }
-  const bool wrapped = piece == Piece::Text || piece == Piece::LineReturn;
+  const bool wrapped =
+      piece == Piece::Text || piece == Piece::PlainText || piece == Piece::LineReturn;
   output_.Append(bytes, piece, wrapped ? MeasuredColumns() : 0);
 }
 
@@ -110,6 +111,20 @@ void WebConsole::WriteText(std::string_view text) {
       ++column_;
     }
   }
+}
+
+void WebConsole::WriteAndReturn(std::string_view printable) {
+  // Cirvel3's progress lines, hundreds of thousands a sweep: taken as the
+  // printable text they are, which stays inside its row and moves the
+  // cursor by its length, and no byte of it is looked at again.
+  if (column_ + static_cast<int>(printable.size()) - 1 > MeasuredColumns()) {
+    WriteText(printable);
+    MoveCursor(1, row_);
+    return;
+  }
+  Append(printable, Piece::PlainText);
+  Append("\r", Piece::LineReturn);
+  column_ = 1;
 }
 
 void WebConsole::EndLine() {

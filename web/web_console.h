@@ -31,6 +31,7 @@ class WebConsole final : public Console, public GraphicsHooks, public TerminalAc
   void MoveCursor(int column, int row) override;
   int CursorRow() override { return row_; }
   void WriteText(std::string_view text) override;
+  void WriteAndReturn(std::string_view printable) override;
   void EndLine() override;
   void Flush() override;
   [[noreturn]] void HaltProgram(int code) override;
