@@ -101,6 +101,16 @@ class Console {
     }
     return LookForKey();
   }
+  // Of the next `calls` calls of KeyWaiting, how many would answer false
+  // without a look, taken as made: all while the quiet flag is up, else
+  // those the console has said it need not make. A loop that polls once a
+  // step passes them at once.
+  int PassQuietCalls(int calls) {
+    if (quiet_->load(std::memory_order_relaxed)) return calls;
+    const int passed = calls < looks_to_skip_ ? calls : looks_to_skip_;
+    looks_to_skip_ -= passed;
+    return passed;
+  }
   // The flag KeyWaiting trusts: a console that wraps another can trust the
   // other's.
   const std::atomic<bool>* QuietFlag() const { return quiet_; }
