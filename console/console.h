@@ -91,10 +91,25 @@ class Console {
 
   // True while a key is waiting. Consumes nothing. Cheap: long loops call
   // it once a step, so while the console's quiet flag is up (nothing can
-  // have arrived) the answer is one load, without a call.
+  // have arrived) the answer is one load, without a call; the same while
+  // the console has said it need not look for some more calls.
   bool KeyWaiting() {
     if (quiet_->load(std::memory_order_relaxed)) return false;
+    if (looks_to_skip_ > 0) {
+      --looks_to_skip_;
+      return false;
+    }
     return LookForKey();
+  }
+  // Of the next `calls` calls of KeyWaiting, how many would answer false
+  // without a look, taken as made: all while the quiet flag is up, else
+  // those the console has said it need not make. A loop that polls once a
+  // step passes them at once.
+  int PassQuietCalls(int calls) {
+    if (quiet_->load(std::memory_order_relaxed)) return calls;
+    const int passed = calls < looks_to_skip_ ? calls : looks_to_skip_;
+    looks_to_skip_ -= passed;
+    return passed;
   }
   // The flag KeyWaiting trusts: a console that wraps another can trust the
   // other's.
@@ -139,6 +154,9 @@ class Console {
   // without LookForKey. By default a flag that is never up, so that
   // LookForKey answers every time.
   void TrustQuietFlag(const std::atomic<bool>* quiet) { quiet_ = quiet; }
+  // For a console with no flag that another thread keeps: KeyWaiting
+  // answers false without LookForKey for the next `calls` calls.
+  void SkipLooks(int calls) { looks_to_skip_ = calls; }
 
   // Erases the last echoed character of a line being typed.
   virtual void EraseLastChar() = 0;
@@ -146,6 +164,7 @@ class Console {
  private:
   static inline const std::atomic<bool> NeverQuiet{false};
   const std::atomic<bool>* quiet_ = &NeverQuiet;
+  int looks_to_skip_ = 0;
 };
 
 }  // namespace cirvel

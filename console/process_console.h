@@ -19,4 +19,10 @@ struct ProcessConsole {
 // Called once, at start-up; later calls return the same console.
 ProcessConsole OpenProcessConsole();
 
+// The processors this process may run threads on, as its platform tells:
+// on a terminal the machine's, narrowed by the CPU affinity mask; in a web
+// page the browser's count where the page may share memory with workers,
+// else 1. At least 1.
+int AvailableProcessors();
+
 }  // namespace cirvel

@@ -14,6 +14,9 @@
 #ifdef __x86_64__
 #include <immintrin.h>
 #define CIRVEL_RANK_X86 1
+#elif defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#define CIRVEL_RANK_WASM 1
 #endif
 
 namespace cirvel {
@@ -34,7 +37,13 @@ constexpr int Blocks = Capacity / BlockSize;
 struct Scratch {
   alignas(64) std::array<std::int16_t, Blocks> left_before_block;
   alignas(64) std::array<std::array<std::int16_t, WordsPerBlock>, Blocks> left_before_word;
+#ifdef CIRVEL_RANK_WASM
+  // In WebAssembly the words as the places of their objects left, in
+  // order: places[w][r] is the bit of word w that the (r + 1)-th one is.
+  alignas(64) std::array<std::array<std::uint8_t, 64>, Capacity / 64> places;
+#else
   alignas(64) std::array<std::uint64_t, Capacity / 64> bits;
+#endif
 };
 
 // NthBitInByte[b][r]: the place of the (r + 1)-th set bit of b.
@@ -65,6 +74,32 @@ inline int NthSetBitBroadword(std::uint64_t word, int r) {
   return 8 * byte + NthBitInByte[word >> (8 * byte) & 0xFF][r - before];
 }
 
+#ifdef CIRVEL_RANK_WASM
+// WebAssembly has no bit deposit, and finding the bit in its word by
+// arithmetic (NthSetBitBroadword) took half of each selection there. So
+// each word keeps the places of its objects left, in order: the bit is one
+// load, and its removal moves the places after it one down, the same few
+// vector steps whatever r is, off the chain from one rank to the next.
+//
+// Takes places[r] out of a word's 64 places, those after it moving one
+// down: each vector blended, from lane r on, with itself moved down a byte
+// and the next vector's first byte after it.
+inline void RemovePlace(std::uint8_t* places, int r) {
+  const v128_t from = wasm_u8x16_splat(static_cast<std::uint8_t>(r));
+  const v128_t lanes = wasm_u8x16_make(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  v128_t next = wasm_v128_load(places);
+  for (int i = 0; i < 64; i += 16) {
+    const v128_t here = next;
+    if (i + 16 < 64) next = wasm_v128_load(places + i + 16);
+    const v128_t moved =
+        wasm_i8x16_shuffle(here, next, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
+    const v128_t take =
+        wasm_u8x16_ge(wasm_i8x16_add(lanes, wasm_u8x16_splat(static_cast<std::uint8_t>(i))), from);
+    wasm_v128_store(places + i, wasm_v128_bitselect(moved, here, take));
+  }
+}
+#endif
+
 #ifdef CIRVEL_RANK_X86
 // The same bit, alone in its word, by depositing the bit 1 << r onto the
 // set bits of `word`.
@@ -82,10 +117,19 @@ inline void FillScratch(Scratch& s, int n) {
     const int in_block = n - b * BlockSize;
     for (int w = 0; w < WordsPerBlock; ++w) {
       s.left_before_word[b][w] = static_cast<std::int16_t>(in_block < 64 * w ? in_block : 64 * w);
+#ifdef CIRVEL_RANK_WASM
+      // Every place at first; those past the last object are never reached.
+      std::uint8_t* places = s.places[WordsPerBlock * b + w].data();
+      for (int i = 0; i < 64; i += 16)
+        wasm_v128_store(places + i, wasm_i8x16_add(wasm_i8x16_splat(static_cast<std::int8_t>(i)),
+                                                   wasm_i8x16_make(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10,
+                                                                   11, 12, 13, 14, 15)));
+#else
       const int in_word = in_block - 64 * w;
       s.bits[WordsPerBlock * b + w] = in_word >= 64 ? ~std::uint64_t{0}
                                       : in_word > 0 ? (std::uint64_t{1} << in_word) - 1
                                                     : 0;
+#endif
     }
   }
 }
@@ -144,6 +188,30 @@ template <int Count>
   }
   return __builtin_ctzll(above | std::uint64_t{1} << Count) - 1;
 }
+#elif defined(__wasm_simd128__)
+// The SSE2 way in WebAssembly's 128-bit vectors: the plain loop below is
+// left scalar by the compiler there, and costs three times as much.
+template <int Count>
+inline int LastAtMostAndLowerTheRest(std::int16_t* before, std::int16_t rank) {
+  static_assert(Count % 16 == 8 || Count % 16 == 0);
+  const v128_t r = wasm_i16x8_splat(rank);
+  std::uint64_t above = 0;
+  for (int i = 0; i < Count; i += 16) {
+    const v128_t low_counts = wasm_v128_load(before + i);
+    const v128_t low_above = wasm_i16x8_gt(low_counts, r);
+    wasm_v128_store(before + i, wasm_i16x8_add(low_counts, low_above));
+    v128_t high_above = low_above;
+    if (i + 8 < Count) {
+      const v128_t high_counts = wasm_v128_load(before + i + 8);
+      high_above = wasm_i16x8_gt(high_counts, r);
+      wasm_v128_store(before + i + 8, wasm_i16x8_add(high_counts, high_above));
+    }
+    above |= static_cast<std::uint64_t>(
+                 wasm_i8x16_bitmask(wasm_i8x16_narrow_i16x8(low_above, high_above)))
+             << i;
+  }
+  return __builtin_ctzll(above | std::uint64_t{1} << Count) - 1;
+}
 #else
 template <int Count>
 inline int LastAtMostAndLowerTheRest(std::int16_t* before, std::int16_t rank) {
@@ -170,7 +238,9 @@ template <RankWay Way, int Count>
   return LastAtMostAndLowerTheRest<Count>(before, rank);
 }
 
-template <RankWay Way, class AfterSelection>
+// `UsedBlocks`: the blocks compared, of which the objects fill no more than
+// the first ones; the others are never reached.
+template <RankWay Way, class AfterSelection, int UsedBlocks = Blocks>
 [[gnu::always_inline]] inline void Selections(int n, int m, int f, std::int16_t* ObjectAt,
                                               AfterSelection& after_selection) {
   Scratch s;
@@ -185,11 +255,16 @@ template <RankWay Way, class AfterSelection>
       if (rank >= left) rank -= left;
     }
     const auto wanted = static_cast<std::int16_t>(rank);
-    const int block = LastAtMost<Way, Blocks>(s.left_before_block.data(), wanted);
+    const int block = LastAtMost<Way, UsedBlocks>(s.left_before_block.data(), wanted);
     const auto in_block = static_cast<std::int16_t>(wanted - s.left_before_block[block]);
     std::int16_t* const before_word = s.left_before_word[block].data();
     const int word = LastAtMost<Way, WordsPerBlock>(before_word, in_block);
     const int in_word = in_block - before_word[word];
+#ifdef CIRVEL_RANK_WASM
+    std::uint8_t* const places = s.places[WordsPerBlock * block + word].data();
+    const int bit = places[in_word];
+    RemovePlace(places, in_word);
+#else
     std::uint64_t& bits = s.bits[WordsPerBlock * block + word];
     // The bit alone, so that clearing it waits only for the deposit: the
     // next selection's word may be this one.
@@ -203,14 +278,28 @@ template <RankWay Way, class AfterSelection>
       selected = std::uint64_t{1} << NthSetBitBroadword(bits, in_word);
     }
     bits ^= selected;
-    ObjectAt[k] =
-        static_cast<std::int16_t>(BlockSize * block + 64 * word + __builtin_ctzll(selected) + 1);
+    const int bit = __builtin_ctzll(selected);
+#endif
+    ObjectAt[k] = static_cast<std::int16_t>(BlockSize * block + 64 * word + bit + 1);
     after_selection();
   }
 }
 
 template <class AfterSelection>
 void PortableKernel(int n, int m, int f, std::int16_t* ObjectAt, AfterSelection& after_selection) {
+#ifdef CIRVEL_RANK_WASM
+  // Without the bit deposit the block's search is a good part of each
+  // selection: only the blocks that hold objects are compared, a vector of
+  // counts for 4096 objects, two for 8192.
+  if (n <= Capacity / 4) {
+    Selections<RankWay::Portable, AfterSelection, Blocks / 4>(n, m, f, ObjectAt, after_selection);
+    return;
+  }
+  if (n <= Capacity / 2) {
+    Selections<RankWay::Portable, AfterSelection, Blocks / 2>(n, m, f, ObjectAt, after_selection);
+    return;
+  }
+#endif
   Selections<RankWay::Portable>(n, m, f, ObjectAt, after_selection);
 }
 

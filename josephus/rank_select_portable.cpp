@@ -1,5 +1,6 @@
 // The portable way: the counts compared by SSE2 and the bit in its word
-// found by broadword arithmetic on any x86-64, plain loops elsewhere.
+// found by broadword arithmetic on any x86-64, by WebAssembly's vectors in
+// the page, plain loops elsewhere.
 #include <cstdint>
 
 #include "problem.h"

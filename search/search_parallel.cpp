@@ -1,10 +1,7 @@
 #include "search_parallel.h"
 
-#include <sched.h>
-
-#include <thread>
-
 #include "dialogue.h"
+#include "process_console.h"
 #include "search.h"
 #include "table_pipeline.h"
 #include "table_walk.h"
@@ -13,16 +10,7 @@ namespace cirvel {
 
 struct Problem;
 
-int AvailableThreads() {
-  int threads = static_cast<int>(std::thread::hardware_concurrency());
-  cpu_set_t allowed;
-  CPU_ZERO(&allowed);
-  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
-    int count = CPU_COUNT(&allowed);
-    if (count > 0 && (threads <= 0 || count < threads)) threads = count;
-  }
-  return threads > 0 ? threads : 1;
-}
+int AvailableThreads() { return AvailableProcessors(); }
 
 void Search(ParallelEngine& engine, Problem& triple, SearchState& state, Dialogue& dialogue) {
   TablePipeline pipeline(engine.threads, triple);

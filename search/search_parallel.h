@@ -17,8 +17,9 @@ class Dialogue;
 struct Problem;
 struct SearchState;
 
-// The processors this process may run on: the machine's, narrowed by the
-// CPU affinity mask. At least 1.
+// The processors this process may run on, as its platform tells
+// (AvailableProcessors): the machine's, narrowed by the CPU affinity mask,
+// on a terminal. At least 1.
 int AvailableThreads();
 
 struct ParallelEngine {

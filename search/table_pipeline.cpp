@@ -4,9 +4,11 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <compare>
 #include <cstddef>
+#include <cstdint>
 #include <system_error>
 
 #include "problem.h"
@@ -14,6 +16,13 @@
 #include "table_claim.h"
 #include "table_walk.h"
 #include "thread_signals.h"
+
+#ifdef __EMSCRIPTEN_PTHREADS__
+#include <emscripten/threading.h>
+
+#include <climits>
+#include <limits>
+#endif
 
 namespace cirvel {
 
@@ -51,6 +60,25 @@ bool SpinBriefly(Done done) {
   }
 }
 
+// Sleeps while `counter` holds `value`, and wakes every thread that sleeps
+// on `counter`. libc++ has no futex in WebAssembly: its wait polls with
+// sleeps that grow to 8 ms and its notify wakes nobody, so a worker would
+// sleep through most of a ring's tables. The page's own futex wakes at once.
+#ifdef __EMSCRIPTEN_PTHREADS__
+void SleepWhile(std::atomic<std::uint32_t>& counter, std::uint32_t value) {
+  static_assert(sizeof counter == sizeof(std::uint32_t) &&
+                std::atomic<std::uint32_t>::is_always_lock_free);
+  while (counter.load(std::memory_order_seq_cst) == value)
+    emscripten_futex_wait(&counter, value, std::numeric_limits<double>::infinity());
+}
+void WakeAll(std::atomic<std::uint32_t>& counter) { emscripten_futex_wake(&counter, INT_MAX); }
+#else
+void SleepWhile(std::atomic<std::uint32_t>& counter, std::uint32_t value) {
+  counter.wait(value, std::memory_order_seq_cst);
+}
+void WakeAll(std::atomic<std::uint32_t>& counter) { counter.notify_all(); }
+#endif
+
 }  // namespace
 
 TablePipeline::TablePipeline(int threads, const Problem& start)
@@ -87,7 +115,7 @@ const Slot& TablePipeline::Acquire() {
     TableClaim claim;
     if (Claim(claim, head_ + depth_) == Take::Claimed) {
       // The workers are behind: any that sleep are wanted.
-      consumed_.notify_all();
+      WakeAll(consumed_);
       Build(claim);
       continue;
     }
@@ -95,8 +123,8 @@ const Slot& TablePipeline::Acquire() {
     if (SpinBriefly([&] { return slot.ready.load(std::memory_order_seq_cst) == head_ + 1; }))
       return slot;
     // Make sure no worker sleeps through a free slot, then sleep too.
-    consumed_.notify_all();
-    slot.ready.wait(ready, std::memory_order_seq_cst);
+    WakeAll(consumed_);
+    SleepWhile(slot.ready, ready);
   }
 }
 
@@ -107,14 +135,14 @@ void TablePipeline::Release() {
     return;
   }
   consumed_.store(head_, std::memory_order_seq_cst);
-  consumed_.notify_all();
+  WakeAll(consumed_);
 }
 
 void TablePipeline::Stop() {
   if (workers_.empty()) return;
   stopping_.store(true, std::memory_order_relaxed);
   consumed_.store(StoppedMark, std::memory_order_seq_cst);
-  consumed_.notify_all();
+  WakeAll(consumed_);
   for (std::thread& worker : workers_) worker.join();
   workers_.clear();
 }
@@ -140,7 +168,7 @@ void TablePipeline::Build(const TableClaim& claim) {
   BuildRotationTable(slot.table(), claim.n, claim.m);
   slot.most_fixed = MostFixed(slot.table());
   slot.ready.store(claim.index + 1, std::memory_order_seq_cst);
-  slot.ready.notify_all();
+  WakeAll(slot.ready);
 }
 
 void TablePipeline::Work() {
@@ -158,7 +186,7 @@ void TablePipeline::Work() {
     }
     // The ring is full until the consumer releases a table.
     if (!SpinBriefly([&] { return consumed_.load(std::memory_order_seq_cst) != consumed; }))
-      consumed_.wait(consumed, std::memory_order_seq_cst);
+      SleepWhile(consumed_, consumed);
   }
 }
 

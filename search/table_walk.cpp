@@ -65,9 +65,11 @@ void WalkTable(const RotationTable& table, std::int16_t most_fixed, Problem& tri
     }
     if (most_fixed < state.BestFixedCount ||
         MostFixedOfShifts(table, from - 1, to - 1) < state.BestFixedCount) {
-#pragma GCC unroll 4
-      for (int f = from; f <= to; ++f)
-        if (console.KeyWaiting()) poll(f);
+      for (int f = from; f <= to; ++f) {
+        // The steps whose poll would find no key go by at once.
+        f += console.PassQuietCalls(to - f + 1);
+        if (f <= to && console.KeyWaiting()) poll(f);
+      }
     } else {
       for (int f = from; f <= to; ++f) {
         if (console.KeyWaiting()) poll(f);

@@ -20,8 +20,12 @@ namespace {
 constexpr double TurnIntervalMs = 25;
 // How often KeyWaiting looks at the page's input at all.
 constexpr double LookIntervalMs = 1;
-// The most calls KeyWaiting lets pass without reading the clock.
-constexpr int MostCallsBetweenClockReads = 32;
+// The most calls KeyWaiting lets pass without reading the clock, which is a
+// call out into the page and costs as much as a few hundred skipped calls.
+// The skips double only after a reading came too early, so they never add
+// up to more calls than the last interval made: a look is late by at most
+// about one interval, whatever the rate of the calls.
+constexpr int MostCallsBetweenClockReads = 1 << 16;
 // How long a wait sleeps between looks at a second key source.
 constexpr int SecondSourceWaitMs = 5;
 
@@ -43,7 +47,12 @@ WebConsole::WebConsole() {
 
 // ---- output -----------------------------------------------------------------
 
-void WebConsole::Flush() {
+// The page shows nothing before it has its turn, and every turn sends what
+// waits first: flushing at once would only cut the output into more writes
+// for the page to copy and queue, one for every key of a paste.
+void WebConsole::Flush() {}
+
+void WebConsole::SendOutput() {
   if (output_.Size() == 0) return;
   cirvel_page_write(output_.Data(), static_cast<int>(output_.Size()));
   output_.Clear();
@@ -51,13 +60,14 @@ void WebConsole::Flush() {
 
 void WebConsole::Append(std::string_view bytes, Piece piece) {
   if (!output_.HasRoomFor(bytes.size())) {
-    Flush();
+    SendOutput();
     if (!output_.HasRoomFor(bytes.size())) {
       cirvel_page_write(bytes.data(), static_cast<int>(bytes.size()));
       return;
     }
   }
-  const bool wrapped = piece == Piece::Text || piece == Piece::LineReturn;
+  const bool wrapped =
+      piece == Piece::Text || piece == Piece::PlainText || piece == Piece::LineReturn;
   output_.Append(bytes, piece, wrapped ? MeasuredColumns() : 0);
 }
 
@@ -103,6 +113,20 @@ void WebConsole::WriteText(std::string_view text) {
   }
 }
 
+void WebConsole::WriteAndReturn(std::string_view printable) {
+  // Cirvel3's progress lines, hundreds of thousands a sweep: taken as the
+  // printable text they are, which stays inside its row and moves the
+  // cursor by its length, and no byte of it is looked at again.
+  if (column_ + static_cast<int>(printable.size()) - 1 > MeasuredColumns()) {
+    WriteText(printable);
+    MoveCursor(1, row_);
+    return;
+  }
+  Append(printable, Piece::PlainText);
+  Append("\r", Piece::LineReturn);
+  column_ = 1;
+}
+
 void WebConsole::EndLine() {
   MeasuredColumns();
   Append("\r\n", Piece::RowStart);
@@ -130,7 +154,7 @@ void WebConsole::EraseLastChar() {
 }
 
 void WebConsole::HaltProgram(int code) {
-  Flush();
+  SendOutput();
   if (in_picture_screen_) LeavePictureScreen();
   cirvel_page_ended(code);
   emscripten_force_exit(code);
@@ -204,12 +228,11 @@ void WebConsole::FollowPage(bool waiting) {
   screen_news_ = false;
   in_screen_lost_ = true;
   screen_lost_();
-  Flush();
   in_screen_lost_ = false;
 }
 
 void WebConsole::GivePageItsTurn() {
-  Flush();
+  SendOutput();
   cirvel_page_yield();
   last_turn_ms_ = emscripten_get_now();
   TakeKeys();
@@ -221,7 +244,7 @@ void WebConsole::WaitForKeys() {
     PumpSecondSource();
     TakeKeys();
     if (!keys_.Empty()) return;
-    Flush();
+    SendOutput();
     cirvel_page_wait_for_input(second_source_ != nullptr ? SecondSourceWaitMs : -1, 1);
     last_turn_ms_ = emscripten_get_now();
     TakeKeys();
@@ -230,17 +253,14 @@ void WebConsole::WaitForKeys() {
 
 bool WebConsole::LookForKey() {
   if (!keys_.Empty()) return true;
-  // A drawing loop calls this tens of millions of times a second, nearly
-  // always too early to look: after each early reading of the clock, twice
-  // as many calls as the time before, at most 32, pass without one.
-  if (calls_before_clock_ > 0) {
-    --calls_before_clock_;
-    return false;
-  }
+  // A drawing loop or the search's walk asks tens of millions of times a
+  // second, nearly always too early to look: after each early reading of
+  // the clock, twice as many calls as the time before pass by in
+  // KeyWaiting, without a call to here.
   const double now = emscripten_get_now();
   if (now - last_look_ms_ < LookIntervalMs) {
     calls_skipped_ = std::min(std::max(2 * calls_skipped_, 1), MostCallsBetweenClockReads);
-    calls_before_clock_ = calls_skipped_;
+    SkipLooks(calls_skipped_);
     return false;
   }
   calls_skipped_ = 0;
@@ -253,17 +273,17 @@ bool WebConsole::LookForKey() {
 }
 
 KeyPress WebConsole::NextKey() {
-  Flush();
+  // Keys that are already waiting (a paste) are taken without a wait, so
+  // the page has its turn here as it does in a computation: it stays
+  // responsive, and shows the program's answers as they come.
+  if (!keys_.Empty() && emscripten_get_now() - last_turn_ms_ >= TurnIntervalMs) GivePageItsTurn();
   if (keys_.Empty()) {
     TakeKeys();
     PumpSecondSource();
     // News from the page first: a picture drawn again for a resized
     // terminal is presented once, not once stretched and once right.
     if (keys_.Empty()) FollowPage(true);
-    if (keys_.Empty() && before_wait_) {
-      before_wait_();
-      Flush();
-    }
+    if (keys_.Empty() && before_wait_) before_wait_();
     WaitForKeys();
   }
   return keys_.Pop();
@@ -279,7 +299,7 @@ TerminalAccess::Size WebConsole::WindowSize() {
 }
 
 void WebConsole::WriteRaw(std::string_view bytes) {
-  Flush();
+  SendOutput();
   cirvel_page_write(bytes.data(), static_cast<int>(bytes.size()));
 }
 

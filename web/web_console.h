@@ -31,6 +31,7 @@ class WebConsole final : public Console, public GraphicsHooks, public TerminalAc
   void MoveCursor(int column, int row) override;
   int CursorRow() override { return row_; }
   void WriteText(std::string_view text) override;
+  void WriteAndReturn(std::string_view printable) override;
   void EndLine() override;
   void Flush() override;
   [[noreturn]] void HaltProgram(int code) override;
@@ -58,6 +59,8 @@ class WebConsole final : public Console, public GraphicsHooks, public TerminalAc
  private:
   using Piece = OutputBuffer::Piece;
   void Append(std::string_view bytes, Piece piece = Piece::Bytes);
+  // Hands what was written to the page's terminal.
+  void SendOutput();
   void WriteColours();
 
   // Decodes the pieces of input the page holds, as far as the key queue
@@ -81,9 +84,7 @@ class WebConsole final : public Console, public GraphicsHooks, public TerminalAc
   KeyDecoder decoder_;
   OutputBuffer output_{true};
 
-  // KeyWaiting's calls left before it reads the clock again, and how many
-  // it let pass the last time.
-  int calls_before_clock_ = 0;
+  // How many calls KeyWaiting let pass without a look the last time.
   int calls_skipped_ = 0;
   double last_look_ms_ = 0;
   double last_turn_ms_ = 0;

@@ -10,6 +10,16 @@
 const UnparsedHighWater = 8 << 20;
 const UnparsedLowWater = 1 << 20;
 
+// The most input the page holds for a program that has not read it yet.
+// Like a terminal, which keeps the rest of a paste while the program's
+// input is full and sends it as the program reads, the page keeps every
+// key and pasted line up to this, in order, and the program takes it at
+// its own pace. Only a paste beyond it (tens of thousands of pages of text)
+// is cut, at its last line end within the bound, and the page says how
+// much it did not send: input the program may never read is not held
+// without end, and none is lost unseen.
+export const InputHeldBound = 4 << 20;
+
 export class ProgramSession {
   // `picture`: the canvas the explorers draw on (picture_layer.mjs).
   // `typing`: keys typed for the user, each once the program waits for one.
@@ -28,7 +38,16 @@ export class ProgramSession {
     // output, its banner.
     this.firstOutputParsedMs = null;
     this.onEnd = () => {};
+    // Called with the number of bytes of input that were not sent.
+    this.onInputRefused = () => {};
     this.pieces = [];
+    // Bytes in this.pieces; the most they ever were, the most written and not
+    // yet parsed by the terminal; and the input taken and not sent, in all.
+    this.held = 0;
+    this.mostHeld = 0;
+    this.mostUnparsed = 0;
+    this.inputTaken = 0;
+    this.inputRefused = 0;
     this.unparsed = 0;
     this.wake = null;
     this.wakeTimer = null;
@@ -55,6 +74,7 @@ export class ProgramSession {
 
   write(bytes) {
     this.unparsed += bytes.length;
+    this.mostUnparsed = Math.max(this.mostUnparsed, this.unparsed);
     // xterm.js parses the first output after a key at once, inside the
     // write: handed over once the program's turn is over, the output is
     // parsed after the program's work instead of in the middle of it.
@@ -71,12 +91,12 @@ export class ProgramSession {
 
   takeInput(capacity) {
     const first = this.pieces[0];
-    if (capacity >= first.length) {
-      this.pieces.shift();
-      return first;
-    }
-    this.pieces[0] = first.subarray(capacity);
-    return first.subarray(0, capacity);
+    const taken = capacity >= first.length ? first : first.subarray(0, capacity);
+    if (taken === first) this.pieces.shift();
+    else this.pieces[0] = first.subarray(capacity);
+    this.held -= taken.length;
+    this.inputTaken += taken.length;
+    return taken;
   }
 
   waitForInput(timeoutMs, forKeys, wake) {
@@ -134,7 +154,20 @@ export class ProgramSession {
 
   input(bytes) {
     if (this.ended || bytes.length === 0) return;
-    this.pieces.push(bytes);
+    let kept = bytes;
+    if (this.held + bytes.length > InputHeldBound) {
+      kept = bytes.subarray(0, Math.max(0, InputHeldBound - this.held));
+      // A paste is cut after a whole line, a key is kept whole or not at all.
+      const lineEnd = Math.max(kept.lastIndexOf(13), kept.lastIndexOf(10));
+      // A copy, so that the rest of a large paste is not kept alive by it.
+      kept = kept.slice(0, lineEnd + 1);
+      this.inputRefused += bytes.length - kept.length;
+      this.onInputRefused(bytes.length - kept.length);
+      if (kept.length === 0) return;
+    }
+    this.pieces.push(kept);
+    this.held += kept.length;
+    this.mostHeld = Math.max(this.mostHeld, this.held);
     this.wakeUp();
   }
 

@@ -9,7 +9,7 @@ import { ImageAddon } from './xterm/addon-image.mjs';
 import { Terminal } from './xterm/xterm.mjs';
 import { KeyBar } from './key_bar.mjs';
 import { PictureLayer } from './picture_layer.mjs';
-import { ProgramSession } from './program_session.mjs';
+import { InputHeldBound, ProgramSession } from './program_session.mjs';
 
 const Programs = ['Cirvel1', 'Cirvel2', 'Cirvel3', 'Cirvel4', 'Cirvel5'];
 const Explorers = ['Cirvel4', 'Cirvel5'];
@@ -54,7 +54,7 @@ const endBar = document.getElementById('end');
 const endText = document.getElementById('end-text');
 const againButton = document.getElementById('again');
 const pictureLink = document.getElementById('picture-link');
-const notice = document.getElementById('notice');
+const linkNotice = document.getElementById('link-notice');
 
 // The font size at which the terminal has at least 80 columns: this size
 // where it fits, else the largest smaller one that does.
@@ -70,6 +70,22 @@ function fitColumns(terminal, fit) {
     }
   }
   fit.fit();
+}
+
+const notice = document.getElementById('notice');
+const noticeText = document.getElementById('notice-text');
+document.getElementById('notice-close').addEventListener('click', () => {
+  notice.hidden = true;
+  page.terminal?.focus();
+});
+
+// Input the page would not hold for the program: said where the user sees
+// it, with the amount, since the program never sees it.
+function showInputRefused(session) {
+  const mib = InputHeldBound / (1 << 20);
+  noticeText.textContent = `${session.inputRefused} bytes of pasted or typed input were not sent: ` +
+    `${name} has not yet read the ${mib} MiB of input the page holds for it.`;
+  notice.hidden = false;
 }
 
 function openTerminal() {
@@ -135,8 +151,8 @@ function linkTyping() {
     return [' ', ...`${n}\r`, ...`${m}\r`, ...`${f}\r`];
   } catch (error) {
     page.linkProblem = `${error.message}: its answers were not typed.`;
-    notice.textContent = page.linkProblem;
-    notice.hidden = false;
+    linkNotice.textContent = page.linkProblem;
+    linkNotice.hidden = false;
     return [];
   }
 }
@@ -166,8 +182,16 @@ function showNotStarted(error) {
   endBar.hidden = false;
 }
 
+// Where the page may share memory with workers (its host sent the
+// cross-origin isolation headers), Cirvel3 searches on every processor in
+// its build for workers; elsewhere each program is the one-thread build.
+function programFile() {
+  return name === 'Cirvel3' && window.crossOriginIsolated === true ? 'Cirvel3_threads' : name;
+}
+
 async function start() {
   endBar.hidden = true;
+  notice.hidden = true;
   const terminal = page.terminal;
   // The end bar's rows are the terminal's again before the program
   // measures the screen.
@@ -178,9 +202,10 @@ async function start() {
   const typing = page.session === null ? linkTyping() : [];
   const session = new ProgramSession(terminal, page.picture, typing);
   session.onEnd = showEnd;
+  session.onInputRefused = () => showInputRefused(session);
   page.session = session;
   try {
-    const { default: createProgram } = await import(`./${name}.js`);
+    const { default: createProgram } = await import(`./${programFile()}.js`);
     await createProgram({
       cirvelSession: session,
       onAbort: (what) => session.fail(what),

@@ -70,12 +70,18 @@ export async function openBrowser(site, kind = 'chromium') {
 
 // Opens the program's page at that window size (CSS pixels; `ratio`, the
 // devicePixelRatio; `touch`, a touch screen) and waits for its program to
-// be running; `query` adds to the page's address. `requests` collects
-// every address the page asked for.
+// be running; `query` adds to the page's address; `processors`: what the
+// browser says it has (navigator.hardwareConcurrency), else the machine's.
+// `requests` collects every address the page asked for.
 export async function openProgram(browser, server, name,
-  { width = 1024, height = 768, ratio = 1, touch = false, query = '' } = {}) {
+  { width = 1024, height = 768, ratio = 1, touch = false, query = '', processors } = {}) {
   const page = await browser.newPage();
   page.setDefaultTimeout(StepTimeoutMs);
+  if (processors !== undefined) {
+    await page.evaluateOnNewDocument((count) => {
+      Object.defineProperty(Navigator.prototype, 'hardwareConcurrency', { get: () => count });
+    }, processors);
+  }
   await page.setViewport({ width, height, deviceScaleFactor: ratio, hasTouch: touch, isMobile: touch });
   const requests = watchRequests(page);
   const failures = [];

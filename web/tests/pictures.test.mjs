@@ -214,7 +214,7 @@ for (const kind of Browsers) {
         const { page, failures } = await openProgram(site.browser, site.server, 'Cirvel4', { query });
         try {
           await untilWaiting(page);
-          assert.equal(await page.$eval('#notice', (notice) => notice.hidden ? '' : notice.textContent),
+          assert.equal(await page.$eval('#link-notice', (notice) => notice.hidden ? '' : notice.textContent),
             `${problem}: its answers were not typed.`);
           const text = await terminalText(page);
           assert.equal(text[text.length - 1], 'Type any key to continue, or Esc to quit ...');
