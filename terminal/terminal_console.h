@@ -141,6 +141,8 @@ class TerminalConsole final : public Console, public GraphicsHooks, public Termi
   // picture shown again, from a wait for keys only (`waiting`); news seen
   // outside a wait is kept for the next one.
   void FollowTerminal(bool waiting);
+  // Notes what the terminal's job control and resizes brought since last time.
+  void TakeScreenNews();
 
   TerminalConventions conventions_;
   TerminalSession session_;

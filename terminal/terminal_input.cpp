@@ -85,17 +85,27 @@ void TerminalConsole::ResolveLoneEscape(Nanoseconds now) {
     decoder_.FlushPendingAfterTimeout(keys_);
 }
 
-void TerminalConsole::FollowTerminal(bool waiting) {
+void TerminalConsole::TakeScreenNews() {
   const TerminalSession::Events events = session_.TakeEvents();
   if (events.lost || events.resized) screen_news_ = true;
+}
+
+void TerminalConsole::FollowTerminal(bool waiting) {
+  TakeScreenNews();
   // Between two waits a picture is being drawn for the screen as it was
   // measured: it is finished first and then drawn again for the new one.
-  if (!screen_news_ || !waiting || !screen_lost_ || in_screen_lost_) return;
-  screen_news_ = false;
-  in_screen_lost_ = true;
-  screen_lost_();
-  Flush();
-  in_screen_lost_ = false;
+  if (!waiting || !screen_lost_ || in_screen_lost_) return;
+  // The drawing's own key checks take the news of a resize that comes
+  // meanwhile, so the picture is drawn again until one drawing brought
+  // none; a key comes first, and its picture follows the screen anyway.
+  while (screen_news_ && keys_.Empty()) {
+    screen_news_ = false;
+    in_screen_lost_ = true;
+    screen_lost_();
+    Flush();
+    in_screen_lost_ = false;
+    TakeScreenNews();
+  }
 }
 
 void TerminalConsole::WaitForKeys() {

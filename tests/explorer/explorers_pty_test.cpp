@@ -224,6 +224,71 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(std::get<0>(param_info.param)) + std::get<1>(param_info.param).name;
     });
 
+// The query of a cell's size, and a terminal's answer to it: cells of 8 x 16
+// pixels. A terminal that answers it is asked again after every resize.
+const std::string CellQuery = "\x1b[16t\x1b[c";
+const std::string CellAnswer = "\x1b[6;16;8t\x1b[?62c";
+
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++count;
+  return count;
+}
+
+// Sizes set in quick succession, the last while the picture is being drawn
+// again for one before it: once the burst is over, the screen is the one a
+// program started at the last size shows.
+class ExplorerResizedInABurst : public ::testing::TestWithParam<const char*> {
+ protected:
+  PtyScreen Start(int rows, int columns) {
+    return PtyScreen({CIRVEL_BINARY_DIR "/bin/" + std::string(GetParam())}, rows, columns,
+                     {"DISPLAY=", "WAYLAND_DISPLAY="});
+  }
+  // The output waits unread until the test looks at the screen: the
+  // answer is in place before the query comes. The picture of 15000 objects
+  // takes long enough to draw that its key checks look at the terminal.
+  static void ShowPicture(PtyScreen& screen) {
+    screen.AnswerQuery(CellQuery, {CellAnswer});
+    ASSERT_TRUE(AnswerPause(screen, "Input n, the total number of objects")) << screen.ScreenText();
+    screen.Send("15000\r2\r1\r");
+    ASSERT_TRUE(screen.WaitUntil([&] {
+      return screen.RowWith("n = 15000, m = 2,") >= 0 &&
+             screen.RowWith("Permutation in cyclic notation:") >= 0;
+    })) << screen.ScreenText();
+  }
+};
+
+TEST_P(ExplorerResizedInABurst, LastSizeIsDrawnOnceTheBurstIsOver) {
+  constexpr int FinalRows = 60, FinalColumns = 200;
+  PtyScreen fresh = Start(FinalRows, FinalColumns);
+  ShowPicture(fresh);
+  PtyScreen resized = Start(50, 160);
+  ShowPicture(resized);
+  const std::size_t asked = Occurrences(resized.Output(), CellQuery);
+  ASSERT_EQ(asked, 1u) << "measured once at the start";
+  // The picture is drawn again for the first size once the terminal has
+  // told its cells; the others come while the program waits for that.
+  resized.AnswerQuery(CellQuery, {});
+  resized.Resize(51, 162);
+  ASSERT_TRUE(resized.WaitUntil([&] { return Occurrences(resized.Output(), CellQuery) > asked; }))
+      << resized.ScreenText();
+  for (int size = 1; size < 10; ++size) resized.Resize(51 + size, 162 + 2 * size);
+  resized.Resize(FinalRows, FinalColumns);
+  for (int more = 0; more < 4; ++more) resized.AnswerQuery(CellQuery, {CellAnswer});
+  resized.SendInPieces({CellAnswer}, 0);
+  EXPECT_TRUE(WaitUntilEqual(resized, fresh))
+      << "after the burst, against a program started at the last size:\n"
+      << Differences(resized, fresh);
+  for (PtyScreen* screen : {&fresh, &resized}) {
+    screen->Send("\x1b");
+    EXPECT_EQ(screen->WaitExit(), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ExplorerResizedInABurst, ::testing::Values("Cirvel4", "Cirvel5"),
+                         [](const auto& param_info) { return std::string(param_info.param); });
+
 // On a small terminal every status line and the cyclic notation stay
 // whole and legible: a tick's label gives way where it would land on one,
 // and lines that stand one row apart on the screen keep a row each on a

@@ -10,12 +10,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "console.h"
@@ -1064,6 +1066,46 @@ TEST(TerminalConsoleKeys, BeforeWaitStepRunsOnlyWhenAWaitIsAhead) {
   ASSERT_TRUE(KeyArrives(console));
   EXPECT_EQ(console.NextKey(), KeyPress::Char('b'));
   EXPECT_EQ(steps, 1);
+}
+
+// The picture is drawn again for a resized window from a wait for keys; a
+// resize that comes while it is drawn is seen by the drawing's key checks,
+// and the picture is drawn again for it before the wait goes on.
+TEST(TerminalConsoleScreenNews, ResizeDuringTheRedrawIsDrawnToo) {
+  test::PseudoTerminal pty;
+  TerminalConsole console(pty.Terminal(), pty.Terminal());
+  console.UseClock(&StoppedClock);
+  int drawings = 0;
+  console.SetScreenLost([&] {
+    if (++drawings == 1) {
+      // The window changes again while this picture is drawn, which looks
+      // for keys as it goes.
+      ::raise(SIGWINCH);
+      EXPECT_FALSE(KeyAfterALook(console));
+    } else {
+      pty.Type("k");
+    }
+  });
+  // The first resize comes once the wait for a key has begun.
+  console.SetBeforeWait([] { ::raise(SIGWINCH); });
+  // Without a second drawing the wait would sleep on: a resize long after
+  // ends it all the same.
+  std::atomic<bool> waited{false}, woken{false};
+  std::thread watchdog([&] {
+    const long long deadline = MonotonicNow() + 10000LL * Ms;
+    while (!waited.load() && MonotonicNow() < deadline) ::usleep(1000);
+    if (waited.load()) return;
+    woken.store(true);
+    ::raise(SIGWINCH);
+  });
+  const KeyPress key = console.NextKey();
+  waited.store(true);
+  watchdog.join();
+  EXPECT_FALSE(woken.load()) << "the last size was drawn only at the next news";
+  EXPECT_EQ(drawings, 2);
+  EXPECT_EQ(key, KeyPress::Char('k'));
+  console.SetBeforeWait({});
+  console.SetScreenLost({});
 }
 
 }  // namespace in_process
