@@ -286,6 +286,26 @@ TEST_P(ExplorerResizedInABurst, LastSizeIsDrawnOnceTheBurstIsOver) {
   }
 }
 
+// A key typed while the terminal answers the query of a resize, between
+// the answer's two sequences, is a key like any other.
+TEST_P(ExplorerResizedInABurst, KeyTypedAmongTheAnswerOfAResizeIsApplied) {
+  PtyScreen screen = Start(30, 100);
+  ShowPicture(screen);
+  struct Step {
+    const char* key;
+    int rows, columns;
+    const char* shown;
+  };
+  for (const Step& step : {Step{"\x1b[C", 32, 104, "f = 2"}, Step{"\x1b[A", 34, 108, "m = 3,"}}) {
+    SCOPED_TRACE(step.shown);
+    screen.AnswerQuery(CellQuery, {"\x1b[6;16;8t", step.key, "\x1b[?62c"});
+    screen.Resize(step.rows, step.columns);
+    EXPECT_TRUE(screen.WaitForText(step.shown)) << screen.ScreenText();
+  }
+  screen.Send("\x1b");
+  EXPECT_EQ(screen.WaitExit(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Programs, ExplorerResizedInABurst, ::testing::Values("Cirvel4", "Cirvel5"),
                          [](const auto& param_info) { return std::string(param_info.param); });
 

@@ -993,6 +993,24 @@ TEST(TerminalConsoleAnswers, AnswerInPiecesIsDroppedWholeAcrossLongPauses) {
   }
 }
 
+// Keys typed before, between and after the sequences of a query's answer
+// are keys, in the order typed; only the answer is taken.
+TEST(TerminalConsoleAnswers, KeysAmongTheAnswersSequencesStayKeysInOrder) {
+  test::PseudoTerminal pty;
+  TerminalConsole console(pty.Terminal(), pty.Terminal());
+  pty.Type("a\x1b[6;16;8t\x1b[Cx\x1b[?62;4cy\x1b[A");
+  const auto ends_with_attributes = [](std::string_view bytes) {
+    return bytes.find("\x1b[?") != std::string_view::npos && bytes.back() == 'c';
+  };
+  EXPECT_EQ(console.Query("\x1b[16t\x1b[c", ends_with_attributes, 1000), "\x1b[6;16;8t\x1b[?62;4c");
+  for (KeyPress key :
+       {KeyPress::Char('a'), Key::Right, KeyPress::Char('x'), KeyPress::Char('y'), Key::Up}) {
+    ASSERT_TRUE(KeyArrives(console));
+    EXPECT_EQ(console.NextKey(), key);
+  }
+  EXPECT_FALSE(console.KeyWaiting());
+}
+
 // A lone Esc is the Esc key after the short wait again once the owed answer
 // came, or once it can no longer come.
 TEST(TerminalConsoleAnswers, LoneEscIsTheEscKeyAgainOnceNoAnswerIsOwed) {
