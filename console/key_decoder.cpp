@@ -303,9 +303,10 @@ void KeyDecoder::FlushPendingAfterTimeout(KeyQueue& keys) {
     case State::StringEscape:
       // Alt and the introducer's key, typed; a string with content was cut
       // short and goes whole.
-      if (string_has_content_) break;
-      keys.Push(Key::Esc);
-      keys.Push(KeyPress::Char(string_introducer_));
+      if (!string_has_content_) {
+        keys.Push(Key::Esc);
+        keys.Push(KeyPress::Char(string_introducer_));
+      }
       if (state_ == State::StringEscape) keys.Push(Key::Esc);
       break;
     default: break;

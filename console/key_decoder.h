@@ -31,9 +31,13 @@ class KeyDecoder {
   // begin with: a control sequence with bytes after its "ESC [", or a
   // control string with some content.
   bool InsideSequence() const;
+  // True when the last byte fed is an Esc that may begin something: a lone
+  // Esc, or one inside a string that may be its terminator.
+  bool AtEscape() const { return state_ == State::Escape || state_ == State::StringEscape; }
   // No further byte came in time: a lone Esc becomes the Esc key, Esc and
   // a string's introducer become the two keys typed (Alt and a key), and a
-  // sequence cut short is dropped whole.
+  // sequence cut short is dropped whole; an Esc after a string cut short
+  // is no terminator but the Esc key.
   void FlushPendingAfterTimeout(KeyQueue& keys);
   // How many complete sequences were dropped as no key: answers, late or
   // not, and keys this decoder does not know.

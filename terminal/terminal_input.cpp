@@ -76,7 +76,13 @@ bool TerminalConsole::AnswerOwed(Nanoseconds now) {
 }
 
 TerminalConsole::Nanoseconds TerminalConsole::PendingWait(Nanoseconds now) {
-  return decoder_.InsideSequence() || AnswerOwed(now) ? AnswerPieceWait : EscapeWait;
+  // An Esc is part of an answer only while one is owed; then the rest may
+  // come as late as a slow line brings it. Otherwise it is typed, and waits
+  // no more than keys need to arrive whole. Inside a sequence the bytes can
+  // only be the terminal's.
+  if (AnswerOwed(now)) return AnswerPieceWait;
+  if (decoder_.AtEscape()) return EscapeWait;
+  return decoder_.InsideSequence() ? AnswerPieceWait : EscapeWait;
 }
 
 void TerminalConsole::ResolveLoneEscape(Nanoseconds now) {

@@ -560,6 +560,22 @@ TEST_F(ExplorerWithASlowTerminal, AnswerAfterDetectionGaveUpIsDropped) {
   ExpectTheDialogueInStep();
 }
 
+// The late answer comes split after its Esc by a slow line, the rest 0.7 s
+// behind: the Esc quits nothing, the dialogue goes on in step, and an Esc
+// typed in the picture then quits.
+TEST_F(ExplorerWithASlowTerminal, LateAnswerSplitAfterItsEscQuitsNothing) {
+  screen.AnswerQuery("\x1b[c", {});
+  ASSERT_TRUE(screen.WaitForText("Device, Mode, MaxX, MaxY = 3 ")) << screen.ScreenText();
+  ASSERT_TRUE(screen.WaitForText(PausePrompt)) << screen.ScreenText();
+  screen.SendInPieces({"\x1b", "[?62;4;22c"}, 700);
+  ASSERT_TRUE(screen.WaitUntil([&] { return screen.PiecesSent(); }));
+  ExpectTheDialogueInStep();
+  screen.Send("\r\r");
+  ASSERT_TRUE(screen.WaitForText("n = 10, m = 2,")) << screen.ScreenText();
+  screen.Send("\x1b");
+  EXPECT_EQ(screen.WaitExit(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Programs, ExplorerOnTerminal, ::testing::Values("Cirvel4", "Cirvel5"),
                          [](const auto& param_info) { return std::string(param_info.param); });
 

@@ -1011,6 +1011,49 @@ TEST(TerminalConsoleAnswers, KeysAmongTheAnswersSequencesStayKeysInOrder) {
   EXPECT_FALSE(console.KeyWaiting());
 }
 
+// An owed answer split after its Esc by a slow line, the rest coming as
+// late as a lost piece comes again: the Esc is no key, and the keys after
+// the answer are keys.
+TEST(TerminalConsoleAnswers, AnswerSplitAfterItsEscWaitsForItsRestOnASlowLine) {
+  for (long long gap_ms : {300, 700, 950}) {
+    SCOPED_TRACE(std::to_string(gap_ms) + " ms");
+    test::PseudoTerminal pty;
+    TerminalConsole console(pty.Terminal(), pty.Terminal());
+    console.UseClock(&StoppedClock);
+    ASSERT_EQ(console.Query("\x1b[c", IsDeviceAttributes, 10), "");
+    pty.Type("\x1b");
+    EXPECT_FALSE(KeyAfterALook(console));
+    Advance(gap_ms * Ms);
+    EXPECT_FALSE(KeyAfterALook(console)) << "the Esc begins the owed answer";
+    pty.Type("[?62;4;22c");
+    EXPECT_FALSE(KeyAfterALook(console));
+    pty.Type("x");
+    ASSERT_TRUE(KeyAfterALook(console));
+    EXPECT_EQ(console.NextKey(), KeyPress::Char('x'));
+    EXPECT_FALSE(console.KeyWaiting());
+  }
+}
+
+// With no answer owed, an Esc typed after a string that never ended is the
+// Esc key after the short wait, as every lone Esc is: well within 100 ms.
+TEST(TerminalConsoleAnswers, EscAfterAStringCutShortIsTheEscKey) {
+  for (const char* cut_short : {"\x1bP1+r544e", "\x1b]11;rgb:0/0/0", "\x1b[?62;4"}) {
+    SCOPED_TRACE(cut_short + 1);
+    test::PseudoTerminal pty;
+    TerminalConsole console(pty.Terminal(), pty.Terminal());
+    console.UseClock(&StoppedClock);
+    pty.Type(cut_short);
+    EXPECT_FALSE(KeyAfterALook(console));
+    Advance(5 * Ms);
+    pty.Type("\x1b");
+    EXPECT_FALSE(KeyAfterALook(console));
+    Advance(40 * Ms);
+    ASSERT_TRUE(KeyAfterALook(console)) << "the Esc was eaten";
+    EXPECT_EQ(console.NextKey(), Key::Esc);
+    EXPECT_FALSE(console.KeyWaiting());
+  }
+}
+
 // A lone Esc is the Esc key after the short wait again once the owed answer
 // came, or once it can no longer come.
 TEST(TerminalConsoleAnswers, LoneEscIsTheEscKeyAgainOnceNoAnswerIsOwed) {
