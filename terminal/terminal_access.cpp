@@ -46,11 +46,13 @@ void TerminalConsole::WriteRaw(std::string_view bytes) {
 void TerminalConsole::EnterPictureScreen() {
   Flush();
   if (!failed_) session_.EnterPictureScreen();
+  in_picture_screen_ = true;
 }
 
 void TerminalConsole::LeavePictureScreen() {
   Flush();
   if (!failed_) session_.LeavePictureScreen();
+  in_picture_screen_ = false;
 }
 
 std::string TerminalConsole::Query(std::string_view request,

@@ -91,13 +91,17 @@ void TerminalConsole::ResolveLoneEscape(Nanoseconds now) {
     decoder_.FlushPendingAfterTimeout(keys_);
 }
 
-void TerminalConsole::TakeScreenNews() {
+void TerminalConsole::TakeScreenNews(bool waiting) {
   const TerminalSession::Events events = session_.TakeEvents();
   if (events.lost || events.resized) screen_news_ = true;
+  // The shell wrote over the text while the job was away, and leaves the
+  // cursor on a fresh line: what stood on the cursor's line, a prompt and
+  // what was typed at it, shows there again.
+  if (events.lost && waiting && !in_picture_screen_) ShowLineAgain();
 }
 
 void TerminalConsole::FollowTerminal(bool waiting) {
-  TakeScreenNews();
+  TakeScreenNews(waiting);
   // Between two waits a picture is being drawn for the screen as it was
   // measured: it is finished first and then drawn again for the new one.
   if (!waiting || !screen_lost_ || in_screen_lost_) return;
@@ -110,7 +114,7 @@ void TerminalConsole::FollowTerminal(bool waiting) {
     screen_lost_();
     Flush();
     in_screen_lost_ = false;
-    TakeScreenNews();
+    TakeScreenNews(true);
   }
 }
 

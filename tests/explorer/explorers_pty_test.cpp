@@ -418,6 +418,51 @@ TEST(ExplorerInAShell, ResumedJobShowsThePictureAgainWithoutAKey) {
   EXPECT_EQ(shell.WaitExit(), 0);
 }
 
+// Ctrl-Z and fg at the set-up dialogue's text: the shell wrote over the
+// screen meanwhile, and the line the program waits at, the pause or a
+// prompt with what was typed at it, shows again on the cursor's row.
+TEST(ExplorerInAShell, ResumedJobAtATextPauseOrPromptShowsItsLineAgain) {
+  PtyScreen shell({"/bin/bash", "--norc", "--noprofile", "--noediting", "-i"}, Rows, Columns,
+                  {"PS1=$ ", "DISPLAY=", "WAYLAND_DISPLAY="});
+  ASSERT_TRUE(shell.WaitForText("$"));
+  shell.Send(CIRVEL_BINARY_DIR "/bin/Cirvel4\r");
+  ASSERT_TRUE(shell.WaitForText(PausePrompt)) << shell.ScreenText();
+  // The last row showing `text`, or -1.
+  const auto last_row_with = [&](const std::string& text) {
+    for (int row = shell.Rows() - 1; row >= 0; --row)
+      if (shell.Row(row).find(text) != std::string::npos) return row;
+    return -1;
+  };
+  // Stopped and brought back: true once the cursor's row below the shell's
+  // fg shows `line`, with the cursor `blanks` after its end.
+  const auto shows_again = [&](const std::string& line, int blanks) {
+    shell.Send("\x1a");
+    if (!shell.WaitUntil([&] { return shell.Row(shell.CursorRow()) == "$"; })) return false;
+    shell.Send("fg\r");
+    return shell.WaitUntil([&] {
+      const int row = shell.CursorRow();
+      return row > last_row_with("$ fg") && shell.Row(row) == line &&
+             shell.CursorColumn() == static_cast<int>(line.size()) + blanks;
+    });
+  };
+  // The pause's text ends in a blank, which a row's text does not show.
+  EXPECT_TRUE(shows_again(std::string(PausePrompt), 1)) << shell.ScreenText();
+  ASSERT_TRUE(AnswerPause(shell, "Input n, the total number of objects")) << shell.ScreenText();
+  const std::string range = "  [1, 15000] (ENTER => 1000): ";
+  ASSERT_TRUE(shell.WaitForText(range)) << shell.ScreenText();
+  shell.Send("12");
+  ASSERT_TRUE(shell.WaitForText(range + "12")) << shell.ScreenText();
+  EXPECT_TRUE(shows_again(range + "12", 0)) << shell.ScreenText();
+  shell.Send("3\r\r\r");
+  ASSERT_TRUE(shell.WaitForText("n = 123, m = 2,")) << shell.ScreenText();
+  shell.Send("\x1b");
+  ASSERT_TRUE(shell.WaitUntil([&] {
+    return !shell.AlternateScreen() && shell.Row(shell.CursorRow()) == "$";
+  })) << shell.ScreenText();
+  shell.Send("exit\r");
+  EXPECT_EQ(shell.WaitExit(), 0);
+}
+
 // Through the set-up dialogue to the picture of (n, m, f) = (10, 2, 1).
 void ShowPictureOfTen(PtyScreen& screen) {
   ASSERT_TRUE(screen.WaitForText("Device, Mode, MaxX, MaxY = ")) << screen.ScreenText();
