@@ -70,16 +70,25 @@ void Dialogue::ShowStartUp(std::string_view title, std::string_view method_line)
   console_.EndLine();
 }
 
-void Dialogue::PollEscape() {
+KeyPress Dialogue::DropWaitingKeys() {
   KeyPress last;
   while (console_.KeyWaiting()) last = console_.NextKey();
-  if (last == Key::Esc) quit_();
+  return last;
+}
+
+void Dialogue::PollEscape() {
+  if (DropWaitingKeys() == Key::Esc) quit_();
 }
 
 void Dialogue::PauseOrQuit() {
+  // Typed ahead is what waits before the prompt goes out. Dropped once the
+  // prompt is out, a key sent the moment it shows (a script, a quick
+  // typist) would be lost, and the pause would wait for it for ever.
+  console_.Flush();
+  const KeyPress typed_ahead = DropWaitingKeys();
   console_.WriteText("Type any key to continue, or Esc to quit ... ");
   console_.Flush();
-  if (console_.KeyWaiting()) PollEscape();
+  if (typed_ahead == Key::Esc) quit_();
   if (console_.NextKey() == Key::Esc) quit_();
   console_.EndLine();
   console_.EndLine();

@@ -10,6 +10,7 @@
 namespace cirvel {
 
 class Console;
+class KeyPress;
 
 namespace Texts {
 // The line below every program's title.
@@ -35,8 +36,9 @@ class Dialogue {
   // Drops every waiting key and quits when the last of them was Esc. Call
   // only after KeyWaiting reported a key.
   void PollEscape();
-  // Keys typed before the prompt never answer it: they are dropped (or
-  // quit, as in PollEscape), and a fresh key is waited for.
+  // Keys typed before the prompt is written never answer it: they are
+  // dropped (or quit, as in PollEscape), and a fresh key is waited for.
+  // A key that comes once the prompt is on its way answers it.
   void PauseOrQuit();
   std::int16_t InputInteger(std::string_view prompt, std::int16_t low, std::int16_t high,
                             std::int16_t default_value);
@@ -44,6 +46,9 @@ class Dialogue {
   void Quit() { quit_(); }
 
  private:
+  // Reads every waiting key; returns the last, or no key when none waited.
+  KeyPress DropWaitingKeys();
+
   Console& console_;
   QuitAction quit_;
 };

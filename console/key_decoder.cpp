@@ -210,7 +210,7 @@ bool KeyDecoder::InStringEscape(std::uint8_t byte, KeyQueue& keys) {
   if (byte == '\\') return true;  // ST, the string's end
   // Any other Esc ends the string and begins a sequence of its own.
   state_ = State::Escape;
-  Feed(byte, keys);
+  FeedByte(byte, keys);
   return true;
 }
 
@@ -236,6 +236,33 @@ void KeyDecoder::InGround(std::uint8_t byte, KeyQueue& keys) {
 }
 
 void KeyDecoder::Feed(std::uint8_t byte, KeyQueue& keys) {
+  if (answers_ == nullptr) {
+    FeedByte(byte, keys);
+    return;
+  }
+  const long dropped = sequences_dropped_;
+  const State before = state_;
+  sequence_.push_back(static_cast<char>(byte));
+  FeedByte(byte, keys);
+  if (sequences_dropped_ != dropped) {
+    // A string ended by an Esc that begins something of its own leaves that
+    // Esc and this byte out.
+    const bool ended_by_escape = before == State::StringEscape && byte != '\\';
+    if (ended_by_escape) sequence_.resize(sequence_.size() - 2);
+    answers_->append(sequence_);
+    sequence_.clear();
+    if (ended_by_escape && state_ != State::Ground) {
+      sequence_.push_back('\x1b');
+      sequence_.push_back(static_cast<char>(byte));
+    }
+    return;
+  }
+  // An Esc begins a sequence, also one that cuts the last one short.
+  if (byte == EscByte && state_ == State::Escape) sequence_.assign(1, '\x1b');
+  if (state_ == State::Ground) sequence_.clear();
+}
+
+void KeyDecoder::FeedByte(std::uint8_t byte, KeyQueue& keys) {
   bool used = false;
   switch (state_) {
     case State::Ground: break;
@@ -276,9 +303,10 @@ void KeyDecoder::FlushPendingAfterTimeout(KeyQueue& keys) {
     case State::StringEscape:
       // Alt and the introducer's key, typed; a string with content was cut
       // short and goes whole.
-      if (string_has_content_) break;
-      keys.Push(Key::Esc);
-      keys.Push(KeyPress::Char(string_introducer_));
+      if (!string_has_content_) {
+        keys.Push(Key::Esc);
+        keys.Push(KeyPress::Char(string_introducer_));
+      }
       if (state_ == State::StringEscape) keys.Push(Key::Esc);
       break;
     default: break;

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace cirvel {
@@ -30,9 +31,13 @@ class KeyDecoder {
   // begin with: a control sequence with bytes after its "ESC [", or a
   // control string with some content.
   bool InsideSequence() const;
+  // True when the last byte fed is an Esc that may begin something: a lone
+  // Esc, or one inside a string that may be its terminator.
+  bool AtEscape() const { return state_ == State::Escape || state_ == State::StringEscape; }
   // No further byte came in time: a lone Esc becomes the Esc key, Esc and
   // a string's introducer become the two keys typed (Alt and a key), and a
-  // sequence cut short is dropped whole.
+  // sequence cut short is dropped whole; an Esc after a string cut short
+  // is no terminator but the Esc key.
   void FlushPendingAfterTimeout(KeyQueue& keys);
   // How many complete sequences were dropped as no key: answers, late or
   // not, and keys this decoder does not know.
@@ -40,9 +45,18 @@ class KeyDecoder {
   // Whether "ESC P", "ESC _" and "ESC ]" begin control strings (on by
   // default). A script of keys holds no answers: there they are two keys.
   void TakeControlStrings(bool on) { take_strings_ = on; }
+  // While `answers` is set, the bytes of every sequence dropped as no key
+  // are appended to it, whole and in order: a query's answer, told from the
+  // keys typed around and between its sequences by the decoding itself.
+  // Null stops the collecting.
+  void CollectAnswers(std::string* answers) {
+    answers_ = answers;
+    sequence_.clear();
+  }
 
  private:
   enum class State { Ground, Escape, Csi, CsiBracket, Ss3, String, StringEscape };
+  void FeedByte(std::uint8_t byte, KeyQueue& keys);
   // True when the sequence was a key.
   bool AfterEscape(std::uint8_t byte, KeyQueue& keys);
   bool InSs3(std::uint8_t byte, KeyQueue& keys);
@@ -75,6 +89,9 @@ class KeyDecoder {
   bool after_carriage_return_ = false;
   bool take_strings_ = true;
   long sequences_dropped_ = 0;
+  // Where dropped sequences are collected, and the bytes of the one being read.
+  std::string* answers_ = nullptr;
+  std::string sequence_;
 };
 
 // The length of the complete key sequence that `bytes` begin with; 0 when

@@ -1,8 +1,10 @@
 // The key decoder on arbitrary bytes, read in arbitrary pieces: the pieces
-// never change the keys, and every extended key is one the console names.
+// never change the keys, nor does collecting the answers among them, and
+// every extended key is one the console names.
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -50,6 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   cirvel::KeyDecoder pieces;
   cirvel::KeyQueue piece_keys;
+  std::string answers;
+  pieces.CollectAnswers(&answers);
   std::size_t start = 0;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     if ((cut_pattern >> (i % 8)) & 1) {
@@ -59,6 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   pieces.Feed(bytes.substr(start), piece_keys);
   pieces.FlushPendingAfterTimeout(piece_keys);
+  pieces.CollectAnswers(nullptr);
+  // What is collected is whole sequences of what came, never more.
+  if (answers.size() > bytes.size() || (!answers.empty() && answers[0] != '\x1b')) __builtin_trap();
 
   const std::vector<cirvel::KeyPress> a = Drain(whole_keys);
   const std::vector<cirvel::KeyPress> b = Drain(piece_keys);

@@ -1,6 +1,7 @@
 #include "terminal_modes.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "palette.h"
 
@@ -51,9 +52,12 @@ CharacterGeometry CharacterDeviceGeometry(const TerminalAccess::Size& size, Symb
   // A pixel is cell_width / cell_height of a cell, and both kinds split a
   // cell so that the pixel's shape is 2 x (cell width / cell height).
   if (size.pixel_width > 0 && size.pixel_height > 0 && size.columns > 0 && size.rows > 0) {
-    long xasp = 2L * StandardYasp * size.pixel_width * size.rows /
-                (static_cast<long>(size.pixel_height) * size.columns);
-    geometry.xasp = static_cast<std::uint16_t>(std::clamp(xasp, 1000L, 60000L));
+    // A long has 32 bits on i386, where 1920 pixels over 56 rows already
+    // overflow it; the largest window, 65535 pixels and rows, fits in 64.
+    const std::int64_t xasp = std::int64_t{2} * StandardYasp * size.pixel_width * size.rows /
+                              (std::int64_t{size.pixel_height} * size.columns);
+    geometry.xasp =
+        static_cast<std::uint16_t>(std::clamp(xasp, std::int64_t{1000}, std::int64_t{60000}));
   }
   return geometry;
 }

@@ -8,12 +8,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <string_view>
 
-#include "answer_start.h"
 #include "graphics_hooks.h"
 #include "input_watch.h"
 #include "key_decoder.h"
@@ -46,11 +46,13 @@ void TerminalConsole::WriteRaw(std::string_view bytes) {
 void TerminalConsole::EnterPictureScreen() {
   Flush();
   if (!failed_) session_.EnterPictureScreen();
+  in_picture_screen_ = true;
 }
 
 void TerminalConsole::LeavePictureScreen() {
   Flush();
   if (!failed_) session_.LeavePictureScreen();
+  in_picture_screen_ = false;
 }
 
 std::string TerminalConsole::Query(std::string_view request,
@@ -60,15 +62,22 @@ std::string TerminalConsole::Query(std::string_view request,
   // Keys typed before the answer join the queue here.
   watch_.Lower();
   WriteRaw(request);
-  constexpr std::size_t MaxGathered = 4096;
-  std::string gathered;
+  // Every byte goes through the key decoder in the order it came, as a wait
+  // for keys would read it: keys typed before, between and after the
+  // answer's sequences are keys, and the sequences that are none make up
+  // the answer.
+  constexpr std::size_t MaxAnswer = 4096;
+  std::string answer;
+  AnswerOwed(PreciseNow());
+  decoder_.CollectAnswers(&answer);
   const Nanoseconds timeout = static_cast<Nanoseconds>(timeout_ms) * Millisecond;
   const Nanoseconds asked = PreciseNow();
   const Nanoseconds latest = asked + MostQueryWaits * timeout;
   Nanoseconds deadline = asked + timeout;
-  for (;;) {
+  bool answered = false;
+  while (!answered) {
     Nanoseconds left = deadline - PreciseNow();
-    if (left <= 0 || gathered.size() >= MaxGathered) break;
+    if (left <= 0 || answer.size() >= MaxAnswer) break;
     pollfd readable{input_fd_, POLLIN, 0};
     int ready = ::poll(&readable, 1, static_cast<int>((left + Millisecond - 1) / Millisecond));
     if (ready < 0 && (errno == EINTR || errno == EAGAIN)) continue;
@@ -77,22 +86,26 @@ std::string TerminalConsole::Query(std::string_view request,
     ssize_t n = ::read(input_fd_, bytes, sizeof bytes);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n <= 0) break;
-    deadline = std::min(latest, std::max(deadline, PreciseNow() + timeout));
+    last_byte_time_ = PreciseNow();
+    deadline = std::min(latest, std::max(deadline, last_byte_time_ + timeout));
     for (ssize_t i = 0; i < n; ++i) {
-      gathered.push_back(bytes[i]);
-      std::size_t start = AnswerStart(gathered, complete);
-      if (start == std::string::npos) continue;
-      std::string answer = gathered.substr(start);
-      decoder_.Feed(std::string_view(gathered).substr(0, start), keys_);
-      decoder_.Feed(std::string_view(bytes + i + 1, static_cast<std::size_t>(n - i - 1)), keys_);
-      last_byte_time_ = PreciseNow();
-      return answer;
+      const std::size_t before = answer.size();
+      decoder_.Feed(static_cast<std::uint8_t>(bytes[i]), keys_);
+      if (answered || answer.size() == before || !complete(answer)) continue;
+      // The rest of what was read is keys, or a late answer's start.
+      answered = true;
+      decoder_.CollectAnswers(nullptr);
     }
   }
-  decoder_.Feed(gathered, keys_);
-  last_byte_time_ = PreciseNow();
+  decoder_.CollectAnswers(nullptr);
+  if (answered) {
+    // Its sequences are no late answer to a query given up.
+    dropped_seen_ = decoder_.SequencesDropped();
+    return answer;
+  }
   // The answer may yet come, in pieces too: its first piece, a lone Esc,
   // must not pass for the Esc key.
+  last_byte_time_ = PreciseNow();
   AnswerOwed(last_byte_time_);
   ++answers_owed_;
   answers_owed_until_ = last_byte_time_ + LateAnswerWindow;

@@ -141,6 +141,15 @@ class TerminalConsole final : public Console, public GraphicsHooks, public Termi
   // picture shown again, from a wait for keys only (`waiting`); news seen
   // outside a wait is kept for the next one.
   void FollowTerminal(bool waiting);
+  // Notes what the terminal's job control and resizes brought since last
+  // time; in a wait for keys (`waiting`), a text screen brought back gets
+  // the cursor's line again.
+  void TakeScreenNews(bool waiting);
+  // What the cursor's line holds, as written since it began, for a job
+  // brought back to write it again (ShowLineAgain): its bytes, where the
+  // cursor stands in them, and whether they are known (no cursor move).
+  void RecordLine(std::string_view text, bool plain);
+  void ShowLineAgain();
 
   TerminalConventions conventions_;
   TerminalSession session_;
@@ -181,6 +190,10 @@ class TerminalConsole final : public Console, public GraphicsHooks, public Termi
   // it began.
   long line_cursor_ = 0, line_extent_ = 0;
   long line_window_changes_ = 0;
+  std::string line_text_;
+  std::size_t line_text_at_ = 0;
+  bool line_text_known_ = true;
+  bool in_picture_screen_ = false;
   // Where the cursor stood after the bytes last flushed (Flush).
   bool flushed_in_text_ = false;
   long flushed_rows_below_ = 0;

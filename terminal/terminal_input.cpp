@@ -76,7 +76,13 @@ bool TerminalConsole::AnswerOwed(Nanoseconds now) {
 }
 
 TerminalConsole::Nanoseconds TerminalConsole::PendingWait(Nanoseconds now) {
-  return decoder_.InsideSequence() || AnswerOwed(now) ? AnswerPieceWait : EscapeWait;
+  // An Esc is part of an answer only while one is owed; then the rest may
+  // come as late as a slow line brings it. Otherwise it is typed, and waits
+  // no more than keys need to arrive whole. Inside a sequence the bytes can
+  // only be the terminal's.
+  if (AnswerOwed(now)) return AnswerPieceWait;
+  if (decoder_.AtEscape()) return EscapeWait;
+  return decoder_.InsideSequence() ? AnswerPieceWait : EscapeWait;
 }
 
 void TerminalConsole::ResolveLoneEscape(Nanoseconds now) {
@@ -85,17 +91,31 @@ void TerminalConsole::ResolveLoneEscape(Nanoseconds now) {
     decoder_.FlushPendingAfterTimeout(keys_);
 }
 
-void TerminalConsole::FollowTerminal(bool waiting) {
+void TerminalConsole::TakeScreenNews(bool waiting) {
   const TerminalSession::Events events = session_.TakeEvents();
   if (events.lost || events.resized) screen_news_ = true;
+  // The shell wrote over the text while the job was away, and leaves the
+  // cursor on a fresh line: what stood on the cursor's line, a prompt and
+  // what was typed at it, shows there again.
+  if (events.lost && waiting && !in_picture_screen_) ShowLineAgain();
+}
+
+void TerminalConsole::FollowTerminal(bool waiting) {
+  TakeScreenNews(waiting);
   // Between two waits a picture is being drawn for the screen as it was
   // measured: it is finished first and then drawn again for the new one.
-  if (!screen_news_ || !waiting || !screen_lost_ || in_screen_lost_) return;
-  screen_news_ = false;
-  in_screen_lost_ = true;
-  screen_lost_();
-  Flush();
-  in_screen_lost_ = false;
+  if (!waiting || !screen_lost_ || in_screen_lost_) return;
+  // The drawing's own key checks take the news of a resize that comes
+  // meanwhile, so the picture is drawn again until one drawing brought
+  // none; a key comes first, and its picture follows the screen anyway.
+  while (screen_news_ && keys_.Empty()) {
+    screen_news_ = false;
+    in_screen_lost_ = true;
+    screen_lost_();
+    Flush();
+    in_screen_lost_ = false;
+    TakeScreenNews(true);
+  }
 }
 
 void TerminalConsole::WaitForKeys() {

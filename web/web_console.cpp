@@ -215,20 +215,31 @@ int WebConsole::MeasuredColumns() {
   return columns_;
 }
 
-void WebConsole::FollowPage(bool waiting) {
+void WebConsole::TakePageNews() {
   const int resizes = cirvel_page_resizes();
   if (resizes != resizes_seen_) {
     resizes_seen_ = resizes;
     MeasureWindow();
     screen_news_ = true;
   }
+}
+
+void WebConsole::FollowPage(bool waiting) {
+  TakePageNews();
   // Between two waits a picture is being drawn for the screen as it was
   // measured: it is finished first and then drawn again for the new one.
-  if (!screen_news_ || !waiting || !screen_lost_ || in_screen_lost_) return;
-  screen_news_ = false;
-  in_screen_lost_ = true;
-  screen_lost_();
-  in_screen_lost_ = false;
+  if (!waiting || !screen_lost_ || in_screen_lost_) return;
+  // The drawing's own key checks take the news of a resize that comes
+  // meanwhile, so the picture is drawn again until one drawing brought
+  // none; a key comes first, and its picture follows the screen anyway.
+  while (screen_news_ && keys_.Empty()) {
+    screen_news_ = false;
+    in_screen_lost_ = true;
+    screen_lost_();
+    Flush();
+    in_screen_lost_ = false;
+    TakePageNews();
+  }
 }
 
 void WebConsole::GivePageItsTurn() {

@@ -76,6 +76,8 @@ class WebConsole final : public Console, public GraphicsHooks, public TerminalAc
   // Takes the page terminal's new size, and from a wait for keys (`waiting`)
   // has the picture shown again for it.
   void FollowPage(bool waiting);
+  // Notes a resize of the page's terminal since last time.
+  void TakePageNews();
   void MeasureWindow();
   // The terminal's width, measured again when it changed its size.
   int MeasuredColumns();

@@ -261,6 +261,47 @@ TEST(KeyDecoder, CountsTheSequencesDroppedAsNoKey) {
   EXPECT_EQ(Drain(keys), Ext(72) + "x");
 }
 
+// Keys typed around and between the sequences of an answer stay keys, in
+// order, and the sequences that are no key are collected whole.
+TEST(KeyDecoder, CollectsTheAnswersSequencesAndKeepsTheKeysAroundThem) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> reads;
+    std::string keys, answers;
+  };
+  const Case cases[] = {
+      {"key between two answers",
+       {"a\x1b[6;16;8t\x1b[Cx\x1b[?62;4cy"},
+       "a" + Ext(77) + "xy",
+       "\x1b[6;16;8t\x1b[?62;4c"},
+      {"byte by byte",
+       {"\x1b", "[", "6", ";16;8t", "\x1b", "[", "A", "\x1b[?62c"},
+       Ext(72),
+       "\x1b[6;16;8t\x1b[?62c"},
+      {"strings",
+       {"\x1b_Gi=31;OK\x1b\\q\x1bP1+r544e\x1b\\\x1b]11;rgb:0/0/0\x07"},
+       "q",
+       "\x1b_Gi=31;OK\x1b\\\x1bP1+r544e\x1b\\\x1b]11;rgb:0/0/0\x07"},
+      {"string ended by a key's Esc", {"\x1bPabc\x1b[Bz"}, Ext(80) + "z", "\x1bPabc"},
+      {"sequence cut short by the next", {"\x1b[6;1\x1b[?62c"}, "", "\x1b[?62c"},
+      {"garbled",
+       {std::string("\x1b[?\xff\x00;4c", 8) + "k"},
+       "k",
+       std::string("\x1b[?\xff\x00;4c", 8)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeyDecoder decoder;
+    KeyQueue keys;
+    std::string answers;
+    decoder.CollectAnswers(&answers);
+    for (const std::string& read : c.reads) decoder.Feed(read, keys);
+    decoder.CollectAnswers(nullptr);
+    EXPECT_EQ(Drain(keys), c.keys);
+    EXPECT_EQ(answers, c.answers);
+  }
+}
+
 // A script holds no answers: Esc and then 'P' are the keys typed.
 TEST(KeyDecoder, WithoutControlStringsEscAndAnIntroducerAreTwoKeys) {
   KeyDecoder decoder;

@@ -133,6 +133,42 @@ TEST_F(DialogueTest, PauseDropsTypedAheadKeysAndWaitsForAFreshOne) {
   EXPECT_EQ(console.NextKey(), KeyPress::Char('z')) << "the pause took x, and nothing is left";
 }
 
+// A key sent the moment the prompt shows answers it, whether keys were typed
+// ahead or not; Esc so sent quits.
+TEST_F(DialogueTest, KeyArrivingAsThePromptIsFlushedAnswersThePause) {
+  const std::string prompt = "Type any key to continue, or Esc to quit ... ";
+  struct Case {
+    const char* name;
+    std::string typed_ahead, sent;
+    bool quits;
+  };
+  const Case cases[] = {
+      {"alone", "", "x", false},
+      {"after keys typed ahead", "ab", "x", false},
+      {"Esc", "a", "\x1b", true},
+      {"an extended key", "q", Extended(Key::Down), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedConsole screen;
+    int quitted = 0;
+    Dialogue pause(screen, [&] {
+      ++quitted;
+      throw Quitted{};
+    });
+    screen.TypeAhead(c.typed_ahead);
+    screen.ArriveWhenFlushed(prompt, c.sent);
+    if (c.quits) {
+      EXPECT_THROW(pause.PauseOrQuit(), Quitted);
+    } else {
+      EXPECT_NO_THROW(pause.PauseOrQuit()) << "the key sent at the prompt was dropped";
+    }
+    EXPECT_EQ(quitted, c.quits ? 1 : 0);
+    EXPECT_EQ(screen.Waits(), 0) << "the key that answered had arrived";
+    EXPECT_FALSE(screen.KeyWaiting()) << "the pause took the whole key";
+  }
+}
+
 TEST_F(DialogueTest, PauseQuitsWithoutWaitingWhenTheLastTypedAheadKeyIsEsc) {
   console.TypeAhead("a\x1b");
   EXPECT_THROW(dialogue.PauseOrQuit(), Quitted);

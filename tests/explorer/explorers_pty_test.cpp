@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -224,6 +225,91 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(std::get<0>(param_info.param)) + std::get<1>(param_info.param).name;
     });
 
+// The query of a cell's size, and a terminal's answer to it: cells of 8 x 16
+// pixels. A terminal that answers it is asked again after every resize.
+const std::string CellQuery = "\x1b[16t\x1b[c";
+const std::string CellAnswer = "\x1b[6;16;8t\x1b[?62c";
+
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++count;
+  return count;
+}
+
+// Sizes set in quick succession, the last while the picture is being drawn
+// again for one before it: once the burst is over, the screen is the one a
+// program started at the last size shows.
+class ExplorerResizedInABurst : public ::testing::TestWithParam<const char*> {
+ protected:
+  PtyScreen Start(int rows, int columns) {
+    return PtyScreen({CIRVEL_BINARY_DIR "/bin/" + std::string(GetParam())}, rows, columns,
+                     {"DISPLAY=", "WAYLAND_DISPLAY="});
+  }
+  // The output waits unread until the test looks at the screen: the
+  // answer is in place before the query comes. The picture of 15000 objects
+  // takes long enough to draw that its key checks look at the terminal.
+  static void ShowPicture(PtyScreen& screen) {
+    screen.AnswerQuery(CellQuery, {CellAnswer});
+    ASSERT_TRUE(AnswerPause(screen, "Input n, the total number of objects")) << screen.ScreenText();
+    screen.Send("15000\r2\r1\r");
+    ASSERT_TRUE(screen.WaitUntil([&] {
+      return screen.RowWith("n = 15000, m = 2,") >= 0 &&
+             screen.RowWith("Permutation in cyclic notation:") >= 0;
+    })) << screen.ScreenText();
+  }
+};
+
+TEST_P(ExplorerResizedInABurst, LastSizeIsDrawnOnceTheBurstIsOver) {
+  constexpr int FinalRows = 60, FinalColumns = 200;
+  PtyScreen fresh = Start(FinalRows, FinalColumns);
+  ShowPicture(fresh);
+  PtyScreen resized = Start(50, 160);
+  ShowPicture(resized);
+  const std::size_t asked = Occurrences(resized.Output(), CellQuery);
+  ASSERT_EQ(asked, 1u) << "measured once at the start";
+  // The picture is drawn again for the first size once the terminal has
+  // told its cells; the others come while the program waits for that.
+  resized.AnswerQuery(CellQuery, {});
+  resized.Resize(51, 162);
+  ASSERT_TRUE(resized.WaitUntil([&] { return Occurrences(resized.Output(), CellQuery) > asked; }))
+      << resized.ScreenText();
+  for (int size = 1; size < 10; ++size) resized.Resize(51 + size, 162 + 2 * size);
+  resized.Resize(FinalRows, FinalColumns);
+  for (int more = 0; more < 4; ++more) resized.AnswerQuery(CellQuery, {CellAnswer});
+  resized.SendInPieces({CellAnswer}, 0);
+  EXPECT_TRUE(WaitUntilEqual(resized, fresh))
+      << "after the burst, against a program started at the last size:\n"
+      << Differences(resized, fresh);
+  for (PtyScreen* screen : {&fresh, &resized}) {
+    screen->Send("\x1b");
+    EXPECT_EQ(screen->WaitExit(), 0);
+  }
+}
+
+// A key typed while the terminal answers the query of a resize, between
+// the answer's two sequences, is a key like any other.
+TEST_P(ExplorerResizedInABurst, KeyTypedAmongTheAnswerOfAResizeIsApplied) {
+  PtyScreen screen = Start(30, 100);
+  ShowPicture(screen);
+  struct Step {
+    const char* key;
+    int rows, columns;
+    const char* shown;
+  };
+  for (const Step& step : {Step{"\x1b[C", 32, 104, "f = 2"}, Step{"\x1b[A", 34, 108, "m = 3,"}}) {
+    SCOPED_TRACE(step.shown);
+    screen.AnswerQuery(CellQuery, {"\x1b[6;16;8t", step.key, "\x1b[?62c"});
+    screen.Resize(step.rows, step.columns);
+    EXPECT_TRUE(screen.WaitForText(step.shown)) << screen.ScreenText();
+  }
+  screen.Send("\x1b");
+  EXPECT_EQ(screen.WaitExit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ExplorerResizedInABurst, ::testing::Values("Cirvel4", "Cirvel5"),
+                         [](const auto& param_info) { return std::string(param_info.param); });
+
 // On a small terminal every status line and the cyclic notation stay
 // whole and legible: a tick's label gives way where it would land on one,
 // and lines that stand one row apart on the screen keep a row each on a
@@ -331,6 +417,51 @@ TEST(ExplorerInAShell, ResumedJobShowsThePictureAgainWithoutAKey) {
            shell.CursorRow() > fg;
   })) << shell.Diagnosis();
   EXPECT_TRUE(shell.CursorVisible());
+  shell.Send("exit\r");
+  EXPECT_EQ(shell.WaitExit(), 0);
+}
+
+// Ctrl-Z and fg at the set-up dialogue's text: the shell wrote over the
+// screen meanwhile, and the line the program waits at, the pause or a
+// prompt with what was typed at it, shows again on the cursor's row.
+TEST(ExplorerInAShell, ResumedJobAtATextPauseOrPromptShowsItsLineAgain) {
+  PtyScreen shell({"/bin/bash", "--norc", "--noprofile", "--noediting", "-i"}, Rows, Columns,
+                  {"PS1=$ ", "DISPLAY=", "WAYLAND_DISPLAY="});
+  ASSERT_TRUE(shell.WaitForText("$"));
+  shell.Send(CIRVEL_BINARY_DIR "/bin/Cirvel4\r");
+  ASSERT_TRUE(shell.WaitForText(PausePrompt)) << shell.ScreenText();
+  // The last row showing `text`, or -1.
+  const auto last_row_with = [&](const std::string& text) {
+    for (int row = shell.Rows() - 1; row >= 0; --row)
+      if (shell.Row(row).find(text) != std::string::npos) return row;
+    return -1;
+  };
+  // Stopped and brought back: true once the cursor's row below the shell's
+  // fg shows `line`, with the cursor `blanks` after its end.
+  const auto shows_again = [&](const std::string& line, int blanks) {
+    shell.Send("\x1a");
+    if (!shell.WaitUntil([&] { return shell.Row(shell.CursorRow()) == "$"; })) return false;
+    shell.Send("fg\r");
+    return shell.WaitUntil([&] {
+      const int row = shell.CursorRow();
+      return row > last_row_with("$ fg") && shell.Row(row) == line &&
+             shell.CursorColumn() == static_cast<int>(line.size()) + blanks;
+    });
+  };
+  // The pause's text ends in a blank, which a row's text does not show.
+  EXPECT_TRUE(shows_again(std::string(PausePrompt), 1)) << shell.ScreenText();
+  ASSERT_TRUE(AnswerPause(shell, "Input n, the total number of objects")) << shell.ScreenText();
+  const std::string range = "  [1, 15000] (ENTER => 1000): ";
+  ASSERT_TRUE(shell.WaitForText(range)) << shell.ScreenText();
+  shell.Send("12");
+  ASSERT_TRUE(shell.WaitForText(range + "12")) << shell.ScreenText();
+  EXPECT_TRUE(shows_again(range + "12", 0)) << shell.ScreenText();
+  shell.Send("3\r\r\r");
+  ASSERT_TRUE(shell.WaitForText("n = 123, m = 2,")) << shell.ScreenText();
+  shell.Send("\x1b");
+  ASSERT_TRUE(shell.WaitUntil([&] {
+    return !shell.AlternateScreen() && shell.Row(shell.CursorRow()) == "$";
+  })) << shell.ScreenText();
   shell.Send("exit\r");
   EXPECT_EQ(shell.WaitExit(), 0);
 }
@@ -475,6 +606,22 @@ TEST_F(ExplorerWithASlowTerminal, AnswerAfterDetectionGaveUpIsDropped) {
   screen.SendInPieces(OneBytePieces(GarbledAnswer), 60);
   ASSERT_TRUE(screen.WaitUntil([&] { return screen.PiecesSent(); }));
   ExpectTheDialogueInStep();
+}
+
+// The late answer comes split after its Esc by a slow line, the rest 0.7 s
+// behind: the Esc quits nothing, the dialogue goes on in step, and an Esc
+// typed in the picture then quits.
+TEST_F(ExplorerWithASlowTerminal, LateAnswerSplitAfterItsEscQuitsNothing) {
+  screen.AnswerQuery("\x1b[c", {});
+  ASSERT_TRUE(screen.WaitForText("Device, Mode, MaxX, MaxY = 3 ")) << screen.ScreenText();
+  ASSERT_TRUE(screen.WaitForText(PausePrompt)) << screen.ScreenText();
+  screen.SendInPieces({"\x1b", "[?62;4;22c"}, 700);
+  ASSERT_TRUE(screen.WaitUntil([&] { return screen.PiecesSent(); }));
+  ExpectTheDialogueInStep();
+  screen.Send("\r\r");
+  ASSERT_TRUE(screen.WaitForText("n = 10, m = 2,")) << screen.ScreenText();
+  screen.Send("\x1b");
+  EXPECT_EQ(screen.WaitExit(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ExplorerOnTerminal, ::testing::Values("Cirvel4", "Cirvel5"),

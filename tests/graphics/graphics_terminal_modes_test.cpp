@@ -1,7 +1,10 @@
 // The terminal devices' screens: their sizes from the terminal's cells, and the bound.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "device_kinds.h"
+#include "graphics_hooks.h"
 #include "terminal_modes.h"
 
 namespace cirvel::graph {
@@ -20,6 +23,27 @@ TEST(TerminalGeometry, CharacterScreenFollowsTheTerminalAndItsCellShape) {
   // Cells of 10 x 15 pixels: braille pixels 5 wide and 3.75 tall.
   CharacterGeometry wide = CharacterDeviceGeometry({24, 80, 800, 360}, SymbolKind::Braille);
   EXPECT_EQ(wide.xasp, 13333);
+}
+
+// Pixels times rows beyond 32 bits: a window of 1920 pixels and 56 rows, and
+// larger ones up to the largest a terminal can tell, keep their cells' shape.
+TEST(TerminalGeometry, LargeWindowsKeepTheirCellShape) {
+  struct Case {
+    const char* name;
+    TerminalAccess::Size size;
+    std::uint16_t xasp;
+  };
+  const Case cases[] = {
+      // Cells of 8 x 18 pixels: braille pixels 4 wide and 4.5 tall.
+      {"1920 pixels, 56 rows", {56, 240, 1920, 1008}, 8888},
+      {"3840 pixels, 120 rows", {120, 480, 3840, 2160}, 8888},
+      // Square cells: braille pixels twice as wide as tall.
+      {"the largest", {65535, 65535, 65535, 65535}, 20000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(CharacterDeviceGeometry(c.size, SymbolKind::Braille).xasp, c.xasp);
+  }
 }
 
 TEST(TerminalGeometry, ATinyTerminalStillGetsRoomForTheMargins) {

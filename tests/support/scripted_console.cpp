@@ -19,6 +19,23 @@ void ScriptedConsole::ArriveAfterPolls(long polls, std::string_view keys) {
   arrivals_.push_back({key_waiting_calls_ + polls + 1, std::string(keys)});
 }
 
+void ScriptedConsole::ArriveWhenFlushed(std::string_view text, std::string_view keys) {
+  sightings_.push_back({std::string(text), std::string(keys)});
+}
+
+void ScriptedConsole::Flush() {
+  for (std::size_t i = 0; i < sightings_.size();) {
+    const std::string& text = sightings_[i].text;
+    if (transcript_.size() >= text.size() &&
+        transcript_.compare(transcript_.size() - text.size(), text.size(), text) == 0) {
+      PushKeys(typed_, sightings_[i].keys);
+      sightings_.erase(sightings_.begin() + static_cast<long>(i));
+    } else {
+      ++i;
+    }
+  }
+}
+
 void ScriptedConsole::Pump() {
   for (std::size_t i = 0; i < arrivals_.size();) {
     if (arrivals_[i].at_poll <= key_waiting_calls_) {

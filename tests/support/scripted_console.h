@@ -38,6 +38,10 @@ class ScriptedConsole : public Console, public GraphicsHooks {
   // Keys typed once the program has asked KeyWaiting `polls` more times:
   // the next call after those sees them.
   void ArriveAfterPolls(long polls, std::string_view keys);
+  // Keys typed the moment a flush puts `text` on the screen, as the end of
+  // what was written so far: what a script or a quick typist sends as soon
+  // as it sees the text.
+  void ArriveWhenFlushed(std::string_view text, std::string_view keys);
 
   // Everything written: text as is, EndLine as "\n", a return to column 1
   // of the current row as "\r", ClearScreen as "\f", an erased character as
@@ -58,7 +62,7 @@ class ScriptedConsole : public Console, public GraphicsHooks {
   int CursorRow() override { return row_; }
   void WriteText(std::string_view text) override { transcript_.append(text); }
   void EndLine() override;
-  void Flush() override {}
+  void Flush() override;
   [[noreturn]] void HaltProgram(int code) override { throw Halted{code}; }
   void SetSecondKeySource(KeySource* source) override { second_source_ = source; }
   void SetBeforeWait(std::function<void()> step) override { before_wait_ = std::move(step); }
@@ -81,6 +85,11 @@ class ScriptedConsole : public Console, public GraphicsHooks {
     std::string keys;
   };
   std::vector<Arrival> arrivals_;
+  struct Sighting {
+    std::string text;
+    std::string keys;
+  };
+  std::vector<Sighting> sightings_;
   KeySource* second_source_ = nullptr;
   std::function<void()> before_wait_;
   std::function<void()> screen_lost_;

@@ -10,12 +10,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "console.h"
@@ -998,6 +1000,67 @@ TEST(TerminalConsoleAnswers, AnswerInPiecesIsDroppedWholeAcrossLongPauses) {
   }
 }
 
+// Keys typed before, between and after the sequences of a query's answer
+// are keys, in the order typed; only the answer is taken.
+TEST(TerminalConsoleAnswers, KeysAmongTheAnswersSequencesStayKeysInOrder) {
+  test::PseudoTerminal pty;
+  TerminalConsole console(pty.Terminal(), pty.Terminal());
+  pty.Type("a\x1b[6;16;8t\x1b[Cx\x1b[?62;4cy\x1b[A");
+  const auto ends_with_attributes = [](std::string_view bytes) {
+    return bytes.find("\x1b[?") != std::string_view::npos && bytes.back() == 'c';
+  };
+  EXPECT_EQ(console.Query("\x1b[16t\x1b[c", ends_with_attributes, 1000), "\x1b[6;16;8t\x1b[?62;4c");
+  for (KeyPress key :
+       {KeyPress::Char('a'), Key::Right, KeyPress::Char('x'), KeyPress::Char('y'), Key::Up}) {
+    ASSERT_TRUE(KeyArrives(console));
+    EXPECT_EQ(console.NextKey(), key);
+  }
+  EXPECT_FALSE(console.KeyWaiting());
+}
+
+// An owed answer split after its Esc by a slow line, the rest coming as
+// late as a lost piece comes again: the Esc is no key, and the keys after
+// the answer are keys.
+TEST(TerminalConsoleAnswers, AnswerSplitAfterItsEscWaitsForItsRestOnASlowLine) {
+  for (long long gap_ms : {300, 700, 950}) {
+    SCOPED_TRACE(std::to_string(gap_ms) + " ms");
+    test::PseudoTerminal pty;
+    TerminalConsole console(pty.Terminal(), pty.Terminal());
+    console.UseClock(&StoppedClock);
+    ASSERT_EQ(console.Query("\x1b[c", IsDeviceAttributes, 10), "");
+    pty.Type("\x1b");
+    EXPECT_FALSE(KeyAfterALook(console));
+    Advance(gap_ms * Ms);
+    EXPECT_FALSE(KeyAfterALook(console)) << "the Esc begins the owed answer";
+    pty.Type("[?62;4;22c");
+    EXPECT_FALSE(KeyAfterALook(console));
+    pty.Type("x");
+    ASSERT_TRUE(KeyAfterALook(console));
+    EXPECT_EQ(console.NextKey(), KeyPress::Char('x'));
+    EXPECT_FALSE(console.KeyWaiting());
+  }
+}
+
+// With no answer owed, an Esc typed after a string that never ended is the
+// Esc key after the short wait, as every lone Esc is: well within 100 ms.
+TEST(TerminalConsoleAnswers, EscAfterAStringCutShortIsTheEscKey) {
+  for (const char* cut_short : {"\x1bP1+r544e", "\x1b]11;rgb:0/0/0", "\x1b[?62;4"}) {
+    SCOPED_TRACE(cut_short + 1);
+    test::PseudoTerminal pty;
+    TerminalConsole console(pty.Terminal(), pty.Terminal());
+    console.UseClock(&StoppedClock);
+    pty.Type(cut_short);
+    EXPECT_FALSE(KeyAfterALook(console));
+    Advance(5 * Ms);
+    pty.Type("\x1b");
+    EXPECT_FALSE(KeyAfterALook(console));
+    Advance(40 * Ms);
+    ASSERT_TRUE(KeyAfterALook(console)) << "the Esc was eaten";
+    EXPECT_EQ(console.NextKey(), Key::Esc);
+    EXPECT_FALSE(console.KeyWaiting());
+  }
+}
+
 // A lone Esc is the Esc key after the short wait again once the owed answer
 // came, or once it can no longer come.
 TEST(TerminalConsoleAnswers, LoneEscIsTheEscKeyAgainOnceNoAnswerIsOwed) {
@@ -1071,6 +1134,46 @@ TEST(TerminalConsoleKeys, BeforeWaitStepRunsOnlyWhenAWaitIsAhead) {
   ASSERT_TRUE(KeyArrives(console));
   EXPECT_EQ(console.NextKey(), KeyPress::Char('b'));
   EXPECT_EQ(steps, 1);
+}
+
+// The picture is drawn again for a resized window from a wait for keys; a
+// resize that comes while it is drawn is seen by the drawing's key checks,
+// and the picture is drawn again for it before the wait goes on.
+TEST(TerminalConsoleScreenNews, ResizeDuringTheRedrawIsDrawnToo) {
+  test::PseudoTerminal pty;
+  TerminalConsole console(pty.Terminal(), pty.Terminal());
+  console.UseClock(&StoppedClock);
+  int drawings = 0;
+  console.SetScreenLost([&] {
+    if (++drawings == 1) {
+      // The window changes again while this picture is drawn, which looks
+      // for keys as it goes.
+      ::raise(SIGWINCH);
+      EXPECT_FALSE(KeyAfterALook(console));
+    } else {
+      pty.Type("k");
+    }
+  });
+  // The first resize comes once the wait for a key has begun.
+  console.SetBeforeWait([] { ::raise(SIGWINCH); });
+  // Without a second drawing the wait would sleep on: a resize long after
+  // ends it all the same.
+  std::atomic<bool> waited{false}, woken{false};
+  std::thread watchdog([&] {
+    const long long deadline = MonotonicNow() + 10000LL * Ms;
+    while (!waited.load() && MonotonicNow() < deadline) ::usleep(1000);
+    if (waited.load()) return;
+    woken.store(true);
+    ::raise(SIGWINCH);
+  });
+  const KeyPress key = console.NextKey();
+  waited.store(true);
+  watchdog.join();
+  EXPECT_FALSE(woken.load()) << "the last size was drawn only at the next news";
+  EXPECT_EQ(drawings, 2);
+  EXPECT_EQ(key, KeyPress::Char('k'));
+  console.SetBeforeWait({});
+  console.SetScreenLost({});
 }
 
 }  // namespace in_process
