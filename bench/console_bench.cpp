@@ -2,8 +2,8 @@
 // real pseudo-terminal.
 #include <benchmark/benchmark.h>
 
-#include "pseudo_terminal.h"
-#include "terminal_console.h"
+#include "terminal/terminal_console.h"
+#include "tests/support/pseudo_terminal.h"
 
 namespace {
 

@@ -28,16 +28,16 @@
 #include <utility>
 #include <vector>
 
-#include "device.h"
-#include "explorer_state.h"
-#include "explorer_texts.h"
-#include "memory_device.h"
-#include "memory_picture.h"
-#include "pictures.h"
-#include "png_encoding.h"
-#include "problem.h"
-#include "raster.h"
-#include "run_deflate.h"
+#include "explorer/explorer_state.h"
+#include "explorer/explorer_texts.h"
+#include "explorer/memory_picture.h"
+#include "explorer/pictures.h"
+#include "graphics/device.h"
+#include "graphics/memory_device.h"
+#include "graphics/png_encoding.h"
+#include "graphics/raster.h"
+#include "graphics/run_deflate.h"
+#include "josephus/problem.h"
 
 namespace cirvel {
 namespace {

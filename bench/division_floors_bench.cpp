@@ -11,7 +11,7 @@
 
 #include <cstring>
 
-#include "knuth_largest_problem.h"
+#include "bench/knuth_largest_problem.h"
 
 namespace {
 

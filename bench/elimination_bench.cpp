@@ -14,16 +14,16 @@
 #include <initializer_list>
 #include <map>
 
-#include "console.h"
-#include "dialogue.h"
-#include "linked_circle.h"
-#include "problem.h"
-#include "program_elimination.h"
-#include "pseudo_terminal.h"
-#include "rank_elimination.h"
-#include "rank_select.h"
-#include "rank_select_kernel.h"
-#include "terminal_console.h"
+#include "console/console.h"
+#include "console/dialogue.h"
+#include "josephus/linked_circle.h"
+#include "josephus/problem.h"
+#include "josephus/rank_elimination.h"
+#include "josephus/rank_select.h"
+#include "josephus/rank_select_kernel.h"
+#include "suite/program_elimination.h"
+#include "terminal/terminal_console.h"
+#include "tests/support/pseudo_terminal.h"
 
 namespace {
 

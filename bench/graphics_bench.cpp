@@ -13,17 +13,17 @@
 #include <memory>
 #include <vector>
 
-#include "device.h"
-#include "device_kinds.h"
-#include "graph.h"
-#include "graphics_hooks.h"
-#include "memory_devices.h"
-#include "raster.h"
-#include "scripted_console.h"
-#include "sink_terminal.h"
-#include "terminal_characters.h"
-#include "terminal_pixels.h"
-#include "window_device.h"
+#include "console/graphics_hooks.h"
+#include "graphics/device.h"
+#include "graphics/device_kinds.h"
+#include "graphics/graph.h"
+#include "graphics/raster.h"
+#include "graphics/terminal_characters.h"
+#include "graphics/terminal_pixels.h"
+#include "graphics/window_device.h"
+#include "tests/support/memory_devices.h"
+#include "tests/support/scripted_console.h"
+#include "tests/support/sink_terminal.h"
 
 namespace cirvel::graph {
 namespace {

@@ -10,17 +10,17 @@
 #include <exception>
 #include <string>
 
-#include "console.h"
-#include "dialogue.h"
-#include "knuth_elimination.h"
-#include "knuth_equation.h"
-#include "knuth_lanes.h"
-#include "knuth_largest_problem.h"
-#include "problem.h"
-#include "program_elimination.h"
-#include "pseudo_terminal.h"
-#include "report.h"
-#include "terminal_console.h"
+#include "bench/knuth_largest_problem.h"
+#include "console/console.h"
+#include "console/dialogue.h"
+#include "josephus/knuth_equation.h"
+#include "josephus/knuth_lanes.h"
+#include "josephus/problem.h"
+#include "report/knuth_elimination.h"
+#include "report/report.h"
+#include "suite/program_elimination.h"
+#include "terminal/terminal_console.h"
+#include "tests/support/pseudo_terminal.h"
 
 namespace {
 

@@ -1,6 +1,4 @@
 cirvel_benchmark(bench_search ${CMAKE_CURRENT_SOURCE_DIR}/search_bench.cpp LIBS search_engine)
-# The reference engine the search is measured against lives with the tests.
-target_include_directories(bench_search PRIVATE ${PROJECT_SOURCE_DIR}/tests/search)
 
 cirvel_benchmark(bench_search_terminal ${CMAKE_CURRENT_SOURCE_DIR}/search_terminal_bench.cpp
   LIBS search_engine)

@@ -16,16 +16,16 @@
 #include <map>
 #include <string>
 
-#include "dialogue.h"
-#include "null_console.h"
-#include "problem.h"
-#include "pseudo_terminal.h"
-#include "rotation_table.h"
-#include "search.h"
-#include "search_each_triple.h"
-#include "search_parallel.h"
-#include "search_rotation.h"
-#include "terminal_console.h"
+#include "console/dialogue.h"
+#include "josephus/problem.h"
+#include "josephus/rotation_table.h"
+#include "search/search.h"
+#include "search/search_parallel.h"
+#include "search/search_rotation.h"
+#include "terminal/terminal_console.h"
+#include "tests/search/search_each_triple.h"
+#include "tests/support/null_console.h"
+#include "tests/support/pseudo_terminal.h"
 
 namespace {
 

@@ -33,14 +33,14 @@
 #include <thread>
 #include <vector>
 
-#include "console.h"
-#include "dialogue.h"
-#include "problem.h"
-#include "rotation_table.h"
-#include "search.h"
-#include "search_parallel.h"
-#include "table_walk.h"
-#include "terminal_console.h"
+#include "console/console.h"
+#include "console/dialogue.h"
+#include "josephus/problem.h"
+#include "josephus/rotation_table.h"
+#include "search/search.h"
+#include "search/search_parallel.h"
+#include "search/table_walk.h"
+#include "terminal/terminal_console.h"
 
 namespace {
 

@@ -23,12 +23,12 @@
 #include <thread>
 #include <vector>
 
-#include "console.h"
-#include "dialogue.h"
-#include "problem.h"
-#include "search.h"
-#include "search_parallel.h"
-#include "terminal_console.h"
+#include "console/console.h"
+#include "console/dialogue.h"
+#include "josephus/problem.h"
+#include "search/search.h"
+#include "search/search_parallel.h"
+#include "terminal/terminal_console.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "decimal_text.h"
+#include "console/decimal_text.h"
 
 namespace cirvel::ansi {
 

@@ -1,8 +1,8 @@
-#include "console.h"
+#include "console/console.h"
 
 #include <cstdio>
 
-#include "decimal_text.h"
+#include "console/decimal_text.h"
 
 namespace cirvel {
 

@@ -1,9 +1,9 @@
-#include "dialogue.h"
+#include "console/dialogue.h"
 
 #include <string>
 
-#include "console.h"
-#include "parse_integer.h"
+#include "console/console.h"
+#include "console/parse_integer.h"
 
 namespace cirvel {
 

@@ -1,4 +1,4 @@
-#include "given_keys_console.h"
+#include "console/given_keys_console.h"
 
 #include <cstddef>
 #include <cstdint>

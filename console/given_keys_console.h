@@ -12,8 +12,8 @@
 #include <string_view>
 #include <utility>
 
-#include "console.h"
-#include "graphics_hooks.h"
+#include "console/console.h"
+#include "console/graphics_hooks.h"
 
 namespace cirvel {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "terminal_conventions.h"
+#include "console/terminal_conventions.h"
 
 namespace cirvel {
 

@@ -1,8 +1,8 @@
-#include "key_decoder.h"
+#include "console/key_decoder.h"
 
 #include <optional>
 
-#include "console.h"
+#include "console/console.h"
 
 namespace cirvel {
 

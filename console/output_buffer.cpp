@@ -1,9 +1,9 @@
-#include "output_buffer.h"
+#include "console/output_buffer.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "printable_ascii.h"
+#include "console/printable_ascii.h"
 
 namespace cirvel {
 

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "console.h"
-#include "decimal_text.h"
+#include "console/console.h"
+#include "console/decimal_text.h"
 
 namespace cirvel {
 

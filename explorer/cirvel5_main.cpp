@@ -1,9 +1,9 @@
 // Cirvel5: the orbits of one Josephus permutation at a time.
-#include "explorer_main.h"
-#include "explorer_state.h"
-#include "pictures.h"
-#include "explorer_texts.h"
-#include "problem.h"
+#include "explorer/explorer_main.h"
+#include "explorer/explorer_state.h"
+#include "explorer/explorer_texts.h"
+#include "explorer/pictures.h"
+#include "josephus/problem.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "drawing_colour.h"
+#include "explorer/drawing_colour.h"
 
 #include <algorithm>
 
-#include "graph.h"
-#include "palette.h"
+#include "graphics/graph.h"
+#include "graphics/palette.h"
 
 namespace cirvel::graph {
 

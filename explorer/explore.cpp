@@ -1,15 +1,15 @@
-#include "explore.h"
+#include "explorer/explore.h"
 
 #include <cstdint>
 #include <optional>
 
-#include "explorer_keys.h"
-#include "explorer_state.h"
-#include "graph.h"
-#include "problem.h"
-#include "program_elimination.h"
-#include "screen_mapping.h"
-#include "setup_graphics.h"
+#include "explorer/explorer_keys.h"
+#include "explorer/explorer_state.h"
+#include "explorer/screen_mapping.h"
+#include "explorer/setup_graphics.h"
+#include "graphics/graph.h"
+#include "josephus/problem.h"
+#include "suite/program_elimination.h"
 
 namespace cirvel {
 

@@ -2,7 +2,7 @@
 // picture per key until Home (back to the set-up) or Esc.
 #pragma once
 
-#include "console.h"
+#include "console/console.h"
 
 namespace cirvel {
 

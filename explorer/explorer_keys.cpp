@@ -1,7 +1,7 @@
-#include "explorer_keys.h"
+#include "explorer/explorer_keys.h"
 
-#include "console.h"
-#include "triple_order.h"
+#include "console/console.h"
+#include "josephus/triple_order.h"
 
 namespace cirvel {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "problem.h"
+#include "josephus/problem.h"
 
 namespace cirvel {
 

@@ -1,12 +1,12 @@
-#include "explorer_main.h"
+#include "explorer/explorer_main.h"
 
-#include "dialogue.h"
-#include "explore.h"
-#include "explorer_state.h"
-#include "graph.h"
-#include "platform_devices.h"
-#include "process_console.h"
-#include "setup_graphics.h"
+#include "console/dialogue.h"
+#include "console/process_console.h"
+#include "explorer/explore.h"
+#include "explorer/explorer_state.h"
+#include "explorer/setup_graphics.h"
+#include "graphics/graph.h"
+#include "graphics/platform_devices.h"
 
 namespace cirvel {
 

@@ -3,7 +3,7 @@
 // ends the process, and the explorer's loop.
 #pragma once
 
-#include "problem.h"
+#include "josephus/problem.h"
 
 namespace cirvel {
 

@@ -6,10 +6,10 @@
 #include <optional>
 #include <string_view>
 
-#include "dialogue.h"
-#include "palette.h"
-#include "problem.h"
-#include "screen_mapping.h"
+#include "console/dialogue.h"
+#include "explorer/screen_mapping.h"
+#include "graphics/palette.h"
+#include "josephus/problem.h"
 
 namespace cirvel::graph {
 class Graph;

@@ -1,15 +1,15 @@
-#include "memory_picture.h"
+#include "explorer/memory_picture.h"
 
 #include <string>
 
-#include "dialogue.h"
-#include "explorer_state.h"
-#include "given_keys_console.h"
-#include "graph.h"
-#include "memory_device.h"
-#include "program_elimination.h"
-#include "screen_mapping.h"
-#include "setup_graphics.h"
+#include "console/dialogue.h"
+#include "console/given_keys_console.h"
+#include "explorer/explorer_state.h"
+#include "explorer/screen_mapping.h"
+#include "explorer/setup_graphics.h"
+#include "graphics/graph.h"
+#include "graphics/memory_device.h"
+#include "suite/program_elimination.h"
 
 namespace cirvel::graph {
 struct DeviceInfo;

@@ -4,8 +4,8 @@
 // shows against it.
 #pragma once
 
-#include "problem.h"
-#include "raster.h"
+#include "graphics/raster.h"
+#include "josephus/problem.h"
 
 namespace cirvel::graph {
 struct DeviceInfo;

@@ -1,4 +1,4 @@
-#include "pictures.h"
+#include "explorer/pictures.h"
 
 #include <array>
 #include <cmath>
@@ -6,15 +6,15 @@
 #include <string>
 #include <string_view>
 
-#include "console.h"
-#include "cycle_walk.h"
-#include "decimal_text.h"
-#include "drawing_colour.h"
-#include "explorer_state.h"
-#include "explorer_texts.h"
-#include "graph.h"
-#include "problem.h"
-#include "screen_mapping.h"
+#include "console/console.h"
+#include "console/decimal_text.h"
+#include "explorer/drawing_colour.h"
+#include "explorer/explorer_state.h"
+#include "explorer/explorer_texts.h"
+#include "explorer/screen_mapping.h"
+#include "graphics/graph.h"
+#include "josephus/cycle_walk.h"
+#include "josephus/problem.h"
 
 namespace cirvel {
 

@@ -1,4 +1,4 @@
-#include "screen_mapping.h"
+#include "explorer/screen_mapping.h"
 
 #include <cmath>
 

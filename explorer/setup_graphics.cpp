@@ -1,18 +1,18 @@
-#include "setup_graphics.h"
+#include "explorer/setup_graphics.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
-#include "console.h"
-#include "dialogue.h"
-#include "drawing_colour.h"
-#include "explorer_state.h"
-#include "explorer_texts.h"
-#include "graph.h"
-#include "palette.h"
-#include "problem.h"
-#include "program_texts.h"
+#include "console/console.h"
+#include "console/dialogue.h"
+#include "explorer/drawing_colour.h"
+#include "explorer/explorer_state.h"
+#include "explorer/explorer_texts.h"
+#include "graphics/graph.h"
+#include "graphics/palette.h"
+#include "josephus/problem.h"
+#include "suite/program_texts.h"
 
 namespace cirvel {
 

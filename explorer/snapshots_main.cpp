@@ -4,15 +4,15 @@
 #include <string>
 #include <utility>
 
-#include "device.h"
-#include "explorer_state.h"
-#include "memory_device.h"
-#include "memory_picture.h"
-#include "pictures.h"
-#include "png_encoding.h"
-#include "explorer_texts.h"
-#include "problem.h"
-#include "raster.h"
+#include "explorer/explorer_state.h"
+#include "explorer/explorer_texts.h"
+#include "explorer/memory_picture.h"
+#include "explorer/pictures.h"
+#include "graphics/device.h"
+#include "graphics/memory_device.h"
+#include "graphics/png_encoding.h"
+#include "graphics/raster.h"
+#include "josephus/problem.h"
 
 namespace {
 

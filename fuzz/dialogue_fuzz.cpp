@@ -7,8 +7,8 @@
 #include <string_view>
 #include <utility>
 
-#include "dialogue.h"
-#include "scripted_console.h"
+#include "console/dialogue.h"
+#include "tests/support/scripted_console.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 4) return 0;

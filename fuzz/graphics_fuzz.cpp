@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "device.h"
-#include "device_kinds.h"
-#include "frame_encoding.h"
-#include "palette.h"
-#include "raster.h"
+#include "graphics/device.h"
+#include "graphics/device_kinds.h"
+#include "graphics/palette.h"
+#include "graphics/raster.h"
+#include "tests/support/frame_encoding.h"
 
 namespace {
 

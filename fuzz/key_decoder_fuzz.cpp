@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console.h"
-#include "key_decoder.h"
+#include "console/console.h"
+#include "console/key_decoder.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "parse_integer.h"
+#include "console/parse_integer.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "base64.h"
+#include "graphics/base64.h"
 
 #include <cstddef>
 

@@ -1,15 +1,15 @@
-#include "cell_blitter.h"
+#include "graphics/cell_blitter.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <string_view>
 
-#include "ansi.h"
-#include "decimal_text.h"
-#include "device.h"
-#include "palette.h"
-#include "raster.h"
+#include "console/ansi.h"
+#include "console/decimal_text.h"
+#include "graphics/device.h"
+#include "graphics/palette.h"
+#include "graphics/raster.h"
 
 namespace cirvel::graph {
 

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "device_kinds.h"
+#include "graphics/device_kinds.h"
 
 namespace cirvel::graph {
 

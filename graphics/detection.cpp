@@ -1,20 +1,20 @@
-#include "detection.h"
+#include "graphics/detection.h"
 
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "graphics_hooks.h"
-#include "palette.h"
-#include "terminal_answers.h"
-#include "terminal_characters.h"
-#include "terminal_conventions.h"
-#include "terminal_database.h"
-#include "terminal_modes.h"
-#include "terminal_pixels.h"
-#include "window_device.h"
-#include "window_display.h"
-#include "window_modes.h"
+#include "console/graphics_hooks.h"
+#include "console/terminal_conventions.h"
+#include "graphics/palette.h"
+#include "graphics/terminal_answers.h"
+#include "graphics/terminal_characters.h"
+#include "graphics/terminal_database.h"
+#include "graphics/terminal_modes.h"
+#include "graphics/terminal_pixels.h"
+#include "graphics/window_device.h"
+#include "graphics/window_display.h"
+#include "graphics/window_modes.h"
 
 namespace cirvel::graph {
 

@@ -20,8 +20,8 @@
 
 #include <cstdint>
 
-#include "device.h"
-#include "device_kinds.h"
+#include "graphics/device.h"
+#include "graphics/device_kinds.h"
 
 namespace cirvel {
 class GraphicsHooks;

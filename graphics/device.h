@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "palette.h"
+#include "graphics/palette.h"
 
 namespace cirvel {
 class KeySource;

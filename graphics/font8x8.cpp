@@ -1,4 +1,4 @@
-#include "font8x8.h"
+#include "graphics/font8x8.h"
 
 #include <array>
 #include <cstddef>

@@ -1,10 +1,10 @@
-#include "graph.h"
+#include "graphics/graph.h"
 
 #include <cstddef>
 #include <vector>
 
-#include "graphics_hooks.h"
-#include "palette.h"
+#include "console/graphics_hooks.h"
+#include "graphics/palette.h"
 
 namespace cirvel::graph {
 

@@ -17,10 +17,10 @@
 #include <string_view>
 #include <utility>
 
-#include "device.h"
-#include "pending_lines.h"
-#include "presentation_pacing.h"
-#include "raster.h"
+#include "graphics/device.h"
+#include "graphics/pending_lines.h"
+#include "graphics/presentation_pacing.h"
+#include "graphics/raster.h"
 
 namespace cirvel {
 class GraphicsHooks;

@@ -7,12 +7,12 @@
 #include <string_view>
 #include <vector>
 
-#include "device.h"
-#include "font8x8.h"
-#include "graph.h"
-#include "palette.h"
-#include "pending_lines.h"
-#include "raster.h"
+#include "graphics/device.h"
+#include "graphics/font8x8.h"
+#include "graphics/graph.h"
+#include "graphics/palette.h"
+#include "graphics/pending_lines.h"
+#include "graphics/raster.h"
 
 namespace cirvel::graph {
 

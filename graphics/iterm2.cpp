@@ -1,7 +1,7 @@
-#include "iterm2.h"
+#include "graphics/iterm2.h"
 
-#include "base64.h"
-#include "decimal_text.h"
+#include "console/decimal_text.h"
+#include "graphics/base64.h"
 
 namespace cirvel::graph {
 

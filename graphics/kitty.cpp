@@ -1,4 +1,4 @@
-#include "kitty.h"
+#include "graphics/kitty.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -7,10 +7,10 @@
 #include <cerrno>
 #include <cstddef>
 
-#include "base64.h"
-#include "decimal_text.h"
-#include "graphics_hooks.h"
-#include "terminal_answers.h"
+#include "console/decimal_text.h"
+#include "console/graphics_hooks.h"
+#include "graphics/base64.h"
+#include "graphics/terminal_answers.h"
 
 namespace cirvel::graph {
 

@@ -1,4 +1,4 @@
-#include "memory_device.h"
+#include "graphics/memory_device.h"
 
 #include <cstdint>
 #include <memory>

@@ -3,7 +3,7 @@
 // page's frame tool draw on it. It has no number a user can type.
 #pragma once
 
-#include "device.h"
+#include "graphics/device.h"
 
 namespace cirvel::graph {
 

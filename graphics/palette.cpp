@@ -1,4 +1,4 @@
-#include "palette.h"
+#include "graphics/palette.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "parallel_parts.h"
+#include "graphics/parallel_parts.h"
 
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
 // A page from a plain static host has no threads; its parts run in order.
@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "thread_signals.h"
+#include "console/thread_signals.h"
 #endif
 
 namespace cirvel::graph {

@@ -1,10 +1,10 @@
-#include "pending_lines.h"
+#include "graphics/pending_lines.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "parallel_parts.h"
-#include "raster.h"
+#include "graphics/parallel_parts.h"
+#include "graphics/raster.h"
 
 namespace cirvel::graph {
 

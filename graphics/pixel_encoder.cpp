@@ -1,11 +1,11 @@
-#include "pixel_encoder.h"
+#include "graphics/pixel_encoder.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
-#include "iterm2.h"
-#include "raster.h"
+#include "graphics/iterm2.h"
+#include "graphics/raster.h"
 
 namespace cirvel::graph {
 

@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "device_kinds.h"
-#include "kitty.h"
-#include "png_encoding.h"
-#include "sixel.h"
+#include "graphics/device_kinds.h"
+#include "graphics/kitty.h"
+#include "graphics/png_encoding.h"
+#include "graphics/sixel.h"
 
 namespace cirvel::graph {
 

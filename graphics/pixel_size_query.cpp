@@ -1,10 +1,10 @@
-#include "pixel_size_query.h"
+#include "graphics/pixel_size_query.h"
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-#include "terminal_answers.h"
+#include "graphics/terminal_answers.h"
 
 namespace cirvel::graph {
 

@@ -2,8 +2,8 @@
 // terminal itself.
 #pragma once
 
-#include "graphics_hooks.h"
-#include "terminal_modes.h"
+#include "console/graphics_hooks.h"
+#include "graphics/terminal_modes.h"
 
 namespace cirvel::graph {
 

@@ -1,6 +1,6 @@
-#include "platform_devices.h"
+#include "graphics/platform_devices.h"
 
-#include "detection.h"
+#include "graphics/detection.h"
 
 namespace cirvel::graph {
 

@@ -1,4 +1,4 @@
-#include "png_encoding.h"
+#include "graphics/png_encoding.h"
 
 #include <png.h>
 #include <zlib.h>
@@ -12,9 +12,9 @@
 #include <iterator>
 #include <vector>
 
-#include "palette.h"
-#include "parallel_parts.h"
-#include "raster.h"
+#include "graphics/palette.h"
+#include "graphics/parallel_parts.h"
+#include "graphics/raster.h"
 
 namespace cirvel::graph {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "run_deflate.h"
-#include "scaled_rows.h"
+#include "graphics/run_deflate.h"
+#include "graphics/scaled_rows.h"
 
 namespace cirvel::graph {
 

@@ -1,7 +1,7 @@
 // A build without libpng: no PNG file is made, so the kitty and iTerm2
 // pictures stay empty and the snapshots cannot be saved; sixel pictures
 // need no PNG and are unchanged.
-#include "png_encoding.h"
+#include "graphics/png_encoding.h"
 
 #include <cstdint>
 #include <string>

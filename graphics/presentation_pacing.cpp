@@ -1,4 +1,4 @@
-#include "presentation_pacing.h"
+#include "graphics/presentation_pacing.h"
 
 #include <algorithm>
 #include <chrono>

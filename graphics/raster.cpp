@@ -1,11 +1,11 @@
-#include "raster.h"
+#include "graphics/raster.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
 
-#include "font8x8.h"
+#include "graphics/font8x8.h"
 
 namespace cirvel::graph {
 

@@ -1,4 +1,4 @@
-#include "run_deflate.h"
+#include "graphics/run_deflate.h"
 
 #include <zlib.h>
 
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "parallel_parts.h"
+#include "graphics/parallel_parts.h"
 
 namespace cirvel::graph {
 

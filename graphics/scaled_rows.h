@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "raster.h"
+#include "graphics/raster.h"
 
 namespace cirvel::graph {
 

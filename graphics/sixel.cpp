@@ -1,13 +1,13 @@
-#include "sixel.h"
+#include "graphics/sixel.h"
 
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
-#include "ansi.h"
-#include "decimal_text.h"
-#include "palette.h"
-#include "parallel_parts.h"
+#include "console/ansi.h"
+#include "console/decimal_text.h"
+#include "graphics/palette.h"
+#include "graphics/parallel_parts.h"
 
 namespace cirvel::graph {
 

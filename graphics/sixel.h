@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "scaled_rows.h"
+#include "graphics/scaled_rows.h"
 
 namespace cirvel::graph {
 

@@ -1,4 +1,4 @@
-#include "terminal_answers.h"
+#include "graphics/terminal_answers.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,14 +1,14 @@
-#include "terminal_characters.h"
+#include "graphics/terminal_characters.h"
 
 #include <algorithm>
 #include <string>
 
-#include "cell_blitter.h"
-#include "device.h"
-#include "graphics_hooks.h"
-#include "pixel_size_query.h"
-#include "terminal_device.h"
-#include "terminal_modes.h"
+#include "console/graphics_hooks.h"
+#include "graphics/cell_blitter.h"
+#include "graphics/device.h"
+#include "graphics/pixel_size_query.h"
+#include "graphics/terminal_device.h"
+#include "graphics/terminal_modes.h"
 
 namespace cirvel::graph {
 

@@ -1,4 +1,4 @@
-#include "terminal_database.h"
+#include "graphics/terminal_database.h"
 
 #include <chafa.h>
 #include <glib.h>
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics_hooks.h"
+#include "console/graphics_hooks.h"
 
 namespace cirvel::graph {
 

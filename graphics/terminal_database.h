@@ -2,7 +2,7 @@
 // names, and the other facts the environment tells.
 #pragma once
 
-#include "device_kinds.h"
+#include "graphics/device_kinds.h"
 
 namespace cirvel {
 class TerminalAccess;

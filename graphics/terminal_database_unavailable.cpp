@@ -1,12 +1,12 @@
 // A build without libchafa's terminal database: the environment names no
 // pixel protocol, so a terminal shows pictures when its device attributes
 // list sixel graphics, or when its pixels are asked for by number.
-#include "terminal_database.h"
+#include "graphics/terminal_database.h"
 
 #include <string>
 
-#include "device_kinds.h"
-#include "graphics_hooks.h"
+#include "console/graphics_hooks.h"
+#include "graphics/device_kinds.h"
 
 namespace cirvel::graph {
 

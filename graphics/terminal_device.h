@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "device.h"
-#include "graphics_hooks.h"
-#include "terminal_database.h"
+#include "console/graphics_hooks.h"
+#include "graphics/device.h"
+#include "graphics/terminal_database.h"
 
 namespace cirvel::graph {
 

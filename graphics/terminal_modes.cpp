@@ -1,9 +1,9 @@
-#include "terminal_modes.h"
+#include "graphics/terminal_modes.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "palette.h"
+#include "graphics/palette.h"
 
 namespace cirvel::graph {
 

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "device.h"
-#include "device_kinds.h"
-#include "graphics_hooks.h"
+#include "console/graphics_hooks.h"
+#include "graphics/device.h"
+#include "graphics/device_kinds.h"
 
 namespace cirvel::graph {
 

@@ -1,15 +1,15 @@
-#include "terminal_pixels.h"
+#include "graphics/terminal_pixels.h"
 
 #include <string>
 #include <string_view>
 
-#include "device.h"
-#include "graphics_hooks.h"
-#include "kitty.h"
-#include "pixel_encoder.h"
-#include "pixel_size_query.h"
-#include "terminal_device.h"
-#include "terminal_modes.h"
+#include "console/graphics_hooks.h"
+#include "graphics/device.h"
+#include "graphics/kitty.h"
+#include "graphics/pixel_encoder.h"
+#include "graphics/pixel_size_query.h"
+#include "graphics/terminal_device.h"
+#include "graphics/terminal_modes.h"
 
 namespace cirvel::graph {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "device_kinds.h"
+#include "graphics/device_kinds.h"
 
 namespace cirvel {
 class TerminalAccess;

@@ -1,4 +1,4 @@
-#include "window_device.h"
+#include "graphics/window_device.h"
 
 #include <SDL.h>
 
@@ -8,13 +8,13 @@
 #include <cstring>
 #include <vector>
 
-#include "device.h"
-#include "palette.h"
-#include "parallel_parts.h"
-#include "raster.h"
-#include "window_display.h"
-#include "window_keys.h"
-#include "window_modes.h"
+#include "graphics/device.h"
+#include "graphics/palette.h"
+#include "graphics/parallel_parts.h"
+#include "graphics/raster.h"
+#include "graphics/window_display.h"
+#include "graphics/window_keys.h"
+#include "graphics/window_modes.h"
 
 namespace cirvel {
 class KeySource;

@@ -1,13 +1,13 @@
 // A build without SDL2: no display is ever found and no window opens, so
 // detection goes on to the terminal's devices, and a window asked for by
 // number fails as on a machine without a display.
-#include "window_device.h"
+#include "graphics/window_device.h"
 
 #include <cstdint>
 #include <memory>
 
-#include "device.h"
-#include "window_display.h"
+#include "graphics/device.h"
+#include "graphics/window_display.h"
 
 namespace cirvel::graph {
 

@@ -1,4 +1,4 @@
-#include "window_display.h"
+#include "graphics/window_display.h"
 
 #include <SDL.h>
 

@@ -1,8 +1,8 @@
-#include "window_keys.h"
+#include "graphics/window_keys.h"
 
 #include <csignal>
 
-#include "console.h"
+#include "console/console.h"
 
 namespace cirvel::graph {
 

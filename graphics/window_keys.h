@@ -5,7 +5,7 @@
 
 #include <SDL.h>
 
-#include "graphics_hooks.h"
+#include "console/graphics_hooks.h"
 
 namespace cirvel {
 class KeyQueue;

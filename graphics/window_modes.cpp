@@ -1,10 +1,10 @@
-#include "window_modes.h"
+#include "graphics/window_modes.h"
 
 #include <algorithm>
 
-#include "device.h"
-#include "device_kinds.h"
-#include "palette.h"
+#include "graphics/device.h"
+#include "graphics/device_kinds.h"
+#include "graphics/palette.h"
 
 namespace cirvel::graph {
 

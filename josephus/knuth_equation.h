@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "knuth_lanes.h"
+#include "josephus/knuth_lanes.h"
 
 namespace cirvel {
 

@@ -1,9 +1,9 @@
-#include "knuth_lanes.h"
+#include "josephus/knuth_lanes.h"
 
 #include <cstdint>
 #include <functional>
 
-#include "knuth_step.h"
+#include "josephus/knuth_step.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>

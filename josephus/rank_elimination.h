@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "linked_circle.h"
-#include "problem.h"
-#include "rank_select.h"
+#include "josephus/linked_circle.h"
+#include "josephus/problem.h"
+#include "josephus/rank_select.h"
 
 namespace cirvel {
 

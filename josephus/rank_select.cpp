@@ -1,10 +1,10 @@
 // The choice among the ways of selecting by rank, made once when the
 // program runs, and the call into the chosen one.
-#include "rank_select.h"
+#include "josephus/rank_select.h"
 
 #include <cstdint>
 
-#include "rank_select_kernel.h"
+#include "josephus/rank_select_kernel.h"
 
 namespace cirvel {
 

@@ -8,8 +8,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "problem.h"
-#include "rank_select.h"
+#include "josephus/problem.h"
+#include "josephus/rank_select.h"
 
 #ifdef __x86_64__
 #include <immintrin.h>

@@ -3,9 +3,9 @@
 // the page, plain loops elsewhere.
 #include <cstdint>
 
-#include "problem.h"
-#include "rank_select.h"
-#include "rank_select_kernel.h"
+#include "josephus/problem.h"
+#include "josephus/rank_select.h"
+#include "josephus/rank_select_kernel.h"
 
 namespace cirvel::rank_detail {
 

@@ -1,9 +1,9 @@
-#include "rotation_table.h"
+#include "josephus/rotation_table.h"
 
 #include <cstring>
 #include <initializer_list>
 
-#include "rank_elimination.h"
+#include "josephus/rank_elimination.h"
 
 namespace cirvel {
 

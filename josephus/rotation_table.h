@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "problem.h"
+#include "josephus/problem.h"
 
 namespace cirvel {
 

@@ -1,4 +1,4 @@
-#include "triple_order.h"
+#include "josephus/triple_order.h"
 
 namespace cirvel {
 

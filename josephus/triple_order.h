@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "problem.h"
+#include "josephus/problem.h"
 
 namespace cirvel {
 

@@ -1,9 +1,9 @@
 // Cirvel2: the report program by Knuth's equation, with a trace line per selection.
-#include "console.h"
-#include "dialogue.h"
-#include "problem.h"
-#include "process_console.h"
-#include "report_program.h"
+#include "console/console.h"
+#include "console/dialogue.h"
+#include "console/process_console.h"
+#include "josephus/problem.h"
+#include "report/report_program.h"
 
 namespace {
 

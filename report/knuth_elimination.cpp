@@ -1,14 +1,14 @@
-#include "knuth_elimination.h"
+#include "report/knuth_elimination.h"
 
 #include <array>
 #include <cstring>
 #include <initializer_list>
 #include <string_view>
 
-#include "console.h"
-#include "decimal_text.h"
-#include "dialogue.h"
-#include "knuth_equation.h"
+#include "console/console.h"
+#include "console/decimal_text.h"
+#include "console/dialogue.h"
+#include "josephus/knuth_equation.h"
 
 namespace cirvel {
 

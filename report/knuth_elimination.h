@@ -1,7 +1,7 @@
 // Cirvel2's elimination: Knuth's equation with a trace line per selection.
 #pragma once
 
-#include "problem.h"
+#include "josephus/problem.h"
 
 namespace cirvel {
 

@@ -1,15 +1,15 @@
-#include "report.h"
+#include "report/report.h"
 
 #include <array>
 #include <cstdint>
 #include <string_view>
 
-#include "console.h"
-#include "cycle_walk.h"
-#include "dialogue.h"
-#include "fixed_list.h"
-#include "text_block.h"
-#include "triple_lead.h"
+#include "console/console.h"
+#include "console/dialogue.h"
+#include "console/text_block.h"
+#include "josephus/cycle_walk.h"
+#include "suite/fixed_list.h"
+#include "suite/triple_lead.h"
 
 namespace cirvel {
 

@@ -7,7 +7,7 @@
 // object i to its new position SelectedAt[i].
 #pragma once
 
-#include "problem.h"
+#include "josephus/problem.h"
 
 namespace cirvel {
 

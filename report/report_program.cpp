@@ -1,11 +1,11 @@
-#include "report_program.h"
+#include "report/report_program.h"
 
-#include "console.h"
-#include "dialogue.h"
-#include "knuth_elimination.h"
-#include "program_elimination.h"
-#include "report.h"
-#include "report_texts.h"
+#include "console/console.h"
+#include "console/dialogue.h"
+#include "report/knuth_elimination.h"
+#include "report/report.h"
+#include "report/report_texts.h"
+#include "suite/program_elimination.h"
 
 namespace cirvel {
 

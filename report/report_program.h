@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "problem.h"
-#include "program_texts.h"
-#include "report_texts.h"
+#include "josephus/problem.h"
+#include "report/report_texts.h"
+#include "suite/program_texts.h"
 
 namespace cirvel {
 

@@ -1,13 +1,13 @@
 // Cirvel3: searches the triples (n, m, f) for permutations with many fixed
 // elements and prints every triple that reaches the best count so far.
-#include "console.h"
-#include "dialogue.h"
-#include "problem.h"
-#include "process_console.h"
-#include "search.h"
-#include "search_parallel.h"
-#include "search_program.h"
-#include "search_texts.h"
+#include "console/console.h"
+#include "console/dialogue.h"
+#include "console/process_console.h"
+#include "josephus/problem.h"
+#include "search/search.h"
+#include "search/search_parallel.h"
+#include "search/search_program.h"
+#include "search/search_texts.h"
 
 namespace {
 

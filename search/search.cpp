@@ -1,13 +1,13 @@
-#include "search.h"
+#include "search/search.h"
 
 #include <cstring>
 #include <string_view>
 
-#include "decimal_text.h"
-#include "fixed_list.h"
-#include "rotation_table.h"
-#include "triple_lead.h"
-#include "triple_order.h"
+#include "console/decimal_text.h"
+#include "josephus/rotation_table.h"
+#include "josephus/triple_order.h"
+#include "suite/fixed_list.h"
+#include "suite/triple_lead.h"
 
 namespace cirvel {
 

@@ -11,9 +11,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "console.h"
-#include "dialogue.h"
-#include "problem.h"
+#include "console/console.h"
+#include "console/dialogue.h"
+#include "josephus/problem.h"
 
 namespace cirvel {
 

@@ -1,10 +1,10 @@
-#include "search_parallel.h"
+#include "search/search_parallel.h"
 
-#include "dialogue.h"
-#include "process_console.h"
-#include "search.h"
-#include "table_pipeline.h"
-#include "table_walk.h"
+#include "console/dialogue.h"
+#include "console/process_console.h"
+#include "search/search.h"
+#include "search/table_pipeline.h"
+#include "search/table_walk.h"
 
 namespace cirvel {
 

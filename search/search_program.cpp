@@ -1,5 +1,5 @@
-#include "search_program.h"
-#include "program_texts.h"
+#include "search/search_program.h"
+#include "suite/program_texts.h"
 
 namespace cirvel {
 

@@ -1,9 +1,9 @@
 // Cirvel3's main loop: pause, prompts for the start triple, the sweep.
 #pragma once
 
-#include "dialogue.h"
-#include "problem.h"
-#include "search.h"
+#include "console/dialogue.h"
+#include "josephus/problem.h"
+#include "search/search.h"
 
 namespace cirvel {
 

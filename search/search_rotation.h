@@ -2,9 +2,9 @@
 // values of f.
 #pragma once
 
-#include "problem.h"
-#include "rotation_table.h"
-#include "search.h"
+#include "josephus/problem.h"
+#include "josephus/rotation_table.h"
+#include "search/search.h"
 
 namespace cirvel {
 

@@ -1,4 +1,4 @@
-#include "table_pipeline.h"
+#include "search/table_pipeline.h"
 
 #include <pthread.h>
 #include <signal.h>
@@ -11,11 +11,11 @@
 #include <cstdint>
 #include <system_error>
 
-#include "problem.h"
-#include "search.h"
-#include "table_claim.h"
-#include "table_walk.h"
-#include "thread_signals.h"
+#include "console/thread_signals.h"
+#include "josephus/problem.h"
+#include "search/search.h"
+#include "search/table_claim.h"
+#include "search/table_walk.h"
 
 #ifdef __EMSCRIPTEN_PTHREADS__
 #include <emscripten/threading.h>

@@ -11,7 +11,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "rotation_table.h"
+#include "josephus/rotation_table.h"
 
 namespace cirvel {
 

@@ -1,13 +1,13 @@
-#include "table_walk.h"
+#include "search/table_walk.h"
 
 #include <algorithm>
 #include <array>
 
-#include "console.h"
-#include "dialogue.h"
-#include "problem.h"
-#include "rotation_table.h"
-#include "search.h"
+#include "console/console.h"
+#include "console/dialogue.h"
+#include "josephus/problem.h"
+#include "josephus/rotation_table.h"
+#include "search/search.h"
 
 namespace cirvel {
 

@@ -1,9 +1,9 @@
-#include "fixed_list.h"
+#include "suite/fixed_list.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "decimal_text.h"
+#include "console/decimal_text.h"
 
 namespace cirvel {
 

@@ -6,14 +6,14 @@
 // builds its tables by rank itself.
 #pragma once
 
-#include "console.h"
+#include "console/console.h"
 #include <cstddef>
 #include <cstdint>
 
-#include "dialogue.h"
-#include "linked_circle.h"
-#include "problem.h"
-#include "rank_elimination.h"
+#include "console/dialogue.h"
+#include "josephus/linked_circle.h"
+#include "josephus/problem.h"
+#include "josephus/rank_elimination.h"
 
 namespace cirvel {
 

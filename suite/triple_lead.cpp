@@ -1,9 +1,9 @@
-#include "triple_lead.h"
+#include "suite/triple_lead.h"
 
 #include <cstring>
 
-#include "decimal_text.h"
-#include "problem.h"
+#include "console/decimal_text.h"
+#include "josephus/problem.h"
 
 namespace cirvel {
 

@@ -1,4 +1,4 @@
-#include "environment_conventions.h"
+#include "terminal/environment_conventions.h"
 
 #include <langinfo.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <strings.h>
 
-#include "terminfo.h"
+#include "terminal/terminfo.h"
 
 namespace cirvel {
 

@@ -2,7 +2,7 @@
 // opens.
 #pragma once
 
-#include "terminal_conventions.h"
+#include "console/terminal_conventions.h"
 
 namespace cirvel {
 

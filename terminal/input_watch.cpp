@@ -1,5 +1,5 @@
-#include "input_watch.h"
-#include "thread_signals.h"
+#include "terminal/input_watch.h"
+#include "console/thread_signals.h"
 
 #include <fcntl.h>
 #include <poll.h>

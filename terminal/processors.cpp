@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "process_console.h"
+#include "console/process_console.h"
 
 namespace cirvel {
 

@@ -1,6 +1,6 @@
 // What the graphics devices ask of the terminal directly: its size, raw
 // bytes, the picture screen and queries with their answers told from keys.
-#include "terminal_console.h"
+#include "terminal/terminal_console.h"
 
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -14,11 +14,11 @@
 #include <string>
 #include <string_view>
 
-#include "graphics_hooks.h"
-#include "input_watch.h"
-#include "key_decoder.h"
-#include "terminal_session.h"
-#include "terminal_timing.h"
+#include "console/graphics_hooks.h"
+#include "console/key_decoder.h"
+#include "terminal/input_watch.h"
+#include "terminal/terminal_session.h"
+#include "terminal/terminal_timing.h"
 
 namespace cirvel {
 

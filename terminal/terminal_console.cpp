@@ -1,4 +1,4 @@
-#include "terminal_console.h"
+#include "terminal/terminal_console.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,8 +12,8 @@
 #include <new>
 #include <string>
 
-#include "environment_conventions.h"
-#include "process_console.h"
+#include "console/process_console.h"
+#include "terminal/environment_conventions.h"
 
 namespace cirvel {
 

@@ -10,14 +10,14 @@
 #include <string_view>
 #include <utility>
 
-#include "console.h"
-#include "graphics_hooks.h"
-#include "input_watch.h"
-#include "key_decoder.h"
-#include "output_buffer.h"
-#include "printable_ascii.h"
-#include "terminal_conventions.h"
-#include "terminal_session.h"
+#include "console/console.h"
+#include "console/graphics_hooks.h"
+#include "console/key_decoder.h"
+#include "console/output_buffer.h"
+#include "console/printable_ascii.h"
+#include "console/terminal_conventions.h"
+#include "terminal/input_watch.h"
+#include "terminal/terminal_session.h"
 
 namespace cirvel {
 

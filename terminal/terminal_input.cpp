@@ -1,6 +1,6 @@
 // The terminal console's keys: reading and decoding the input, the waits,
 // the cheap look of KeyWaiting, and the terminal's news taken from a wait.
-#include "terminal_console.h"
+#include "terminal/terminal_console.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -11,13 +11,13 @@
 #include <functional>
 #include <string_view>
 
-#include "console.h"
-#include "graphics_hooks.h"
-#include "input_watch.h"
-#include "key_decoder.h"
-#include "output_buffer.h"
-#include "terminal_session.h"
-#include "terminal_timing.h"
+#include "console/console.h"
+#include "console/graphics_hooks.h"
+#include "console/key_decoder.h"
+#include "console/output_buffer.h"
+#include "terminal/input_watch.h"
+#include "terminal/terminal_session.h"
+#include "terminal/terminal_timing.h"
 
 namespace cirvel {
 

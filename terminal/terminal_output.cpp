@@ -1,6 +1,6 @@
 // The terminal console's text side: the buffer, colours, the cursor's
 // bookkeeping and what a terminal without our background needs written.
-#include "terminal_console.h"
+#include "terminal/terminal_console.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -12,13 +12,13 @@
 #include <string>
 #include <string_view>
 
-#include "ansi.h"
-#include "decimal_text.h"
-#include "graphics_hooks.h"
-#include "output_buffer.h"
-#include "terminal_conventions.h"
-#include "terminal_session.h"
-#include "terminal_timing.h"
+#include "console/ansi.h"
+#include "console/decimal_text.h"
+#include "console/graphics_hooks.h"
+#include "console/output_buffer.h"
+#include "console/terminal_conventions.h"
+#include "terminal/terminal_session.h"
+#include "terminal/terminal_timing.h"
 
 namespace cirvel {
 

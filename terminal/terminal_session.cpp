@@ -1,4 +1,4 @@
-#include "terminal_session.h"
+#include "terminal/terminal_session.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -10,9 +10,9 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "ansi.h"
-#include "decimal_text.h"
-#include "picture_screen.h"
+#include "console/ansi.h"
+#include "console/decimal_text.h"
+#include "console/picture_screen.h"
 
 namespace cirvel {
 

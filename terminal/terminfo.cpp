@@ -1,4 +1,4 @@
-#include "terminfo.h"
+#include "terminal/terminfo.h"
 
 // term.h defines a macro for every capability ("lines", "bell", ...), so it
 // comes after every other header.

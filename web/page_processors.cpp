@@ -10,7 +10,7 @@
 #include <emscripten/threading.h>
 #endif
 
-#include "process_console.h"
+#include "console/process_console.h"
 
 namespace cirvel {
 

@@ -1,14 +1,14 @@
-#include "web_console.h"
+#include "web/web_console.h"
 
 #include <emscripten.h>
 
 #include <algorithm>
 #include <cstdio>
 
-#include "ansi.h"
-#include "page_bridge.h"
-#include "process_console.h"
-#include "picture_screen.h"
+#include "console/ansi.h"
+#include "console/picture_screen.h"
+#include "console/process_console.h"
+#include "web/page_bridge.h"
 
 namespace cirvel {
 

@@ -11,10 +11,10 @@
 #include <string_view>
 #include <utility>
 
-#include "console.h"
-#include "graphics_hooks.h"
-#include "key_decoder.h"
-#include "output_buffer.h"
+#include "console/console.h"
+#include "console/graphics_hooks.h"
+#include "console/key_decoder.h"
+#include "console/output_buffer.h"
 
 namespace cirvel {
 

@@ -1,4 +1,4 @@
-#include "web_device.h"
+#include "web/web_device.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,14 +14,14 @@
 #include <wasm_simd128.h>
 #endif
 
-#include "detection.h"
-#include "device_kinds.h"
-#include "graphics_hooks.h"
-#include "page_bridge.h"
-#include "palette.h"
-#include "platform_devices.h"
-#include "raster.h"
-#include "terminal_modes.h"
+#include "console/graphics_hooks.h"
+#include "graphics/detection.h"
+#include "graphics/device_kinds.h"
+#include "graphics/palette.h"
+#include "graphics/platform_devices.h"
+#include "graphics/raster.h"
+#include "graphics/terminal_modes.h"
+#include "web/page_bridge.h"
 
 namespace cirvel::graph {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "device.h"
+#include "graphics/device.h"
 
 namespace cirvel {
 class TerminalAccess;

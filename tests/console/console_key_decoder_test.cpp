@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "console.h"
-#include "key_decoder.h"
+#include "console/console.h"
+#include "console/key_decoder.h"
 // GoogleTest shows a failed key comparison through PrintTo, found by argument-dependent
 // lookup, which include-what-you-use does not count as a use.
-#include "key_press_printer.h"  // IWYU pragma: keep
+#include "tests/support/key_press_printer.h"  // IWYU pragma: keep
 
 namespace cirvel {
 namespace {

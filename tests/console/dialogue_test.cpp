@@ -1,4 +1,4 @@
-#include "dialogue.h"
+#include "console/dialogue.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <ostream>
 #include <string>
 
-#include "console.h"
-#include "scripted_console.h"
+#include "console/console.h"
+#include "tests/support/scripted_console.h"
 
 namespace cirvel {
 namespace {

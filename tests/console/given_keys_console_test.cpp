@@ -1,12 +1,12 @@
-#include "given_keys_console.h"
+#include "console/given_keys_console.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
 
-#include "graphics_hooks.h"
-#include "scripted_console.h"
+#include "console/graphics_hooks.h"
+#include "tests/support/scripted_console.h"
 
 namespace cirvel {
 namespace {

@@ -4,8 +4,8 @@
 #include <ostream>
 #include <string>
 
-#include "console.h"
-#include "scripted_console.h"
+#include "console/console.h"
+#include "tests/support/scripted_console.h"
 
 namespace cirvel {
 namespace {

@@ -1,4 +1,4 @@
-#include "printable_ascii.h"
+#include "console/printable_ascii.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "scripted_console.h"
-#include "text_block.h"
+#include "console/text_block.h"
+#include "tests/support/scripted_console.h"
 
 namespace cirvel {
 namespace {

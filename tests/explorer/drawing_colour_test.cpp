@@ -3,12 +3,12 @@
 
 #include <cstdint>
 
-#include "drawing_colour.h"
-#include "graph.h"
-#include "graph_inspection.h"
-#include "memory_devices.h"
-#include "palette.h"
-#include "scripted_console.h"
+#include "explorer/drawing_colour.h"
+#include "graphics/graph.h"
+#include "graphics/palette.h"
+#include "tests/support/graph_inspection.h"
+#include "tests/support/memory_devices.h"
+#include "tests/support/scripted_console.h"
 
 namespace cirvel::graph {
 namespace {

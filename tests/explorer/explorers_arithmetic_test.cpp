@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "console.h"
-#include "explorer_keys.h"
-#include "problem.h"
-#include "triple_order.h"
-#include "screen_mapping.h"
+#include "console/console.h"
+#include "explorer/explorer_keys.h"
+#include "explorer/screen_mapping.h"
+#include "josephus/problem.h"
+#include "josephus/triple_order.h"
 
 namespace cirvel {
 namespace {

@@ -9,18 +9,18 @@
 #include <string>
 #include <string_view>
 
-#include "dialogue.h"
-#include "explorer_state.h"
-#include "graph.h"
-#include "graph_inspection.h"
-#include "memory_devices.h"
-#include "pictures.h"
-#include "problem.h"
-#include "program_elimination.h"
-#include "screen_mapping.h"
-#include "scripted_console.h"
-#include "setup_graphics.h"
-#include "explorer_texts.h"
+#include "console/dialogue.h"
+#include "explorer/explorer_state.h"
+#include "explorer/explorer_texts.h"
+#include "explorer/pictures.h"
+#include "explorer/screen_mapping.h"
+#include "explorer/setup_graphics.h"
+#include "graphics/graph.h"
+#include "josephus/problem.h"
+#include "suite/program_elimination.h"
+#include "tests/support/graph_inspection.h"
+#include "tests/support/memory_devices.h"
+#include "tests/support/scripted_console.h"
 
 namespace cirvel::test {
 

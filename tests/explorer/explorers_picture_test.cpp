@@ -11,17 +11,17 @@
 #include <utility>
 #include <vector>
 
-#include "device.h"
-#include "explorer_state.h"
-#include "explorers_fixture.h"
-#include "graph.h"
-#include "graph_inspection.h"
-#include "memory_devices.h"
-#include "pictures.h"
-#include "problem.h"
-#include "raster.h"
-#include "explorer_texts.h"
-#include "screen_mapping.h"
+#include "explorer/explorer_state.h"
+#include "explorer/explorer_texts.h"
+#include "explorer/pictures.h"
+#include "explorer/screen_mapping.h"
+#include "graphics/device.h"
+#include "graphics/graph.h"
+#include "graphics/raster.h"
+#include "josephus/problem.h"
+#include "tests/explorer/explorers_fixture.h"
+#include "tests/support/graph_inspection.h"
+#include "tests/support/memory_devices.h"
 
 namespace cirvel::test {
 namespace {

@@ -14,10 +14,10 @@
 #include <tuple>
 #include <vector>
 
-#include "answer_pause.h"
-#include "cycle_walk.h"
-#include "linked_circle.h"
-#include "pty_screen.h"
+#include "josephus/cycle_walk.h"
+#include "josephus/linked_circle.h"
+#include "tests/support/answer_pause.h"
+#include "tests/support/pty_screen.h"
 
 namespace cirvel::test {
 namespace {

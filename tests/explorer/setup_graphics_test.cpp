@@ -1,5 +1,5 @@
 // QuitGraphics, the explorers' way out.
-#include "setup_graphics.h"
+#include "explorer/setup_graphics.h"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +10,14 @@
 #include <string>
 #include <string_view>
 
-#include "detection.h"
-#include "device_kinds.h"
-#include "graph.h"
-#include "graph_inspection.h"
-#include "graphics_fake_terminal.h"
-#include "halted.h"
-#include "memory_devices.h"
-#include "scripted_console.h"
+#include "graphics/detection.h"
+#include "graphics/device_kinds.h"
+#include "graphics/graph.h"
+#include "tests/support/graph_inspection.h"
+#include "tests/support/graphics_fake_terminal.h"
+#include "tests/support/halted.h"
+#include "tests/support/memory_devices.h"
+#include "tests/support/scripted_console.h"
 
 namespace cirvel::graph {
 namespace {

@@ -13,12 +13,12 @@
 #include <string_view>
 #include <vector>
 
-#include "cell_blitter.h"
-#include "device.h"
-#include "device_kinds.h"
-#include "graphics_chafa_cells.h"
-#include "palette.h"
-#include "raster.h"
+#include "graphics/cell_blitter.h"
+#include "graphics/device.h"
+#include "graphics/device_kinds.h"
+#include "graphics/palette.h"
+#include "graphics/raster.h"
+#include "tests/graphics/graphics_chafa_cells.h"
 
 namespace cirvel::graph {
 namespace {

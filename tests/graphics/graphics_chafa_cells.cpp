@@ -1,4 +1,4 @@
-#include "graphics_chafa_cells.h"
+#include "tests/graphics/graphics_chafa_cells.h"
 
 #include <chafa.h>
 #include <glib.h>
@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "ansi.h"
-#include "decimal_text.h"
-#include "device.h"
-#include "palette.h"
-#include "raster.h"
-#include "terminal_database.h"
+#include "console/ansi.h"
+#include "console/decimal_text.h"
+#include "graphics/device.h"
+#include "graphics/palette.h"
+#include "graphics/raster.h"
+#include "graphics/terminal_database.h"
 
 namespace cirvel::test {
 

@@ -10,19 +10,19 @@
 #include <string>
 #include <utility>
 
-#include "detection.h"
-#include "device.h"
-#include "device_kinds.h"
-#include "graph.h"
-#include "graph_inspection.h"
-#include "graphics_fake_terminal.h"
-#include "graphics_hooks.h"
-#include "palette.h"
-#include "scripted_console.h"
-#include "terminal_answers.h"
-#include "terminal_conventions.h"
-#include "terminal_modes.h"
-#include "window_modes.h"
+#include "console/graphics_hooks.h"
+#include "console/terminal_conventions.h"
+#include "graphics/detection.h"
+#include "graphics/device.h"
+#include "graphics/device_kinds.h"
+#include "graphics/graph.h"
+#include "graphics/palette.h"
+#include "graphics/terminal_answers.h"
+#include "graphics/terminal_modes.h"
+#include "graphics/window_modes.h"
+#include "tests/support/graph_inspection.h"
+#include "tests/support/graphics_fake_terminal.h"
+#include "tests/support/scripted_console.h"
 
 namespace cirvel::graph {
 namespace {

@@ -1,5 +1,5 @@
 // The decoders of the terminal devices' frames, and the pictures drawn to check them.
-#include "graphics_frame_decoders.h"
+#include "tests/graphics/graphics_frame_decoders.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -10,8 +10,8 @@
 #include <map>
 #include <random>
 
-#include "palette.h"
-#include "raster.h"
+#include "graphics/palette.h"
+#include "graphics/raster.h"
 
 namespace cirvel::graph {
 

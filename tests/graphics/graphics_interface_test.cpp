@@ -8,16 +8,16 @@
 #include <utility>
 #include <vector>
 
-#include "console.h"
-#include "device.h"
-#include "graph.h"
-#include "graph_inspection.h"
-#include "memory_device.h"
-#include "memory_devices.h"
-#include "palette.h"
-#include "presentation_pacing.h"
-#include "raster.h"
-#include "scripted_console.h"
+#include "console/console.h"
+#include "graphics/device.h"
+#include "graphics/graph.h"
+#include "graphics/memory_device.h"
+#include "graphics/palette.h"
+#include "graphics/presentation_pacing.h"
+#include "graphics/raster.h"
+#include "tests/support/graph_inspection.h"
+#include "tests/support/memory_devices.h"
+#include "tests/support/scripted_console.h"
 
 namespace cirvel::graph {
 namespace {

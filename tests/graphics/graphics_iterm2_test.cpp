@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "device_kinds.h"
-#include "frame_encoding.h"
-#include "graphics_frame_decoders.h"
-#include "palette.h"
-#include "raster.h"
+#include "graphics/device_kinds.h"
+#include "graphics/palette.h"
+#include "graphics/raster.h"
+#include "tests/graphics/graphics_frame_decoders.h"
+#include "tests/support/frame_encoding.h"
 
 namespace cirvel::graph {
 namespace {

@@ -14,15 +14,15 @@
 #include <string_view>
 #include <vector>
 
-#include "device.h"
-#include "device_kinds.h"
-#include "frame_encoding.h"
-#include "graphics_fake_terminal.h"
-#include "graphics_frame_decoders.h"
-#include "graphics_hooks.h"
-#include "palette.h"
-#include "raster.h"
-#include "terminal_pixels.h"
+#include "console/graphics_hooks.h"
+#include "graphics/device.h"
+#include "graphics/device_kinds.h"
+#include "graphics/palette.h"
+#include "graphics/raster.h"
+#include "graphics/terminal_pixels.h"
+#include "tests/graphics/graphics_frame_decoders.h"
+#include "tests/support/frame_encoding.h"
+#include "tests/support/graphics_fake_terminal.h"
 
 namespace cirvel::graph {
 namespace {

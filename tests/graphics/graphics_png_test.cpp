@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "graphics_frame_decoders.h"
-#include "palette.h"
-#include "png_encoding.h"
-#include "raster.h"
-#include "temporary_file.h"
+#include "graphics/palette.h"
+#include "graphics/png_encoding.h"
+#include "graphics/raster.h"
+#include "tests/graphics/graphics_frame_decoders.h"
+#include "tests/support/temporary_file.h"
 
 namespace cirvel::graph {
 namespace {

@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "console.h"
-#include "detection.h"
-#include "graph.h"
-#include "setup_graphics.h"
-#include "terminal_console.h"
+#include "console/console.h"
+#include "explorer/setup_graphics.h"
+#include "graphics/detection.h"
+#include "graphics/graph.h"
+#include "terminal/terminal_console.h"
 
 int main(int argc, char** argv) {
   using namespace cirvel;

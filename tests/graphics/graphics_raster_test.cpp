@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "font8x8.h"
-#include "raster.h"
+#include "graphics/font8x8.h"
+#include "graphics/raster.h"
 
 namespace cirvel::graph {
 namespace {

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "device_kinds.h"
-#include "frame_encoding.h"
-#include "graphics_fake_terminal.h"
-#include "graphics_frame_decoders.h"
-#include "palette.h"
-#include "raster.h"
+#include "graphics/device_kinds.h"
+#include "graphics/palette.h"
+#include "graphics/raster.h"
+#include "tests/graphics/graphics_frame_decoders.h"
+#include "tests/support/frame_encoding.h"
+#include "tests/support/graphics_fake_terminal.h"
 
 namespace cirvel::graph {
 namespace {

@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "device.h"
-#include "device_kinds.h"
-#include "frame_encoding.h"
-#include "graphics_fake_terminal.h"
-#include "graphics_frame_decoders.h"
-#include "graphics_hooks.h"
-#include "palette.h"
-#include "raster.h"
-#include "terminal_characters.h"
-#include "terminal_modes.h"
+#include "console/graphics_hooks.h"
+#include "graphics/device.h"
+#include "graphics/device_kinds.h"
+#include "graphics/palette.h"
+#include "graphics/raster.h"
+#include "graphics/terminal_characters.h"
+#include "graphics/terminal_modes.h"
+#include "tests/graphics/graphics_frame_decoders.h"
+#include "tests/support/frame_encoding.h"
+#include "tests/support/graphics_fake_terminal.h"
 
 namespace cirvel::graph {
 namespace {

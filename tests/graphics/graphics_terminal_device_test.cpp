@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "device.h"
-#include "device_kinds.h"
-#include "graphics_fake_terminal.h"
-#include "graphics_frame_decoders.h"
-#include "graphics_hooks.h"
-#include "raster.h"
-#include "terminal_characters.h"
+#include "console/graphics_hooks.h"
+#include "graphics/device.h"
+#include "graphics/device_kinds.h"
+#include "graphics/raster.h"
+#include "graphics/terminal_characters.h"
+#include "tests/graphics/graphics_frame_decoders.h"
+#include "tests/support/graphics_fake_terminal.h"
 
 namespace cirvel::graph {
 namespace {

@@ -11,14 +11,14 @@
 #include <ostream>
 #include <string>
 
-#include "device.h"
-#include "device_kinds.h"
-#include "graph.h"
-#include "graph_inspection.h"
-#include "graphics_fake_terminal.h"
-#include "graphics_hooks.h"
-#include "terminal_characters.h"
-#include "terminal_pixels.h"
+#include "console/graphics_hooks.h"
+#include "graphics/device.h"
+#include "graphics/device_kinds.h"
+#include "graphics/graph.h"
+#include "graphics/terminal_characters.h"
+#include "graphics/terminal_pixels.h"
+#include "tests/support/graph_inspection.h"
+#include "tests/support/graphics_fake_terminal.h"
 
 namespace cirvel::graph {
 namespace {

@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include "device_kinds.h"
-#include "graphics_hooks.h"
-#include "terminal_modes.h"
+#include "console/graphics_hooks.h"
+#include "graphics/device_kinds.h"
+#include "graphics/terminal_modes.h"
 
 namespace cirvel::graph {
 namespace {

@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "pty_screen.h"
+#include "tests/support/pty_screen.h"
 
 namespace cirvel::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "linked_circle.h"
+#include "josephus/linked_circle.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "console.h"
-#include "dialogue.h"
-#include "problem.h"
-#include "program_elimination.h"
-#include "rank_elimination.h"
-#include "rank_select.h"
-#include "rank_select_kernel.h"
-#include "scripted_console.h"
+#include "console/console.h"
+#include "console/dialogue.h"
+#include "josephus/problem.h"
+#include "josephus/rank_elimination.h"
+#include "josephus/rank_select.h"
+#include "josephus/rank_select_kernel.h"
+#include "suite/program_elimination.h"
+#include "tests/support/scripted_console.h"
 
 namespace cirvel {
 namespace {

@@ -1,4 +1,4 @@
-#include "knuth_elimination.h"
+#include "report/knuth_elimination.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "console.h"
-#include "dialogue.h"
-#include "knuth_equation.h"
-#include "knuth_lanes.h"
-#include "knuth_step.h"
-#include "linked_circle.h"
-#include "problem.h"
-#include "scripted_console.h"
+#include "console/console.h"
+#include "console/dialogue.h"
+#include "josephus/knuth_equation.h"
+#include "josephus/knuth_lanes.h"
+#include "josephus/knuth_step.h"
+#include "josephus/linked_circle.h"
+#include "josephus/problem.h"
+#include "tests/support/scripted_console.h"
 
 namespace cirvel {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "temporary_file.h"
+#include "tests/support/temporary_file.h"
 
 namespace {
 

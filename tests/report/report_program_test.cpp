@@ -1,4 +1,4 @@
-#include "report_program.h"
+#include "report/report_program.h"
 
 #include <gtest/gtest.h>
 
@@ -6,12 +6,12 @@
 #include <initializer_list>
 #include <string>
 
-#include "console.h"
-#include "dialogue.h"
-#include "halted.h"
-#include "rank_elimination.h"
-#include "scripted_console.h"
-#include "ten_two_one_report.h"
+#include "console/console.h"
+#include "console/dialogue.h"
+#include "josephus/rank_elimination.h"
+#include "tests/report/ten_two_one_report.h"
+#include "tests/support/halted.h"
+#include "tests/support/scripted_console.h"
 
 namespace cirvel {
 namespace {

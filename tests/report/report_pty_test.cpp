@@ -5,8 +5,8 @@
 #include <initializer_list>
 #include <string>
 
-#include "answer_pause.h"
-#include "pty_screen.h"
+#include "tests/support/answer_pause.h"
+#include "tests/support/pty_screen.h"
 
 namespace cirvel::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "report.h"
+#include "report/report.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +12,11 @@
 #include <string_view>
 #include <vector>
 
-#include "console.h"
-#include "dialogue.h"
-#include "linked_circle.h"
-#include "scripted_console.h"
-#include "ten_two_one_report.h"
+#include "console/console.h"
+#include "console/dialogue.h"
+#include "josephus/linked_circle.h"
+#include "tests/report/ten_two_one_report.h"
+#include "tests/support/scripted_console.h"
 
 namespace cirvel {
 namespace {

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "answer_pause.h"
-#include "pty_screen.h"
+#include "tests/support/answer_pause.h"
+#include "tests/support/pty_screen.h"
 
 namespace cirvel {
 namespace {

@@ -5,14 +5,14 @@
 #include <cstdlib>
 #include <new>
 
-#include "dialogue.h"
-#include "null_console.h"
-#include "problem.h"
-#include "rotation_table.h"
-#include "search.h"
-#include "search_each_triple.h"
-#include "search_parallel.h"
-#include "search_rotation.h"
+#include "console/dialogue.h"
+#include "josephus/problem.h"
+#include "josephus/rotation_table.h"
+#include "search/search.h"
+#include "search/search_parallel.h"
+#include "search/search_rotation.h"
+#include "tests/search/search_each_triple.h"
+#include "tests/support/null_console.h"
 
 namespace {
 long allocations = 0;

@@ -3,11 +3,11 @@
 // polls once per triple.
 #pragma once
 
-#include "problem.h"
+#include "josephus/problem.h"
 #include <array>
 
-#include "search.h"
-#include "linked_circle.h"
+#include "josephus/linked_circle.h"
+#include "search/search.h"
 
 namespace cirvel {
 

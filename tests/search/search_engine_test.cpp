@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "problem.h"
-#include "rank_select.h"
-#include "search_harness.h"
-#include "rotation_table.h"
-#include "rank_elimination.h"
-#include "linked_circle.h"
+#include "josephus/linked_circle.h"
+#include "josephus/problem.h"
+#include "josephus/rank_elimination.h"
+#include "josephus/rank_select.h"
+#include "josephus/rotation_table.h"
+#include "tests/search/search_harness.h"
 
 namespace cirvel {
 namespace {

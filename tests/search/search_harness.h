@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "dialogue.h"
-#include "halted.h"
-#include "problem.h"
-#include "rotation_table.h"
-#include "scripted_console.h"
-#include "search.h"
-#include "search_each_triple.h"
-#include "search_parallel.h"
-#include "search_rotation.h"
+#include "console/dialogue.h"
+#include "josephus/problem.h"
+#include "josephus/rotation_table.h"
+#include "search/search.h"
+#include "search/search_parallel.h"
+#include "search/search_rotation.h"
+#include "tests/search/search_each_triple.h"
+#include "tests/support/halted.h"
+#include "tests/support/scripted_console.h"
 
 namespace cirvel::test {
 

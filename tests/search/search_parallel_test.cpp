@@ -19,13 +19,13 @@
 #include <thread>
 #include <vector>
 
-#include "dialogue.h"
-#include "problem.h"
-#include "scripted_console.h"
-#include "search.h"
-#include "search_harness.h"
-#include "search_parallel.h"
-#include "table_pipeline.h"
+#include "console/dialogue.h"
+#include "josephus/problem.h"
+#include "search/search.h"
+#include "search/search_parallel.h"
+#include "search/table_pipeline.h"
+#include "tests/search/search_harness.h"
+#include "tests/support/scripted_console.h"
 
 namespace cirvel::test {
 struct Halted;

@@ -3,14 +3,14 @@
 #include <cstddef>
 #include <string>
 
-#include "dialogue.h"
-#include "halted.h"
-#include "problem.h"
-#include "rotation_table.h"
-#include "scripted_console.h"
-#include "search.h"
-#include "search_program.h"
-#include "search_rotation.h"
+#include "console/dialogue.h"
+#include "josephus/problem.h"
+#include "josephus/rotation_table.h"
+#include "search/search.h"
+#include "search/search_program.h"
+#include "search/search_rotation.h"
+#include "tests/support/halted.h"
+#include "tests/support/scripted_console.h"
 
 namespace cirvel {
 namespace {

@@ -7,12 +7,12 @@
 #include <string>
 #include <tuple>
 
-#include "problem.h"
-#include "scripted_console.h"
-#include "search.h"
-#include "search_harness.h"
-#include "rotation_table.h"
-#include "linked_circle.h"
+#include "josephus/linked_circle.h"
+#include "josephus/problem.h"
+#include "josephus/rotation_table.h"
+#include "search/search.h"
+#include "tests/search/search_harness.h"
+#include "tests/support/scripted_console.h"
 
 namespace cirvel {
 namespace {

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "console.h"
-#include "dialogue.h"
-#include "problem.h"
-#include "scripted_console.h"
-#include "search.h"
-#include "search_harness.h"
+#include "console/console.h"
+#include "console/dialogue.h"
+#include "josephus/problem.h"
+#include "search/search.h"
+#include "tests/search/search_harness.h"
+#include "tests/support/scripted_console.h"
 
 namespace cirvel::test {
 struct Halted;

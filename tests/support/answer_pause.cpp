@@ -1,9 +1,9 @@
-#include "answer_pause.h"
+#include "tests/support/answer_pause.h"
 
 #include <cstddef>
 #include <string>
 
-#include "pty_screen.h"
+#include "tests/support/pty_screen.h"
 
 namespace cirvel::test {
 

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "cell_blitter.h"
-#include "device_kinds.h"
-#include "pixel_encoder.h"
+#include "graphics/cell_blitter.h"
+#include "graphics/device_kinds.h"
+#include "graphics/pixel_encoder.h"
 
 namespace cirvel::graph {
 

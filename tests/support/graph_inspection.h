@@ -24,10 +24,10 @@
 #include <memory>
 #include <utility>
 
-#include "device.h"
-#include "graph.h"
-#include "presentation_pacing.h"
-#include "raster.h"
+#include "graphics/device.h"
+#include "graphics/graph.h"
+#include "graphics/presentation_pacing.h"
+#include "graphics/raster.h"
 
 namespace cirvel::graph {
 

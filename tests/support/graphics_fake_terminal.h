@@ -10,10 +10,10 @@
 #include <type_traits>
 #include <utility>
 
-#include "graphics_hooks.h"
-#include "picture_screen.h"
-#include "scripted_console.h"
-#include "terminal_conventions.h"
+#include "console/graphics_hooks.h"
+#include "console/picture_screen.h"
+#include "console/terminal_conventions.h"
+#include "tests/support/scripted_console.h"
 
 namespace cirvel::test {
 

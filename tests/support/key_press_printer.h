@@ -4,7 +4,7 @@
 
 #include <ostream>
 
-#include "console.h"
+#include "console/console.h"
 
 namespace cirvel {
 

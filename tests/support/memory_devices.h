@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "device.h"
-#include "memory_device.h"
-#include "raster.h"
+#include "graphics/device.h"
+#include "graphics/memory_device.h"
+#include "graphics/raster.h"
 
 namespace cirvel::graph {
 

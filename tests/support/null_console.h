@@ -5,8 +5,8 @@
 
 #include <string_view>
 
-#include "console.h"
-#include "halted.h"
+#include "console/console.h"
+#include "tests/support/halted.h"
 
 namespace cirvel::test {
 

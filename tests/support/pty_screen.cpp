@@ -1,4 +1,4 @@
-#include "pty_screen.h"
+#include "tests/support/pty_screen.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,9 +1,9 @@
-#include "scripted_console.h"
+#include "tests/support/scripted_console.h"
 
 #include <cstddef>
 #include <string>
 
-#include "given_keys_console.h"
+#include "console/given_keys_console.h"
 
 namespace cirvel::test {
 

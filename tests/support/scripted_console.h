@@ -12,12 +12,12 @@
 #include <utility>
 #include <vector>
 
-#include "console.h"
-#include "graphics_hooks.h"
-#include "halted.h"
+#include "console/console.h"
+#include "console/graphics_hooks.h"
+#include "tests/support/halted.h"
 // Every test on the scripted console shows its keys in a failed comparison
 // as the keys they are.
-#include "key_press_printer.h"  // IWYU pragma: export
+#include "tests/support/key_press_printer.h"  // IWYU pragma: export
 
 namespace cirvel::test {
 

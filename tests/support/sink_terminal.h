@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "graphics_hooks.h"
+#include "console/graphics_hooks.h"
 
 namespace cirvel::test {
 

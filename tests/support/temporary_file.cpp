@@ -1,4 +1,4 @@
-#include "temporary_file.h"
+#include "tests/support/temporary_file.h"
 
 #include <unistd.h>
 

@@ -19,8 +19,8 @@
 #include <utility>
 #include <vector>
 
-#include "output_buffer.h"
-#include "terminal_console.h"
+#include "console/output_buffer.h"
+#include "terminal/terminal_console.h"
 
 namespace cirvel {
 namespace {

@@ -20,14 +20,14 @@
 #include <thread>
 #include <vector>
 
-#include "console.h"
-#include "graphics_hooks.h"
+#include "console/console.h"
+#include "console/graphics_hooks.h"
 // GoogleTest shows a failed key comparison through PrintTo, found by argument-dependent
 // lookup, which include-what-you-use does not count as a use.
-#include "key_press_printer.h"  // IWYU pragma: keep
-#include "pseudo_terminal.h"
-#include "pty_screen.h"
-#include "terminal_console.h"
+#include "terminal/terminal_console.h"
+#include "tests/support/key_press_printer.h"  // IWYU pragma: keep
+#include "tests/support/pseudo_terminal.h"
+#include "tests/support/pty_screen.h"
 
 namespace cirvel {
 namespace {

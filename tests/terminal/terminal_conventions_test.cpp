@@ -16,9 +16,9 @@
 #include <utility>
 #include <vector>
 
-#include "environment_conventions.h"
-#include "terminal_conventions.h"
-#include "terminfo.h"
+#include "console/terminal_conventions.h"
+#include "terminal/environment_conventions.h"
+#include "terminal/terminfo.h"
 
 #if defined(CIRVEL_SANITIZED)
 #include <sanitizer/lsan_interface.h>

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "console.h"
-#include "graphics_hooks.h"
-#include "terminal_console.h"
+#include "console/console.h"
+#include "console/graphics_hooks.h"
+#include "terminal/terminal_console.h"
 
 namespace {
 

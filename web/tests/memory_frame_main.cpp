@@ -13,16 +13,16 @@
 #include <string_view>
 #include <vector>
 
-#include "device.h"
-#include "device_kinds.h"
-#include "explorer_state.h"
-#include "memory_device.h"
-#include "memory_picture.h"
-#include "pictures.h"
-#include "problem.h"
-#include "raster.h"
-#include "terminal_modes.h"
-#include "explorer_texts.h"
+#include "explorer/explorer_state.h"
+#include "explorer/explorer_texts.h"
+#include "explorer/memory_picture.h"
+#include "explorer/pictures.h"
+#include "graphics/device.h"
+#include "graphics/device_kinds.h"
+#include "graphics/memory_device.h"
+#include "graphics/raster.h"
+#include "graphics/terminal_modes.h"
+#include "josephus/problem.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "rank_elimination.h"
+#include "josephus/rank_elimination.h"
 
 namespace {
 
