@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/key_decoder.h"
+#include "vt/key_decoder.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <string_view>
 
-#include "console/ansi.h"
 #include "console/decimal_text.h"
 #include "graphics/device.h"
 #include "graphics/palette.h"
 #include "graphics/raster.h"
+#include "vt/ansi.h"
 
 namespace cirvel::graph {
 

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "console/ansi.h"
 #include "console/decimal_text.h"
 #include "graphics/palette.h"
 #include "graphics/parallel_parts.h"
+#include "vt/ansi.h"
 
 namespace cirvel::graph {
 

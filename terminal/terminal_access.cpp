@@ -15,10 +15,10 @@
 #include <string_view>
 
 #include "console/graphics_hooks.h"
-#include "console/key_decoder.h"
 #include "terminal/input_watch.h"
 #include "terminal/terminal_session.h"
 #include "terminal/terminal_timing.h"
+#include "vt/key_decoder.h"
 
 namespace cirvel {
 

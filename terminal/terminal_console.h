@@ -12,12 +12,12 @@
 
 #include "console/console.h"
 #include "console/graphics_hooks.h"
-#include "console/key_decoder.h"
-#include "console/output_buffer.h"
-#include "console/printable_ascii.h"
 #include "console/terminal_conventions.h"
 #include "terminal/input_watch.h"
 #include "terminal/terminal_session.h"
+#include "vt/key_decoder.h"
+#include "vt/output_buffer.h"
+#include "vt/printable_ascii.h"
 
 namespace cirvel {
 

@@ -13,11 +13,11 @@
 
 #include "console/console.h"
 #include "console/graphics_hooks.h"
-#include "console/key_decoder.h"
-#include "console/output_buffer.h"
 #include "terminal/input_watch.h"
 #include "terminal/terminal_session.h"
 #include "terminal/terminal_timing.h"
+#include "vt/key_decoder.h"
+#include "vt/output_buffer.h"
 
 namespace cirvel {
 

@@ -12,13 +12,13 @@
 #include <string>
 #include <string_view>
 
-#include "console/ansi.h"
 #include "console/decimal_text.h"
 #include "console/graphics_hooks.h"
-#include "console/output_buffer.h"
 #include "console/terminal_conventions.h"
 #include "terminal/terminal_session.h"
 #include "terminal/terminal_timing.h"
+#include "vt/ansi.h"
+#include "vt/output_buffer.h"
 
 namespace cirvel {
 

@@ -10,9 +10,9 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "console/ansi.h"
 #include "console/decimal_text.h"
-#include "console/picture_screen.h"
+#include "vt/ansi.h"
+#include "vt/picture_screen.h"
 
 namespace cirvel {
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "console/ansi.h"
-#include "console/picture_screen.h"
 #include "console/process_console.h"
+#include "vt/ansi.h"
+#include "vt/picture_screen.h"
 #include "web/page_bridge.h"
 
 namespace cirvel {

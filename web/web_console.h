@@ -13,8 +13,8 @@
 
 #include "console/console.h"
 #include "console/graphics_hooks.h"
-#include "console/key_decoder.h"
-#include "console/output_buffer.h"
+#include "vt/key_decoder.h"
+#include "vt/output_buffer.h"
 
 namespace cirvel {
 

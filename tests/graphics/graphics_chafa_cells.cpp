@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "console/ansi.h"
 #include "console/decimal_text.h"
 #include "graphics/device.h"
 #include "graphics/palette.h"
 #include "graphics/raster.h"
 #include "graphics/terminal_database.h"
+#include "vt/ansi.h"
 
 namespace cirvel::test {
 

@@ -11,9 +11,9 @@
 #include <utility>
 
 #include "console/graphics_hooks.h"
-#include "console/picture_screen.h"
 #include "console/terminal_conventions.h"
 #include "tests/support/scripted_console.h"
+#include "vt/picture_screen.h"
 
 namespace cirvel::test {
 

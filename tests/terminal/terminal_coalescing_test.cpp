@@ -19,8 +19,8 @@
 #include <utility>
 #include <vector>
 
-#include "console/output_buffer.h"
 #include "terminal/terminal_console.h"
+#include "vt/output_buffer.h"
 
 namespace cirvel {
 namespace {

@@ -1,4 +1,4 @@
-#include "console/printable_ascii.h"
+#include "vt/printable_ascii.h"
 
 #include <gtest/gtest.h>
 

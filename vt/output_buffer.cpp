@@ -1,9 +1,9 @@
-#include "console/output_buffer.h"
+#include "vt/output_buffer.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "console/printable_ascii.h"
+#include "vt/printable_ascii.h"
 
 namespace cirvel {
 

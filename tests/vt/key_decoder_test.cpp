@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/key_decoder.h"
+#include "vt/key_decoder.h"
 // GoogleTest shows a failed key comparison through PrintTo, found by argument-dependent
 // lookup, which include-what-you-use does not count as a use.
 #include "tests/support/key_press_printer.h"  // IWYU pragma: keep
