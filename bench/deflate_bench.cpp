@@ -32,11 +32,11 @@
 #include "explorer/explorer_texts.h"
 #include "explorer/memory_picture.h"
 #include "explorer/pictures.h"
-#include "graphics/device.h"
-#include "graphics/memory_device.h"
-#include "graphics/png_encoding.h"
-#include "graphics/raster.h"
-#include "graphics/run_deflate.h"
+#include "graphics/core/device.h"
+#include "graphics/core/memory_device.h"
+#include "graphics/core/raster.h"
+#include "graphics/encode/png_encoding.h"
+#include "graphics/encode/run_deflate.h"
 #include "josephus/problem.h"
 
 namespace cirvel {

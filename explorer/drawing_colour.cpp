@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "graphics/graph.h"
-#include "graphics/palette.h"
+#include "graphics/core/graph.h"
+#include "graphics/core/palette.h"
 
 namespace cirvel::graph {
 

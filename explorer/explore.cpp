@@ -7,7 +7,7 @@
 #include "explorer/explorer_state.h"
 #include "explorer/screen_mapping.h"
 #include "explorer/setup_graphics.h"
-#include "graphics/graph.h"
+#include "graphics/core/graph.h"
 #include "josephus/problem.h"
 #include "suite/program_elimination.h"
 

@@ -5,7 +5,7 @@
 #include "explorer/explore.h"
 #include "explorer/explorer_state.h"
 #include "explorer/setup_graphics.h"
-#include "graphics/graph.h"
+#include "graphics/core/graph.h"
 #include "graphics/platform_devices.h"
 
 namespace cirvel {

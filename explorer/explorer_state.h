@@ -8,7 +8,7 @@
 
 #include "console/dialogue.h"
 #include "explorer/screen_mapping.h"
-#include "graphics/palette.h"
+#include "graphics/core/palette.h"
 #include "josephus/problem.h"
 
 namespace cirvel::graph {

@@ -7,8 +7,8 @@
 #include "explorer/explorer_state.h"
 #include "explorer/screen_mapping.h"
 #include "explorer/setup_graphics.h"
-#include "graphics/graph.h"
-#include "graphics/memory_device.h"
+#include "graphics/core/graph.h"
+#include "graphics/core/memory_device.h"
 #include "suite/program_elimination.h"
 
 namespace cirvel::graph {

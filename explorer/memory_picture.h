@@ -4,7 +4,7 @@
 // shows against it.
 #pragma once
 
-#include "graphics/raster.h"
+#include "graphics/core/raster.h"
 #include "josephus/problem.h"
 
 namespace cirvel::graph {

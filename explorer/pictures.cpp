@@ -12,7 +12,7 @@
 #include "explorer/explorer_state.h"
 #include "explorer/explorer_texts.h"
 #include "explorer/screen_mapping.h"
-#include "graphics/graph.h"
+#include "graphics/core/graph.h"
 #include "josephus/cycle_walk.h"
 #include "josephus/problem.h"
 

@@ -9,8 +9,8 @@
 #include "explorer/drawing_colour.h"
 #include "explorer/explorer_state.h"
 #include "explorer/explorer_texts.h"
-#include "graphics/graph.h"
-#include "graphics/palette.h"
+#include "graphics/core/graph.h"
+#include "graphics/core/palette.h"
 #include "josephus/problem.h"
 #include "suite/program_texts.h"
 

@@ -8,10 +8,10 @@
 #include "explorer/explorer_texts.h"
 #include "explorer/memory_picture.h"
 #include "explorer/pictures.h"
-#include "graphics/device.h"
-#include "graphics/memory_device.h"
-#include "graphics/png_encoding.h"
-#include "graphics/raster.h"
+#include "graphics/core/device.h"
+#include "graphics/core/memory_device.h"
+#include "graphics/core/raster.h"
+#include "graphics/encode/png_encoding.h"
 #include "josephus/problem.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "graphics/device.h"
-#include "graphics/device_kinds.h"
-#include "graphics/palette.h"
-#include "graphics/raster.h"
+#include "graphics/core/device.h"
+#include "graphics/core/device_kinds.h"
+#include "graphics/core/palette.h"
+#include "graphics/core/raster.h"
 #include "tests/support/frame_encoding.h"
 
 namespace {

@@ -6,15 +6,15 @@
 
 #include "console/graphics_hooks.h"
 #include "console/terminal_conventions.h"
-#include "graphics/palette.h"
-#include "graphics/terminal_answers.h"
-#include "graphics/terminal_characters.h"
-#include "graphics/terminal_database.h"
-#include "graphics/terminal_modes.h"
-#include "graphics/terminal_pixels.h"
-#include "graphics/window_device.h"
-#include "graphics/window_display.h"
-#include "graphics/window_modes.h"
+#include "graphics/core/palette.h"
+#include "graphics/terminal/answers.h"
+#include "graphics/terminal/characters.h"
+#include "graphics/terminal/modes.h"
+#include "graphics/terminal/pixels.h"
+#include "graphics/terminal/protocol_sniffing.h"
+#include "graphics/window/device.h"
+#include "graphics/window/display.h"
+#include "graphics/window/modes.h"
 
 namespace cirvel::graph {
 

@@ -20,8 +20,8 @@
 
 #include <cstdint>
 
-#include "graphics/device.h"
-#include "graphics/device_kinds.h"
+#include "graphics/core/device.h"
+#include "graphics/core/device_kinds.h"
 
 namespace cirvel {
 class GraphicsHooks;

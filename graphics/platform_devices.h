@@ -3,7 +3,7 @@
 // in a web page the page's own canvas beside them (web/web_device.h).
 #pragma once
 
-#include "graphics/device.h"
+#include "graphics/core/device.h"
 
 namespace cirvel {
 class GraphicsHooks;

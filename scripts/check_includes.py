@@ -23,7 +23,7 @@ root, jobs, build, sanitized = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.a
 # include-what-you-use 8.18 aborts on a vector operation with a scalar
 # operand (`Bytes16{} + ground`), which these need: their includes are kept
 # by hand, and their headers are read on their own.
-unreadable = {"graphics/sixel.cpp", "graphics/png_encoding.cpp", "bench/division_floors_bench.cpp"}
+unreadable = {"graphics/encode/sixel.cpp", "graphics/encode/png_encoding.cpp", "bench/division_floors_bench.cpp"}
 options = ["-w", "-Xiwyu", "--mapping_file=" + os.path.join(root, ".iwyu.imp"),
            "-Xiwyu", "--cxx17ns", "-Xiwyu", "--max_line_length=100"]
 

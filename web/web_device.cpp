@@ -15,12 +15,12 @@
 #endif
 
 #include "console/graphics_hooks.h"
+#include "graphics/core/device_kinds.h"
+#include "graphics/core/palette.h"
+#include "graphics/core/raster.h"
 #include "graphics/detection.h"
-#include "graphics/device_kinds.h"
-#include "graphics/palette.h"
 #include "graphics/platform_devices.h"
-#include "graphics/raster.h"
-#include "graphics/terminal_modes.h"
+#include "graphics/terminal/modes.h"
 #include "web/page_bridge.h"
 
 namespace cirvel::graph {

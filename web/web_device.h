@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "graphics/device.h"
+#include "graphics/core/device.h"
 
 namespace cirvel {
 class TerminalAccess;

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "explorer/drawing_colour.h"
-#include "graphics/graph.h"
-#include "graphics/palette.h"
+#include "graphics/core/graph.h"
+#include "graphics/core/palette.h"
 #include "tests/support/graph_inspection.h"
 #include "tests/support/memory_devices.h"
 #include "tests/support/scripted_console.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "graphics/core/device_kinds.h"
+#include "graphics/core/graph.h"
 #include "graphics/detection.h"
-#include "graphics/device_kinds.h"
-#include "graphics/graph.h"
 #include "tests/support/graph_inspection.h"
 #include "tests/support/graphics_fake_terminal.h"
 #include "tests/support/halted.h"

@@ -13,11 +13,11 @@
 #include <string_view>
 #include <vector>
 
-#include "graphics/cell_blitter.h"
-#include "graphics/device.h"
-#include "graphics/device_kinds.h"
-#include "graphics/palette.h"
-#include "graphics/raster.h"
+#include "graphics/core/device.h"
+#include "graphics/core/device_kinds.h"
+#include "graphics/core/palette.h"
+#include "graphics/core/raster.h"
+#include "graphics/encode/cell_encoder.h"
 #include "tests/graphics/graphics_chafa_cells.h"
 
 namespace cirvel::graph {

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "console/decimal_text.h"
-#include "graphics/device.h"
-#include "graphics/palette.h"
-#include "graphics/raster.h"
-#include "graphics/terminal_database.h"
+#include "graphics/core/device.h"
+#include "graphics/core/palette.h"
+#include "graphics/core/raster.h"
+#include "graphics/terminal/protocol_sniffing.h"
 #include "vt/ansi.h"
 
 namespace cirvel::test {

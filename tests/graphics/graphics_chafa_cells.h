@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "graphics/device_kinds.h"
+#include "graphics/core/device_kinds.h"
 
 namespace cirvel::graph {
 struct Framebuffer;

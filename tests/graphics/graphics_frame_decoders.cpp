@@ -10,8 +10,8 @@
 #include <map>
 #include <random>
 
-#include "graphics/palette.h"
-#include "graphics/raster.h"
+#include "graphics/core/palette.h"
+#include "graphics/core/raster.h"
 
 namespace cirvel::graph {
 

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "console/graphics_hooks.h"
-#include "graphics/device.h"
-#include "graphics/device_kinds.h"
-#include "graphics/palette.h"
-#include "graphics/raster.h"
-#include "graphics/terminal_pixels.h"
+#include "graphics/core/device.h"
+#include "graphics/core/device_kinds.h"
+#include "graphics/core/palette.h"
+#include "graphics/core/raster.h"
+#include "graphics/terminal/pixels.h"
 #include "tests/support/graphics_fake_terminal.h"
 
 namespace cirvel::graph {

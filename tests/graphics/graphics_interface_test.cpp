@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "console/console.h"
-#include "graphics/device.h"
-#include "graphics/graph.h"
-#include "graphics/memory_device.h"
-#include "graphics/palette.h"
-#include "graphics/presentation_pacing.h"
-#include "graphics/raster.h"
+#include "graphics/core/device.h"
+#include "graphics/core/graph.h"
+#include "graphics/core/memory_device.h"
+#include "graphics/core/palette.h"
+#include "graphics/core/presentation_pacing.h"
+#include "graphics/core/raster.h"
 #include "tests/support/graph_inspection.h"
 #include "tests/support/memory_devices.h"
 #include "tests/support/scripted_console.h"

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "console/graphics_hooks.h"
-#include "graphics/device.h"
-#include "graphics/device_kinds.h"
-#include "graphics/palette.h"
-#include "graphics/raster.h"
-#include "graphics/terminal_pixels.h"
+#include "graphics/core/device.h"
+#include "graphics/core/device_kinds.h"
+#include "graphics/core/palette.h"
+#include "graphics/core/raster.h"
+#include "graphics/terminal/pixels.h"
 #include "tests/graphics/graphics_frame_decoders.h"
 #include "tests/support/frame_encoding.h"
 #include "tests/support/graphics_fake_terminal.h"

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "graphics/parallel_parts.h"
+#include "graphics/core/parallel_parts.h"
 
 namespace cirvel::graph {
 namespace {

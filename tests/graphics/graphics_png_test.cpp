@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "graphics/palette.h"
-#include "graphics/png_encoding.h"
-#include "graphics/raster.h"
+#include "graphics/core/palette.h"
+#include "graphics/core/raster.h"
+#include "graphics/encode/png_encoding.h"
 #include "tests/graphics/graphics_frame_decoders.h"
 #include "tests/support/temporary_file.h"
 

@@ -6,8 +6,8 @@
 
 #include "console/console.h"
 #include "explorer/setup_graphics.h"
+#include "graphics/core/graph.h"
 #include "graphics/detection.h"
-#include "graphics/graph.h"
 #include "terminal/terminal_console.h"
 
 int main(int argc, char** argv) {

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "graphics/font8x8.h"
-#include "graphics/raster.h"
+#include "graphics/core/font8x8.h"
+#include "graphics/core/raster.h"
 
 namespace cirvel::graph {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/run_deflate.h"
+#include "graphics/encode/run_deflate.h"
 
 namespace cirvel::graph {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "graphics/device_kinds.h"
-#include "graphics/palette.h"
-#include "graphics/raster.h"
+#include "graphics/core/device_kinds.h"
+#include "graphics/core/palette.h"
+#include "graphics/core/raster.h"
 #include "tests/graphics/graphics_frame_decoders.h"
 #include "tests/support/frame_encoding.h"
 #include "tests/support/graphics_fake_terminal.h"

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "console/graphics_hooks.h"
-#include "graphics/device.h"
-#include "graphics/device_kinds.h"
-#include "graphics/palette.h"
-#include "graphics/raster.h"
-#include "graphics/terminal_characters.h"
-#include "graphics/terminal_modes.h"
+#include "graphics/core/device.h"
+#include "graphics/core/device_kinds.h"
+#include "graphics/core/palette.h"
+#include "graphics/core/raster.h"
+#include "graphics/terminal/characters.h"
+#include "graphics/terminal/modes.h"
 #include "tests/graphics/graphics_frame_decoders.h"
 #include "tests/support/frame_encoding.h"
 #include "tests/support/graphics_fake_terminal.h"

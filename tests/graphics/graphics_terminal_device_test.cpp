@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "console/graphics_hooks.h"
-#include "graphics/device.h"
-#include "graphics/device_kinds.h"
-#include "graphics/raster.h"
-#include "graphics/terminal_characters.h"
+#include "graphics/core/device.h"
+#include "graphics/core/device_kinds.h"
+#include "graphics/core/raster.h"
+#include "graphics/terminal/characters.h"
 #include "tests/graphics/graphics_frame_decoders.h"
 #include "tests/support/graphics_fake_terminal.h"
 

@@ -12,11 +12,11 @@
 #include <string>
 
 #include "console/graphics_hooks.h"
-#include "graphics/device.h"
-#include "graphics/device_kinds.h"
-#include "graphics/graph.h"
-#include "graphics/terminal_characters.h"
-#include "graphics/terminal_pixels.h"
+#include "graphics/core/device.h"
+#include "graphics/core/device_kinds.h"
+#include "graphics/core/graph.h"
+#include "graphics/terminal/characters.h"
+#include "graphics/terminal/pixels.h"
 #include "tests/support/graph_inspection.h"
 #include "tests/support/graphics_fake_terminal.h"
 

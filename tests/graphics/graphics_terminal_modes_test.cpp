@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "console/graphics_hooks.h"
-#include "graphics/device_kinds.h"
-#include "graphics/terminal_modes.h"
+#include "graphics/core/device_kinds.h"
+#include "graphics/terminal/modes.h"
 
 namespace cirvel::graph {
 namespace {

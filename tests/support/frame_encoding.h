@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "graphics/cell_blitter.h"
-#include "graphics/device_kinds.h"
-#include "graphics/pixel_encoder.h"
+#include "graphics/core/device_kinds.h"
+#include "graphics/encode/cell_encoder.h"
+#include "graphics/terminal/pixel_encoder.h"
 
 namespace cirvel::graph {
 

@@ -24,10 +24,10 @@
 #include <memory>
 #include <utility>
 
-#include "graphics/device.h"
-#include "graphics/graph.h"
-#include "graphics/presentation_pacing.h"
-#include "graphics/raster.h"
+#include "graphics/core/device.h"
+#include "graphics/core/graph.h"
+#include "graphics/core/presentation_pacing.h"
+#include "graphics/core/raster.h"
 
 namespace cirvel::graph {
 

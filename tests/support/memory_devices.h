@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "graphics/device.h"
-#include "graphics/memory_device.h"
-#include "graphics/raster.h"
+#include "graphics/core/device.h"
+#include "graphics/core/memory_device.h"
+#include "graphics/core/raster.h"
 
 namespace cirvel::graph {
 

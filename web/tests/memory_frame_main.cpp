@@ -17,11 +17,11 @@
 #include "explorer/explorer_texts.h"
 #include "explorer/memory_picture.h"
 #include "explorer/pictures.h"
-#include "graphics/device.h"
-#include "graphics/device_kinds.h"
-#include "graphics/memory_device.h"
-#include "graphics/raster.h"
-#include "graphics/terminal_modes.h"
+#include "graphics/core/device.h"
+#include "graphics/core/device_kinds.h"
+#include "graphics/core/memory_device.h"
+#include "graphics/core/raster.h"
+#include "graphics/terminal/modes.h"
 #include "josephus/problem.h"
 
 namespace {

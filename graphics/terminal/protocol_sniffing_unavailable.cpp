@@ -1,0 +1,19 @@
+// A build without libchafa's terminal database: the environment names no
+// pixel protocol, so a terminal shows pictures when its device attributes
+// list sixel graphics, or when its pixels are asked for by number.
+#include "graphics/terminal/protocol_sniffing.h"
+
+#include <string>
+
+#include "console/graphics_hooks.h"
+#include "graphics/core/device_kinds.h"
+
+namespace cirvel::graph {
+
+void StartChafa() {}
+
+PixelProtocol ProtocolFromEnvironment(TerminalAccess&) { return PixelProtocol::None; }
+
+bool IsLinuxConsole(TerminalAccess& terminal) { return terminal.Environment("TERM") == "linux"; }
+
+}  // namespace cirvel::graph
