@@ -1,7 +1,7 @@
-cirvel_benchmark(bench_search ${CMAKE_CURRENT_SOURCE_DIR}/search_bench.cpp LIBS search_engine)
+cirvel_benchmark(bench_search ${CMAKE_CURRENT_SOURCE_DIR}/search_bench.cpp LIBS cirvel::search)
 
 cirvel_benchmark(bench_search_terminal ${CMAKE_CURRENT_SOURCE_DIR}/search_terminal_bench.cpp
-  LIBS search_engine)
+  LIBS cirvel::search)
 
 cirvel_benchmark(bench_search_console ${CMAKE_CURRENT_SOURCE_DIR}/search_console_bench.cpp
-  LIBS search_engine)
+  LIBS cirvel::search)
