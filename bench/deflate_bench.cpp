@@ -8,7 +8,7 @@
 // compressor keeps its state from call to call, as the encoder does.
 //
 // The instructions of one compression: a run of one benchmark under
-// `valgrind --tool=callgrind --toggle-collect='cirvel::graph::RunDeflater::Compress*'
+// `valgrind --tool=callgrind --toggle-collect='cirvel::graphics::RunDeflater::Compress*'
 // --toggle-collect=deflate --toggle-collect=libdeflate_zlib_compress` with
 // --benchmark_min_time=0.000001 (one iteration); for the run deflate, half
 // the count, as the encoder's drawing of the frame compresses it once more.
@@ -83,14 +83,14 @@ const ImageData& FrameData(Picture picture, int n, int m) {
   static std::map<std::tuple<Picture, int, int>, ImageData> drawn;
   const auto key = std::make_tuple(picture, n, m);
   if (const auto found = drawn.find(key); found != drawn.end()) return found->second;
-  graph::DeviceInfo info = graph::MemoryDeviceInfo();
+  graphics::DeviceInfo info = graphics::MemoryDeviceInfo();
   info.width = Width;
   info.height = Height;
   const ExplorerProgram program = picture == Picture::Solution
                                       ? ExplorerProgram{Texts::Cirvel4Title, DrawSolution}
                                       : ExplorerProgram{Texts::Cirvel5Title, DrawOrbits};
-  const graph::Framebuffer frame = DrawOnMemoryDevice(program, info, n, m, 1, State, Arrays);
-  graph::PngEncoder encoder;
+  const graphics::Framebuffer frame = DrawOnMemoryDevice(program, info, n, m, 1, State, Arrays);
+  graphics::PngEncoder encoder;
   ImageData& data = drawn[key];
   data.line = Width / 2 + 1;
   data.bytes = Inflate(encoder.Encode(frame, info.palette, Width, Height, Width, Height),
@@ -113,7 +113,7 @@ void BM_Deflate(benchmark::State& state, Compressor compressor, Picture picture,
   std::size_t compressed = 0;
   switch (compressor) {
     case Compressor::Run: {
-      graph::RunDeflater deflater;
+      graphics::RunDeflater deflater;
       for (auto _ : state) {
         out.clear();
         deflater.Compress(data.bytes.data(), data.bytes.size(), data.line, out);

@@ -53,22 +53,22 @@ using namespace cirvel;
 
 enum class Target { Memory, Sixel, Kitty, Iterm2, Braille, HalfBlocks, Window };
 
-graph::DeviceOpener OpenerFor(Target target, test::SinkTerminal& terminal,
-                              graph::MemoryDevices& memory) {
-  using graph::PixelProtocol;
-  using graph::SymbolKind;
-  const auto pixels = [&terminal](PixelProtocol protocol) -> graph::DeviceOpener {
+graphics::DeviceOpener OpenerFor(Target target, test::SinkTerminal& terminal,
+                                 graphics::MemoryDevices& memory) {
+  using graphics::PixelProtocol;
+  using graphics::SymbolKind;
+  const auto pixels = [&terminal](PixelProtocol protocol) -> graphics::DeviceOpener {
     return [&terminal, protocol](std::int16_t& device, std::int16_t& mode) {
-      device = graph::TerminalPixelDevice;
+      device = graphics::TerminalPixelDevice;
       mode = 0;
-      return graph::OpenTerminalPixelDevice(terminal, mode, protocol);
+      return graphics::OpenTerminalPixelDevice(terminal, mode, protocol);
     };
   };
-  const auto characters = [&terminal](SymbolKind symbols) -> graph::DeviceOpener {
+  const auto characters = [&terminal](SymbolKind symbols) -> graphics::DeviceOpener {
     return [&terminal, symbols](std::int16_t& device, std::int16_t& mode) {
-      device = graph::TerminalCharacterDevice;
+      device = graphics::TerminalCharacterDevice;
       mode = 0;
-      return graph::OpenTerminalCharacterDevice(terminal, mode, symbols);
+      return graphics::OpenTerminalCharacterDevice(terminal, mode, symbols);
     };
   };
   switch (target) {
@@ -80,9 +80,9 @@ graph::DeviceOpener OpenerFor(Target target, test::SinkTerminal& terminal,
     case Target::HalfBlocks: return characters(SymbolKind::HalfBlocks);
     case Target::Window:
       return [](std::int16_t& device, std::int16_t& mode) {
-        device = graph::WindowDevice;
+        device = graphics::WindowDevice;
         mode = 3;
-        return graph::OpenWindowDevice(mode);
+        return graphics::OpenWindowDevice(mode);
       };
   }
   return memory.Opener();
@@ -110,8 +110,8 @@ TerminalAccess::Size BenchTerminalSize() {
 // The memory device's screen: 640 x 480 with the 8 x 8 font, unless
 // CIRVEL_BENCH_MEMORY gives "WIDTH HEIGHT FONT_SCALE": as many pixels as a
 // screen elsewhere, such as the web page's canvas, to compare with.
-graph::MemorySettings BenchMemorySettings() {
-  graph::MemorySettings settings;
+graphics::MemorySettings BenchMemorySettings() {
+  graphics::MemorySettings settings;
   if (const char* given = std::getenv("CIRVEL_BENCH_MEMORY")) {
     int width = 0, height = 0, scale = 0;
     if (std::sscanf(given, "%d %d %d", &width, &height, &scale) != 3 || width <= 0 || height <= 0 ||
@@ -122,7 +122,7 @@ graph::MemorySettings BenchMemorySettings() {
     }
     settings.info.width = width;
     settings.info.height = height;
-    settings.info = graph::FontScaled(settings.info, scale);
+    settings.info = graphics::FontScaled(settings.info, scale);
   }
   return settings;
 }
@@ -136,8 +136,8 @@ void WithExplorer(benchmark::State& state, Target target, PictureRoutine picture
   {
     TerminalConsole console(pty.Terminal(), null_output);
     test::SinkTerminal terminal(BenchTerminalSize());
-    graph::MemoryDevices memory(BenchMemorySettings());
-    graph::Graph graph(console, OpenerFor(target, terminal, memory));
+    graphics::MemoryDevices memory(BenchMemorySettings());
+    graphics::Graph graph(console, OpenerFor(target, terminal, memory));
     Dialogue dialogue(console, [] {});
     const ExplorerProgram program{Texts::Cirvel4Title, picture};
     Explorer explorer{dialogue, graph, State, Arrays, program};
@@ -233,20 +233,22 @@ class LocalKitty final : public TerminalAccess {
 // program's does; and its cost per pixel of the frame. `shared` puts the
 // device on kitty on this machine, which takes the images in shared memory.
 void BM_EncodeFrame(benchmark::State& state, Target target, PictureRoutine picture, bool shared) {
-  const graph::PixelProtocol protocol = target == Target::Sixel   ? graph::PixelProtocol::Sixel
-                                        : target == Target::Kitty ? graph::PixelProtocol::Kitty
-                                                                  : graph::PixelProtocol::Iterm2;
+  const graphics::PixelProtocol protocol = target == Target::Sixel ? graphics::PixelProtocol::Sixel
+                                           : target == Target::Kitty
+                                               ? graphics::PixelProtocol::Kitty
+                                               : graphics::PixelProtocol::Iterm2;
   WithExplorer(state, target, picture, [&](Explorer& explorer, test::SinkTerminal& terminal) {
     ExploreOnce(explorer);
-    const graph::Framebuffer frame = explorer.graph.Screen();
+    const graphics::Framebuffer frame = explorer.graph.Screen();
     test::SinkTerminal sink(terminal.WindowSize());
     LocalKitty kitty(terminal.WindowSize());
     TerminalAccess& shown_on = shared ? static_cast<TerminalAccess&>(kitty) : sink;
-    std::unique_ptr<graph::Device> device = graph::OpenTerminalPixelDevice(shown_on, 0, protocol);
+    std::unique_ptr<graphics::Device> device =
+        graphics::OpenTerminalPixelDevice(shown_on, 0, protocol);
     device->EnterGraphics();
     const auto written = [&] { return shared ? kitty.Written() : sink.Written(); };
     const std::size_t entered = written();
-    for (auto _ : state) device->Present(frame, graph::TextLayer{});
+    for (auto _ : state) device->Present(frame, graphics::TextLayer{});
     state.counters["bytes/frame"] = benchmark::Counter(static_cast<double>(written() - entered) /
                                                        static_cast<double>(state.iterations()));
     state.counters["ns/pixel"] = benchmark::Counter(

@@ -65,13 +65,13 @@ struct DeviceCase {
   // What makes detection choose the device: the terminal's name in the
   // terminal database, or the Linux console's half blocks.
   std::vector<std::string> environment;
-  graph::PixelProtocol protocol = graph::PixelProtocol::None;
+  graphics::PixelProtocol protocol = graphics::PixelProtocol::None;
 };
 
 const DeviceCase Devices[] = {
-    {"Sixel", Device::Sixel, {"TERM=foot"}, graph::PixelProtocol::Sixel},
-    {"Kitty", Device::Kitty, {"TERM=xterm-kitty"}, graph::PixelProtocol::Kitty},
-    {"Iterm2", Device::Iterm2, {"TERM_PROGRAM=iTerm.app"}, graph::PixelProtocol::Iterm2},
+    {"Sixel", Device::Sixel, {"TERM=foot"}, graphics::PixelProtocol::Sixel},
+    {"Kitty", Device::Kitty, {"TERM=xterm-kitty"}, graphics::PixelProtocol::Kitty},
+    {"Iterm2", Device::Iterm2, {"TERM_PROGRAM=iTerm.app"}, graphics::PixelProtocol::Iterm2},
     {"Braille", Device::Braille, {}},
     {"HalfBlocks", Device::HalfBlocks, {"TERM=linux"}},
 };
@@ -139,13 +139,13 @@ class ImageCapture final : public TerminalAccess {
 };
 
 // The device the program opens on that terminal, opened here.
-std::unique_ptr<graph::Device> OpenDevice(TerminalAccess& terminal, const DeviceCase& device) {
+std::unique_ptr<graphics::Device> OpenDevice(TerminalAccess& terminal, const DeviceCase& device) {
   switch (device.device) {
     case Device::Braille:
-      return graph::OpenTerminalCharacterDevice(terminal, 0, graph::SymbolKind::Braille);
+      return graphics::OpenTerminalCharacterDevice(terminal, 0, graphics::SymbolKind::Braille);
     case Device::HalfBlocks:
-      return graph::OpenTerminalCharacterDevice(terminal, 0, graph::SymbolKind::HalfBlocks);
-    default: return graph::OpenTerminalPixelDevice(terminal, 0, device.protocol);
+      return graphics::OpenTerminalCharacterDevice(terminal, 0, graphics::SymbolKind::HalfBlocks);
+    default: return graphics::OpenTerminalPixelDevice(terminal, 0, device.protocol);
   }
 }
 
@@ -159,12 +159,12 @@ class ExpectedImages {
       : capture_(terminal),
         graph_(console_,
                [this, &device, memory](std::int16_t& number, std::int16_t& mode) {
-                 std::unique_ptr<graph::Device> opened = OpenDevice(capture_, device);
+                 std::unique_ptr<graphics::Device> opened = OpenDevice(capture_, device);
                  number = opened->Info().device;
                  mode = opened->Info().mode;
                  if (!memory) return opened;
-                 return std::unique_ptr<graph::Device>(
-                     std::make_unique<graph::MemoryDevice>(opened->Info()));
+                 return std::unique_ptr<graphics::Device>(
+                     std::make_unique<graphics::MemoryDevice>(opened->Info()));
                }),
         dialogue_(console_, [] {}),
         arrays_(std::make_unique<GraphicsPermutation>()),
@@ -199,7 +199,7 @@ class ExpectedImages {
  private:
   test::ScriptedConsole console_;
   ImageCapture capture_;
-  graph::Graph graph_;
+  graphics::Graph graph_;
   Dialogue dialogue_;
   ExplorerState state_;
   std::unique_ptr<GraphicsPermutation> arrays_;
@@ -226,7 +226,7 @@ double Median(std::vector<double> values) {
 void BM_KeyAnsweredOnTerminal(benchmark::State& state, const ProgramCase& program,
                               const TerminalCase& terminal, const DeviceCase& device) {
   const int m = static_cast<int>(state.range(0));
-  const bool pixels = device.protocol != graph::PixelProtocol::None;
+  const bool pixels = device.protocol != graphics::PixelProtocol::None;
   std::unique_ptr<ExpectedImages> expected;
   if (pixels)
     expected = std::make_unique<ExpectedImages>(program.program, terminal, device, false, m);

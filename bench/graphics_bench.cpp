@@ -25,7 +25,7 @@
 #include "tests/support/scripted_console.h"
 #include "tests/support/sink_terminal.h"
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 namespace {
 
 // A picture with n = 15000 has three short lines per object: a tick, a chord
@@ -222,4 +222,4 @@ BENCHMARK_CAPTURE(BM_PresentCharacters, HalfBlocks, SymbolKind::HalfBlocks)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

@@ -5,7 +5,7 @@
 #include "graphics/core/graph.h"
 #include "graphics/core/palette.h"
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 
 int SetDrawColor(Graph& graph, const PaletteType& palette, std::uint8_t colour) {
   // A palette of no entries would divide by zero; it folds like one entry.
@@ -15,4 +15,4 @@ int SetDrawColor(Graph& graph, const PaletteType& palette, std::uint8_t colour) 
   return folded;
 }
 
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 
 class Graph;
 struct PaletteType;
@@ -13,4 +13,4 @@ struct PaletteType;
 // returns it. The set-up raises palette.Size to at least 2 beforehand.
 int SetDrawColor(Graph& graph, const PaletteType& palette, std::uint8_t colour);
 
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

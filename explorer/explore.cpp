@@ -26,7 +26,7 @@ void FitScreen(Explorer& explorer) {
 // a program started at the new size would draw.
 void FollowScreen(Explorer& explorer) {
   const GraphicsScreen& screen = explorer.state.screen;
-  graph::Graph& graph = explorer.graph;
+  graphics::Graph& graph = explorer.graph;
   std::uint16_t Xasp = 0, Yasp = 0;
   graph.GetAspectRatio(Xasp, Yasp);
   if (graph.GetMaxX() == screen.MaxX && graph.GetMaxY() == screen.MaxY && Xasp == screen.Xasp &&

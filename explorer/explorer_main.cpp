@@ -13,7 +13,7 @@ namespace cirvel {
 void RunExplorerProgram(const ExplorerProgram& program, ExplorerState& state,
                         GraphicsPermutation& arrays) {
   const ProcessConsole console = OpenProcessConsole();
-  static graph::Graph graph(console.graphics, graph::PlatformDevices(console.graphics));
+  static graphics::Graph graph(console.graphics, graphics::PlatformDevices(console.graphics));
   static Dialogue dialogue(console.text, [console] { QuitGraphics(graph, console.text); });
   static Explorer explorer{dialogue, graph, state, arrays, program};
   Explore(explorer);

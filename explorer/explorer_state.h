@@ -11,9 +11,9 @@
 #include "graphics/core/palette.h"
 #include "josephus/problem.h"
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 class Graph;
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics
 
 namespace cirvel {
 
@@ -27,7 +27,7 @@ struct GraphicsScreen {
   std::uint16_t MaxX = 0, MaxY = 0;
   std::uint16_t Xasp = 0, Yasp = 0;
   double AspectRatio = 1.0;  // pixel height in pixel widths: Yasp / Xasp
-  graph::PaletteType Palette;
+  graphics::PaletteType Palette;
   std::int16_t CharHeight = 0;
   std::int16_t LinePitch = 0;  // row distance of text lines on the picture
   double CircleMargin = 0.0;   // four text lines, in pixel widths
@@ -57,7 +57,7 @@ struct ExplorerProgram {
 // Everything a routine of the explorers works on, handed around as one.
 struct Explorer {
   Dialogue& dialogue;
-  graph::Graph& graph;
+  graphics::Graph& graph;
   ExplorerState& state;
   GraphicsPermutation& arrays;
   const ExplorerProgram& program;

@@ -11,17 +11,17 @@
 #include "graphics/core/memory_device.h"
 #include "suite/program_elimination.h"
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 struct DeviceInfo;
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics
 
 namespace cirvel {
 
-graph::Framebuffer DrawOnMemoryDevice(const ExplorerProgram& program, const graph::DeviceInfo& info,
-                                      int n, int m, int f, ExplorerState& state,
-                                      GraphicsPermutation& arrays) {
+graphics::Framebuffer DrawOnMemoryDevice(const ExplorerProgram& program,
+                                         const graphics::DeviceInfo& info, int n, int m, int f,
+                                         ExplorerState& state, GraphicsPermutation& arrays) {
   GivenKeysConsole console;
-  graph::Graph graph(console, graph::MemoryDeviceOpener(info));
+  graphics::Graph graph(console, graphics::MemoryDeviceOpener(info));
   Dialogue dialogue(console, [&] { console.HaltProgram(0); });
   Explorer explorer{dialogue, graph, state, arrays, program};
 

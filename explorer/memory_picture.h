@@ -7,9 +7,9 @@
 #include "graphics/core/raster.h"
 #include "josephus/problem.h"
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 struct DeviceInfo;
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics
 
 namespace cirvel {
 
@@ -18,8 +18,8 @@ struct ExplorerState;
 
 // The framebuffer once `program` has drawn (n, m, f) on a memory device
 // that offers `info`. `state` and `arrays` are the program's storage.
-graph::Framebuffer DrawOnMemoryDevice(const ExplorerProgram& program, const graph::DeviceInfo& info,
-                                      int n, int m, int f, ExplorerState& state,
-                                      GraphicsPermutation& arrays);
+graphics::Framebuffer DrawOnMemoryDevice(const ExplorerProgram& program,
+                                         const graphics::DeviceInfo& info, int n, int m, int f,
+                                         ExplorerState& state, GraphicsPermutation& arrays);
 
 }  // namespace cirvel

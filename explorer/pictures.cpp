@@ -85,7 +85,7 @@ class Picture {
   void DrawWhole(Chords chords, std::string_view title) {
     const std::string_view suffix = explorer_.arrays.FixedCount == 1 ? "" : "s";
     graph_.ClearViewPort();
-    graph_.SetLineStyle(graph::SolidLn, 0, graph::NormWidth);
+    graph_.SetLineStyle(graphics::SolidLn, 0, graphics::NormWidth);
     geometry_ = PictureGeometryFor(mapping_.ScaleY, screen_.LinePitch, problem_.n);
     FillObjectPoints(problem_.n, geometry_.AngleStep);
     WriteTextBlock(title, suffix);
@@ -122,7 +122,9 @@ class Picture {
   int Y(double y) const { return MapY(mapping_, y); }
   void MoveTo(WorldPoint p) { graph_.MoveTo(X(p.x), Y(p.y)); }
   void LineTo(WorldPoint p) { graph_.LineTo(X(p.x), Y(p.y)); }
-  void SetDrawColor(std::uint8_t colour) { graph::SetDrawColor(graph_, screen_.Palette, colour); }
+  void SetDrawColor(std::uint8_t colour) {
+    graphics::SetDrawColor(graph_, screen_.Palette, colour);
+  }
 
   void WriteLine(int row, std::string_view text) {
     graph_.MoveTo(10, row);
@@ -202,7 +204,7 @@ class Picture {
       LineTo(ArrowBase(a, b));
       if (Stop(k)) break;
     }
-    graph_.SetLineStyle(graph::SolidLn, 0, graph::ThickWidth);
+    graph_.SetLineStyle(graphics::SolidLn, 0, graphics::ThickWidth);
     SetDrawColor(Colour::LightRed);
     for (int k = first; k <= n; ++k) {
       const ChordEnds ends = ends_of(k);
@@ -226,7 +228,7 @@ class Picture {
   }
 
   Explorer& explorer_;
-  graph::Graph& graph_;
+  graphics::Graph& graph_;
   Console& console_;
   const GraphicsScreen& screen_;
   const ScreenMapping& mapping_;
@@ -276,7 +278,7 @@ void RedrawOrbits(Explorer& explorer) {
 }
 
 void DrawCycles(Explorer& explorer) {
-  graph::Graph& graph = explorer.graph;
+  graphics::Graph& graph = explorer.graph;
   const GraphicsScreen& screen = explorer.state.screen;
   const int n = explorer.state.problem.n;
   const std::int16_t* SelectedAt = explorer.arrays.SelectedAt.data();
@@ -285,7 +287,7 @@ void DrawCycles(Explorer& explorer) {
     return static_cast<int>(graph.GetX()) > static_cast<int>(screen.MaxX);
   };
 
-  graph::SetDrawColor(graph, screen.Palette, Colour::Yellow);
+  graphics::SetDrawColor(graph, screen.Palette, Colour::Yellow);
   graph.MoveTo(10, screen.MaxY + 3 - 2 * screen.LinePitch);
   graph.OutText(PictureTexts::CyclesTitle);
   graph.MoveTo(10, screen.MaxY + 3 - screen.LinePitch);

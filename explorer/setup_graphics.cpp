@@ -16,7 +16,7 @@
 
 namespace cirvel {
 
-void MeasureScreen(graph::Graph& graph, GraphicsScreen& screen) {
+void MeasureScreen(graphics::Graph& graph, GraphicsScreen& screen) {
   screen.MaxX = graph.GetMaxX();
   screen.MaxY = graph.GetMaxY();
   graph.GetAspectRatio(screen.Xasp, screen.Yasp);
@@ -69,7 +69,7 @@ void ShowIntroduction(Explorer& explorer) {
 void SetUpGraphics(Explorer& explorer) {
   Dialogue& dialogue = explorer.dialogue;
   Console& console = explorer.console();
-  graph::Graph& graph = explorer.graph;
+  graphics::Graph& graph = explorer.graph;
   GraphicsScreen& screen = explorer.state.screen;
   Problem& problem = explorer.state.problem;
 
@@ -100,10 +100,10 @@ void SetUpGraphics(Explorer& explorer) {
 
   graph.SetGraphMode(screen.ModeNumber);
   if (screen.Palette.Size > 8) graph.SetBkColor(1);
-  graph::SetDrawColor(graph, screen.Palette, 14);
+  graphics::SetDrawColor(graph, screen.Palette, 14);
 }
 
-void QuitGraphics(graph::Graph& graph, Console& console) {
+void QuitGraphics(graphics::Graph& graph, Console& console) {
   graph.RestoreCrtMode();
   graph.CloseGraph();
   console.HaltProgram(0);

@@ -4,9 +4,9 @@
 // out of the graphics that ends the program.
 #pragma once
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 class Graph;
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics
 
 namespace cirvel {
 
@@ -19,7 +19,7 @@ void ShowIntroduction(Explorer& explorer);
 
 // The screen's measurements in the mode just opened: resolution, aspect
 // ratio, palette (at least two entries) and the text line pitch.
-void MeasureScreen(graph::Graph& graph, GraphicsScreen& screen);
+void MeasureScreen(graphics::Graph& graph, GraphicsScreen& screen);
 
 // Entered on the text screen with the device closed; leaves the screen in
 // graphics mode ModeNumber with the background and drawing colours set
@@ -28,6 +28,6 @@ void SetUpGraphics(Explorer& explorer);
 
 // Leaves the graphics screen and ends the process with exit code 0. With
 // the device closed only the exit remains.
-[[noreturn]] void QuitGraphics(graph::Graph& graph, Console& console);
+[[noreturn]] void QuitGraphics(graphics::Graph& graph, Console& console);
 
 }  // namespace cirvel

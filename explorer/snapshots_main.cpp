@@ -21,13 +21,13 @@ cirvel::GraphicsPermutation Arrays;
 
 bool Snapshot(const std::string& directory, const cirvel::ExplorerProgram& program,
               const char* name, int n, int m, int f) {
-  const cirvel::graph::DeviceInfo info = cirvel::graph::MemoryDeviceInfo();
-  const cirvel::graph::Framebuffer frame =
+  const cirvel::graphics::DeviceInfo info = cirvel::graphics::MemoryDeviceInfo();
+  const cirvel::graphics::Framebuffer frame =
       cirvel::DrawOnMemoryDevice(program, info, n, m, f, State, Arrays);
 
   const std::string path = directory + "/" + name + "-" + std::to_string(n) + "-" +
                            std::to_string(m) + "-" + std::to_string(f) + ".png";
-  if (!cirvel::graph::SavePng(frame, info.palette, path)) {
+  if (!cirvel::graphics::SavePng(frame, info.palette, path)) {
     std::fprintf(stderr, "cirvel_snapshots: cannot write %s\n", path.c_str());
     return false;
   }

@@ -27,7 +27,7 @@ struct Bytes {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace cirvel::graph;
+  using namespace cirvel::graphics;
   Bytes in{data, size};
   Framebuffer screen;
   screen.Resize(1 + in.Next() % 48, 1 + in.Next() % 48);

@@ -16,7 +16,7 @@
 #include "graphics/window/display.h"
 #include "graphics/window/modes.h"
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 
 namespace {
 
@@ -173,4 +173,4 @@ DeviceOpener RealDevices(GraphicsHooks& console) {
   };
 }
 
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

@@ -27,7 +27,7 @@ namespace cirvel {
 class GraphicsHooks;
 }  // namespace cirvel
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 
 // What detection found out about the surroundings.
 struct Situation {
@@ -59,4 +59,4 @@ std::int16_t LargestFittingWindowMode(int display_width, int display_height);
 // programs give their Graph.
 DeviceOpener RealDevices(GraphicsHooks& console);
 
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

@@ -2,8 +2,8 @@
 
 #include "graphics/detection.h"
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 
 DeviceOpener PlatformDevices(GraphicsHooks& console) { return RealDevices(console); }
 
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

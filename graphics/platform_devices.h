@@ -9,8 +9,8 @@ namespace cirvel {
 class GraphicsHooks;
 }  // namespace cirvel
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 
 DeviceOpener PlatformDevices(GraphicsHooks& console);
 
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

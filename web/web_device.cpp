@@ -23,7 +23,7 @@
 #include "graphics/terminal/modes.h"
 #include "web/page_bridge.h"
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 
 namespace {
 
@@ -208,4 +208,4 @@ DeviceOpener PlatformDevices(GraphicsHooks& console) {
   };
 }
 
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

@@ -16,7 +16,7 @@ namespace cirvel {
 class TerminalAccess;
 }  // namespace cirvel
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 
 // What the page's canvas offers in `mode` (0..2) as the page measures it
 // now; false for another mode.
@@ -24,4 +24,4 @@ bool WebCanvasInfo(std::int16_t mode, DeviceInfo& info);
 
 std::unique_ptr<Device> OpenWebCanvasDevice(TerminalAccess& terminal, std::int16_t mode);
 
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

@@ -15,7 +15,7 @@ namespace cirvel {
 class KeySource;
 }  // namespace cirvel
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 
 struct Framebuffer;
 
@@ -96,4 +96,4 @@ class Device {
 using DeviceOpener =
     std::function<std::unique_ptr<Device>(std::int16_t& device, std::int16_t& mode)>;
 
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

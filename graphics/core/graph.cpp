@@ -6,7 +6,7 @@
 #include "console/graphics_hooks.h"
 #include "graphics/core/palette.h"
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 
 Graph::Graph(GraphicsHooks& console, DeviceOpener opener)
     : console_(console), opener_(std::move(opener)) {}
@@ -149,4 +149,4 @@ void Graph::Present() {
   entered_ = false;
 }
 
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

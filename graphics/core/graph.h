@@ -26,7 +26,7 @@ namespace cirvel {
 class GraphicsHooks;
 }  // namespace cirvel
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 
 struct PaletteType;
 
@@ -132,4 +132,4 @@ class Graph {
   std::function<void()> screen_changed_;
 };
 
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

@@ -22,7 +22,7 @@
 #include "console/thread_signals.h"
 #endif
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 
 #ifdef CIRVEL_PARTS_IN_ORDER
 
@@ -152,4 +152,4 @@ void ForEachPart(int parts, const std::function<void(int part)>& task) {
 
 #endif
 
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 
 struct Framebuffer;
 
@@ -38,4 +38,4 @@ class PendingLines {
   std::size_t pixels_ = 0;  // about as many as the lines light
 };
 
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

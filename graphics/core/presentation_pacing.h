@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <functional>
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 
 class PresentationPacing {
  public:
@@ -45,4 +45,4 @@ class PresentationPacing {
   Clock clock_;
 };
 
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

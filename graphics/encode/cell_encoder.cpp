@@ -11,7 +11,7 @@
 #include "graphics/core/raster.h"
 #include "vt/ansi.h"
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 
 namespace {
 
@@ -314,4 +314,4 @@ int CellBlitter::MostFrequentColour(const Framebuffer& pixels) {
   return static_cast<int>(std::max_element(counts.begin(), counts.end()) - counts.begin());
 }
 
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

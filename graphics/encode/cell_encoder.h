@@ -25,7 +25,7 @@
 
 #include "graphics/core/device_kinds.h"
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 
 struct Framebuffer;
 struct PaletteType;
@@ -74,4 +74,4 @@ class CellBlitter {
   std::string row_;
 };
 
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

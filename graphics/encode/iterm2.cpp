@@ -3,7 +3,7 @@
 #include "console/decimal_text.h"
 #include "graphics/encode/base64.h"
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 
 void AppendIterm2Image(const std::vector<std::uint8_t>& file, int across, int down,
                        std::string& out) {
@@ -18,4 +18,4 @@ void AppendIterm2Image(const std::vector<std::uint8_t>& file, int across, int do
   out += '\a';
 }
 
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

@@ -16,7 +16,7 @@
 #include "graphics/core/parallel_parts.h"
 #include "graphics/core/raster.h"
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 
 namespace {
 
@@ -179,4 +179,4 @@ bool SavePng(const Framebuffer& pixels, const PaletteType& palette, const std::s
   return std::fclose(file) == 0;
 }
 
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

@@ -9,7 +9,7 @@
 #include "graphics/encode/run_deflate.h"
 #include "graphics/encode/scaled_rows.h"
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 
 struct Framebuffer;
 struct PaletteType;
@@ -46,4 +46,4 @@ class PngEncoder {
 // colour. Returns false when the file cannot be written.
 bool SavePng(const Framebuffer& pixels, const PaletteType& palette, const std::string& path);
 
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 
 struct Framebuffer;
 struct PaletteType;
@@ -20,4 +20,4 @@ const std::vector<std::uint8_t>& PngEncoder::Encode(const Framebuffer&, const Pa
 
 bool SavePng(const Framebuffer&, const PaletteType&, const std::string&) { return false; }
 
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

@@ -10,7 +10,7 @@
 
 #include "graphics/core/parallel_parts.h"
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 
 namespace {
 
@@ -456,4 +456,4 @@ void RunDeflater::Compress(const std::uint8_t* data, std::size_t size, std::size
   for (int shift : {24, 16, 8, 0}) out.push_back(static_cast<std::uint8_t>(check >> shift));
 }
 
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

@@ -8,7 +8,7 @@
 
 #include "graphics/core/raster.h"
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 
 // The framebuffer's rows scaled to width x height, each target pixel taking
 // the nearest source pixel so that whole factors copy pixels exactly. An
@@ -43,4 +43,4 @@ class ScaledRows {
   std::vector<std::uint8_t> row_;
 };
 
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

@@ -9,7 +9,7 @@
 #include "graphics/core/parallel_parts.h"
 #include "vt/ansi.h"
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 
 struct Framebuffer;
 
@@ -235,4 +235,4 @@ void SixelEncoder::Encode(const Framebuffer& pixels, const PaletteType& palette,
   out += "\x1b\\";
 }
 
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

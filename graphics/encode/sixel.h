@@ -8,7 +8,7 @@
 
 #include "graphics/encode/scaled_rows.h"
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 
 struct Framebuffer;
 struct PaletteType;
@@ -54,4 +54,4 @@ class SixelEncoder {
   std::vector<Part> parts_;
 };
 
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

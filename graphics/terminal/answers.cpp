@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <vector>
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 
 namespace {
 
@@ -80,4 +80,4 @@ bool ParseSixelLimitAnswer(std::string_view answer, int& width, int& height) {
   return true;
 }
 
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

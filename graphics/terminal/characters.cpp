@@ -10,7 +10,7 @@
 #include "graphics/terminal/modes.h"
 #include "graphics/terminal/pixel_size_query.h"
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 
 struct Framebuffer;
 
@@ -85,4 +85,4 @@ std::unique_ptr<Device> OpenTerminalCharacterDevice(TerminalAccess& terminal, st
   return std::make_unique<CharacterDevice>(terminal, info, symbols, colours, cell.source);
 }
 
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

@@ -13,11 +13,11 @@ namespace cirvel {
 class TerminalAccess;
 }  // namespace cirvel
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 
 class Device;
 
 std::unique_ptr<Device> OpenTerminalCharacterDevice(TerminalAccess& terminal, std::int16_t mode,
                                                     SymbolKind symbols, bool colours = true);
 
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

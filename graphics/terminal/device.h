@@ -10,7 +10,7 @@
 #include "graphics/core/device.h"
 #include "graphics/terminal/protocol_sniffing.h"
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 
 struct Framebuffer;
 
@@ -72,4 +72,4 @@ class TerminalDevice : public Device {
   std::string out_;
 };
 
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

@@ -12,7 +12,7 @@
 #include "graphics/encode/base64.h"
 #include "graphics/terminal/answers.h"
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 
 namespace {
 
@@ -115,4 +115,4 @@ void AppendKittyImage(const std::vector<std::uint8_t>& file, int across, int dow
   } while (data != end);
 }
 
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

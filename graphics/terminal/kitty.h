@@ -13,7 +13,7 @@ namespace cirvel {
 class TerminalAccess;
 }  // namespace cirvel
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 
 // How the image file reaches the terminal: inside the escape sequences, or
 // in a POSIX shared-memory object that the terminal reads and removes,
@@ -57,4 +57,4 @@ class KittySharedImages {
 // for without a reply too.
 constexpr std::string_view KittyDeleteImages = "\x1b_Ga=d,d=A,q=2\x1b\\";
 
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

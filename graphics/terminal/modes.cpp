@@ -5,7 +5,7 @@
 
 #include "graphics/core/palette.h"
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 
 bool TerminalPaletteOfMode(std::int16_t mode, PaletteType& palette) {
   switch (mode) {
@@ -62,4 +62,4 @@ CharacterGeometry CharacterDeviceGeometry(const TerminalAccess::Size& size, Symb
   return geometry;
 }
 
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

@@ -8,7 +8,7 @@
 #include "graphics/core/device.h"
 #include "graphics/core/device_kinds.h"
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 
 struct PaletteType;
 
@@ -55,4 +55,4 @@ struct CharacterGeometry {
 };
 CharacterGeometry CharacterDeviceGeometry(const TerminalAccess::Size& size, SymbolKind symbols);
 
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

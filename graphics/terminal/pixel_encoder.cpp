@@ -7,7 +7,7 @@
 #include "graphics/core/raster.h"
 #include "graphics/encode/iterm2.h"
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 
 struct PaletteType;
 
@@ -49,4 +49,4 @@ void PixelEncoder::Encode(const Framebuffer& pixels, const PaletteType& palette,
   }
 }
 
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

@@ -10,7 +10,7 @@
 #include "graphics/encode/sixel.h"
 #include "graphics/terminal/kitty.h"
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 
 struct Framebuffer;
 struct PaletteType;
@@ -35,4 +35,4 @@ class PixelEncoder {
   PngEncoder png_;
 };
 
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

@@ -6,7 +6,7 @@
 
 #include "graphics/terminal/answers.h"
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 
 namespace {
 
@@ -102,4 +102,4 @@ CellSize CellSizeAgain(TerminalAccess& terminal, const TerminalAccess::Size& siz
   return FromSource(terminal, size, source, silent);
 }
 
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

@@ -5,7 +5,7 @@
 #include "console/graphics_hooks.h"
 #include "graphics/terminal/modes.h"
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 
 // Where a cell's size was learnt. A terminal that changed its size is asked
 // the same way again, and one that answered nothing is not asked again.
@@ -40,4 +40,4 @@ ImageLimit SixelLimitOf(TerminalAccess& terminal);
 CellSize CellSizeAgain(TerminalAccess& terminal, const TerminalAccess::Size& size,
                        CellSizeSource source);
 
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

@@ -11,7 +11,7 @@
 #include "graphics/terminal/pixel_encoder.h"
 #include "graphics/terminal/pixel_size_query.h"
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 
 struct Framebuffer;
 
@@ -94,4 +94,4 @@ std::unique_ptr<Device> OpenTerminalPixelDevice(TerminalAccess& terminal, std::i
   return std::make_unique<PixelDevice>(terminal, info, protocol, medium, cell, limit);
 }
 
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

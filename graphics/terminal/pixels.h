@@ -11,11 +11,11 @@ namespace cirvel {
 class TerminalAccess;
 }  // namespace cirvel
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 
 class Device;
 
 std::unique_ptr<Device> OpenTerminalPixelDevice(TerminalAccess& terminal, std::int16_t mode,
                                                 PixelProtocol protocol);
 
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

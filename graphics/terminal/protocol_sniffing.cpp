@@ -8,7 +8,7 @@
 
 #include "console/graphics_hooks.h"
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 
 namespace {
 struct ChafaStart {
@@ -60,4 +60,4 @@ PixelProtocol ProtocolFromEnvironment(TerminalAccess& terminal) {
 
 bool IsLinuxConsole(TerminalAccess& terminal) { return terminal.Environment("TERM") == "linux"; }
 
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

@@ -8,7 +8,7 @@ namespace cirvel {
 class TerminalAccess;
 }  // namespace cirvel
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 
 // The protocol libchafa's terminal database finds in the environment
 // (TERM, TERM_PROGRAM, ...), read through the terminal's Environment.
@@ -21,4 +21,4 @@ bool IsLinuxConsole(TerminalAccess& terminal);
 // libchafa works on one thread here; called before any other use of it.
 void StartChafa();
 
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

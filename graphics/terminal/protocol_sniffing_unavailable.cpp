@@ -8,7 +8,7 @@
 #include "console/graphics_hooks.h"
 #include "graphics/core/device_kinds.h"
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 
 void StartChafa() {}
 
@@ -16,4 +16,4 @@ PixelProtocol ProtocolFromEnvironment(TerminalAccess&) { return PixelProtocol::N
 
 bool IsLinuxConsole(TerminalAccess& terminal) { return terminal.Environment("TERM") == "linux"; }
 
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

@@ -20,7 +20,7 @@ namespace cirvel {
 class KeySource;
 }  // namespace cirvel
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 
 namespace {
 
@@ -206,4 +206,4 @@ std::unique_ptr<Device> OpenWindowDevice(std::int16_t mode, bool any_video_drive
   return device;
 }
 
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

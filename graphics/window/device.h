@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 
 class Device;
 
@@ -26,4 +26,4 @@ class ShownWindow {
 // does not exist or no window can be made.
 std::unique_ptr<Device> OpenWindowDevice(std::int16_t mode, bool any_video_driver = false);
 
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

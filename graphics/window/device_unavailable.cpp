@@ -9,10 +9,10 @@
 #include "graphics/core/device.h"
 #include "graphics/window/display.h"
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 
 bool ProbeDisplay(int&, int&) { return false; }
 
 std::unique_ptr<Device> OpenWindowDevice(std::int16_t, bool) { return nullptr; }
 
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 
 namespace {
 
@@ -50,4 +50,4 @@ bool ProbeDisplay(int& width, int& height) {
   return display;
 }
 
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

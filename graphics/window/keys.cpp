@@ -4,7 +4,7 @@
 
 #include "console/console.h"
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 
 namespace {
 
@@ -75,4 +75,4 @@ void WindowKeys::Translate(const SDL_Event& event, KeyQueue& queue) {
   }
 }
 
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

@@ -11,7 +11,7 @@ namespace cirvel {
 class KeyQueue;
 }  // namespace cirvel
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 
 class WindowKeys : public KeySource {
  public:
@@ -25,4 +25,4 @@ class WindowKeys : public KeySource {
   Uint64 last_pump_ms_ = 0;
 };
 
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

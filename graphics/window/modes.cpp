@@ -6,7 +6,7 @@
 #include "graphics/core/device_kinds.h"
 #include "graphics/core/palette.h"
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 
 namespace {
 
@@ -46,4 +46,4 @@ int WindowScale(int width, int height, int display_width, int display_height) {
   return std::max(1, std::min(display_width / width, display_height / height));
 }
 
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 
 struct DeviceInfo;
 
@@ -14,4 +14,4 @@ bool WindowModeInfo(std::int16_t mode, DeviceInfo& info);
 // The whole factor by which a window of that size is enlarged on a display.
 int WindowScale(int width, int height, int display_width, int display_height);
 
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

@@ -10,7 +10,7 @@
 #include "tests/support/memory_devices.h"
 #include "tests/support/scripted_console.h"
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 namespace {
 
 TEST(SetDrawColor, FoldsTheSuitesColoursIntoEachPaletteSize) {
@@ -38,4 +38,4 @@ TEST(SetDrawColor, FoldsTheSuitesColoursIntoEachPaletteSize) {
 }
 
 }  // namespace
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

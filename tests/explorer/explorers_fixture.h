@@ -36,7 +36,7 @@ inline std::ostream& operator<<(std::ostream& out, const ScreenPoint& p) {
 class ExplorerFixture : public ::testing::Test {
  protected:
   // 640 x 480, square pixels, 16 colours, an 8 x 8 font drawn as pixels.
-  ExplorerFixture() : memory(graph::MemorySettings{}) {}
+  ExplorerFixture() : memory(graphics::MemorySettings{}) {}
 
   // Runs the set-up dialogue for (n, m, f) after the pause, then fits the
   // circle and eliminates, as the key loop does before a picture.
@@ -96,8 +96,8 @@ class ExplorerFixture : public ::testing::Test {
   }
 
   ScriptedConsole console;
-  graph::MemoryDevices memory;
-  graph::Graph graph{console, memory.Opener()};
+  graphics::MemoryDevices memory;
+  graphics::Graph graph{console, memory.Opener()};
   Dialogue dialogue{console, [this] { QuitGraphics(graph, console); }};
   ExplorerState state;
   std::unique_ptr<GraphicsPermutation> arrays = std::make_unique<GraphicsPermutation>();

@@ -62,7 +62,7 @@ class PictureInterruption : public ExplorerFixture {
 TEST_F(PictureInterruption, AKeyWaitingOnEntryLeavesTheScreenAndTheKeyAlone) {
   SetUpTriple(5, 2, 1);
   Draw(DrawSolution, "a");
-  const graph::Framebuffer before = graph.Screen();
+  const graphics::Framebuffer before = graph.Screen();
   const std::string bottom = BottomLine();
   RunElimination(state.problem, *arrays, ExplorerElimination, dialogue);
   const long polls = console.KeyWaitingCalls();
@@ -282,14 +282,14 @@ TEST_F(SetUpDialogue, ReportsTallPixelsWithNineDecimals) {
 
 struct PaletteCase {
   std::string name;
-  graph::PaletteType palette;
+  graphics::PaletteType palette;
   std::string report;
   int drawing, background;
   friend void PrintTo(const PaletteCase& c, std::ostream* os) { *os << c.name; }
 };
 
-graph::PaletteType PaletteOf(std::uint8_t size, std::vector<std::int8_t> colours) {
-  graph::PaletteType palette;
+graphics::PaletteType PaletteOf(std::uint8_t size, std::vector<std::int8_t> colours) {
+  graphics::PaletteType palette;
   palette.Size = size;
   for (std::size_t i = 0; i < colours.size(); ++i) palette.Colors[i] = colours[i];
   return palette;
@@ -310,7 +310,7 @@ TEST_P(SetUpColours, ChoosesTheColoursByThePalettesSize) {
 INSTANTIATE_TEST_SUITE_P(
     Palettes, SetUpColours,
     ::testing::Values(
-        PaletteCase{"Sixteen", graph::DefaultPalette(),
+        PaletteCase{"Sixteen", graphics::DefaultPalette(),
                     "Palette.Size: Colors = 16: 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15", 14, 1},
         PaletteCase{"Eight", PaletteOf(8, {0, 1, 2, 3, 4, 5, 6, 7}),
                     "Palette.Size: Colors = 8: 0 1 2 3 4 5 6 7", 6, 0},

@@ -34,10 +34,10 @@ class PictureGeometryOnVga : public ExplorerFixture {
   // Every pixel of the box of `text` drawn at (x, y): lit glyph pixels in
   // `colour`, the rest background.
   void ExpectText(int x, int y, std::string_view text, int colour) {
-    graph::Framebuffer reference;
+    graphics::Framebuffer reference;
     reference.Resize(640, 480);
     reference.Fill(0);
-    graph::PlotText(reference, x, y, text, 1);
+    graphics::PlotText(reference, x, y, text, 1);
     int lit = 0;
     for (int row = y; row < y + 8; ++row)
       for (int column = x; column < x + 8 * static_cast<int>(text.size()); ++column) {
@@ -147,7 +147,7 @@ TEST_F(PictureGeometryOnVga, DrawsChordsArrowheadsDotsAndCircleInTheirColours) {
   EXPECT_EQ(PixelAt(graph, 320, 240), Green) << "the centre dot";
   EXPECT_EQ(PixelAt(graph, 330, 240), Green) << "the small circle about the centre";
   EXPECT_EQ(PixelAt(graph, 325, 240), Background);
-  EXPECT_EQ(GetThickness(graph), graph::ThickWidth) << "the picture ends with thick lines";
+  EXPECT_EQ(GetThickness(graph), graphics::ThickWidth) << "the picture ends with thick lines";
 }
 
 TEST_F(PictureGeometryOnVga, OrbitsJoinEachObjectToItsNewPosition) {

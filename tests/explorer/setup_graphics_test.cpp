@@ -19,7 +19,7 @@
 #include "tests/support/memory_devices.h"
 #include "tests/support/scripted_console.h"
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 namespace {
 
 // The code QuitGraphics ends the process with (the tests' consoles halt by
@@ -84,4 +84,4 @@ TEST(QuitGraphics, OnlyExitsWhenTheDeviceIsNotOpen) {
 }
 
 }  // namespace
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

@@ -20,7 +20,7 @@
 #include "graphics/encode/cell_encoder.h"
 #include "tests/graphics/graphics_chafa_cells.h"
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 namespace {
 
 enum class Kind { Noise, FewColours, Lines };
@@ -161,9 +161,9 @@ TEST(CellBlitter, EveryMaskOfOneCellEqualsTheLibchafaEncoders) {
 }
 
 }  // namespace
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 namespace {
 
 // A text layer of more rows than the terminal (a screen scaled down onto a
@@ -198,4 +198,4 @@ TEST(CellBlitter, TextOnASmallerTerminalKeepsEveryLineAndDropsLabels) {
 }
 
 }  // namespace
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

@@ -16,7 +16,7 @@
 
 namespace cirvel::test {
 
-using namespace cirvel::graph;
+using namespace cirvel::graphics;
 
 namespace {
 

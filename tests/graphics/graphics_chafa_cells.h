@@ -8,23 +8,23 @@
 
 #include "graphics/core/device_kinds.h"
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 struct Framebuffer;
 struct PaletteType;
 struct TextLayer;
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics
 
 namespace cirvel::test {
 
 class ChafaCellBlitter {
  public:
-  explicit ChafaCellBlitter(graph::SymbolKind symbols);
+  explicit ChafaCellBlitter(graphics::SymbolKind symbols);
   ~ChafaCellBlitter();
   ChafaCellBlitter(const ChafaCellBlitter&) = delete;
   ChafaCellBlitter& operator=(const ChafaCellBlitter&) = delete;
 
-  void Encode(const graph::Framebuffer& pixels, const graph::TextLayer& text,
-              const graph::PaletteType& palette, int columns, int rows, std::string& out);
+  void Encode(const graphics::Framebuffer& pixels, const graphics::TextLayer& text,
+              const graphics::PaletteType& palette, int columns, int rows, std::string& out);
   void Forget();
 
  private:

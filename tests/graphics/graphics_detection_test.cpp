@@ -24,7 +24,7 @@
 #include "tests/support/graphics_fake_terminal.h"
 #include "tests/support/scripted_console.h"
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 namespace {
 
 // ------------------------------------------------------------ decisions
@@ -308,4 +308,4 @@ TEST(DevicesByNumber, UnknownDevicesAndModesFail) {
 }
 
 }  // namespace
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

@@ -13,7 +13,7 @@
 #include "graphics/core/palette.h"
 #include "graphics/core/raster.h"
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 
 // -------------------------------------------------- terminal frame output
 
@@ -328,4 +328,4 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(tested.param.name);
     });
 
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

@@ -19,7 +19,7 @@
 #include "graphics/terminal/pixels.h"
 #include "tests/support/graphics_fake_terminal.h"
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 
 // A small known picture: yellow diagonal and white square on blue, a red dot.
 Framebuffer KnownPicture(int width, int height);
@@ -105,4 +105,4 @@ class PixelSizeNegotiation : public ::testing::TestWithParam<SizeCase> {
   test::FakeTerminal terminal;
 };
 
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

@@ -19,7 +19,7 @@
 #include "tests/support/memory_devices.h"
 #include "tests/support/scripted_console.h"
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 namespace {
 
 struct Opened {
@@ -485,4 +485,4 @@ TEST(GraphPresentation, LinesDrawnLaterShowWhatEachOperationDrawnAtOnceShows) {
 }
 
 }  // namespace
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

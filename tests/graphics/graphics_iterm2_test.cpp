@@ -11,7 +11,7 @@
 #include "tests/graphics/graphics_frame_decoders.h"
 #include "tests/support/frame_encoding.h"
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 namespace {
 
 TEST_P(PixelFramesInEveryPalette, Iterm2ImageIsAPngOfWholeCells) {
@@ -37,4 +37,4 @@ TEST(TerminalFrames, Iterm2ImageUsesItsProtocol) {
 }
 
 }  // namespace
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

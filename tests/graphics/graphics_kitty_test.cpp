@@ -24,7 +24,7 @@
 #include "tests/support/frame_encoding.h"
 #include "tests/support/graphics_fake_terminal.h"
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 namespace {
 
 TEST(TerminalFrames, KittyImageCarriesTheExactPixelsOfWholeCells) {
@@ -239,4 +239,4 @@ TEST_P(PixelSizeNegotiation, KittyImageIsTheScreen) {
 }
 
 }  // namespace
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

@@ -13,7 +13,7 @@
 
 #include "graphics/core/parallel_parts.h"
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 namespace {
 
 TEST(ParallelParts, EveryPartRunsOnceAndNoneAfterTheCallReturned) {
@@ -88,4 +88,4 @@ TEST(ParallelParts, HelpersBlockTheTerminalsSignalsButNotFaults) {
 }
 
 }  // namespace
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

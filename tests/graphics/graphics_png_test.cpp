@@ -15,7 +15,7 @@
 #include "tests/graphics/graphics_frame_decoders.h"
 #include "tests/support/temporary_file.h"
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 namespace {
 
 // ------------------------------------------------------------------ PNG
@@ -46,4 +46,4 @@ TEST(MemoryDevicePng, WrittenFileReadsBackEqual) {
 }
 
 }  // namespace
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

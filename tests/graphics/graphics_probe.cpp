@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
   console.SetForeground(14);
   console.WriteText("text before the picture");
   console.EndLine();
-  static graph::Graph graph(console, graph::RealDevices(console));
+  static graphics::Graph graph(console, graphics::RealDevices(console));
   std::int16_t device = static_cast<std::int16_t>(argc > 1 ? std::atoi(argv[1]) : 0);
   std::int16_t mode = static_cast<std::int16_t>(argc > 2 ? std::atoi(argv[2]) : 0);
   graph.InitGraph(device, mode, "");

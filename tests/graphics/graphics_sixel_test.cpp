@@ -13,7 +13,7 @@
 #include "tests/support/frame_encoding.h"
 #include "tests/support/graphics_fake_terminal.h"
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 namespace {
 
 TEST(TerminalFrames, SixelImageDecodesBackToThePicture) {
@@ -109,4 +109,4 @@ TEST_P(PixelSizeNegotiation, ScreenIsWholeCellsAndTheImageSentIsTheScreen) {
 }
 
 }  // namespace
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

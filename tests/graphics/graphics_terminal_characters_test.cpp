@@ -18,7 +18,7 @@
 #include "tests/support/frame_encoding.h"
 #include "tests/support/graphics_fake_terminal.h"
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 namespace {
 
 TEST(TerminalFrames, BrailleCellsDecodeBackToThePicture) {
@@ -103,4 +103,4 @@ TEST(TerminalDevices, CharacterDeviceOnAHugeTerminalDrawsWithinTheBound) {
 }
 
 }  // namespace
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

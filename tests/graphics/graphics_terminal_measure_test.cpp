@@ -20,7 +20,7 @@
 #include "tests/support/graph_inspection.h"
 #include "tests/support/graphics_fake_terminal.h"
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 namespace {
 
 // What a terminal tells of its cells, and the character device's pixel
@@ -233,4 +233,4 @@ TEST(TerminalRemeasure, GraphTakesTheNewSizeAndHasThePictureDrawnAnew) {
 }
 
 }  // namespace
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

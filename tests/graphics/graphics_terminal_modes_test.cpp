@@ -7,7 +7,7 @@
 #include "graphics/core/device_kinds.h"
 #include "graphics/terminal/modes.h"
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 namespace {
 
 // ------------------------------------------------------------ geometry
@@ -83,4 +83,4 @@ TEST(TerminalGeometry, NoTerminalDeviceIsLargerThanTheBound) {
 }
 
 }  // namespace
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

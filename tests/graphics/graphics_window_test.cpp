@@ -35,7 +35,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 namespace {
 
 // What the window a device opened by OpenWindowDevice shows.
@@ -350,4 +350,4 @@ TEST_F(WindowDeviceTest, SetUpShowsTheWindowOnlyOnceThereIsAPicture) {
 }
 
 }  // namespace
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

@@ -9,7 +9,7 @@
 #include "graphics/encode/cell_encoder.h"
 #include "graphics/terminal/pixel_encoder.h"
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 
 struct Framebuffer;
 struct PaletteType;
@@ -33,4 +33,4 @@ inline std::string EncodeCharacterFrame(const Framebuffer& pixels, const TextLay
   return out;
 }
 
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

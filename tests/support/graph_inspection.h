@@ -7,9 +7,9 @@
 //   #include "graph_inspection.h"
 //   #include "memory_devices.h"
 //   cirvel::test::ScriptedConsole console;
-//   cirvel::graph::MemoryDevices memory({.info = {.device = 9, .mode = 2,
+//   cirvel::graphics::MemoryDevices memory({.info = {.device = 9, .mode = 2,
 //                                              .width = 640, .height = 480}});
-//   cirvel::graph::Graph graph(console, memory.Opener());
+//   cirvel::graphics::Graph graph(console, memory.Opener());
 //   std::int16_t device = 0, mode = 0;
 //   graph.InitGraph(device, mode, "");   // device, mode: 9, 2 by default
 //   graph.LineTo(10, 0);
@@ -29,7 +29,7 @@
 #include "graphics/core/presentation_pacing.h"
 #include "graphics/core/raster.h"
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 
 struct GraphInspection {
   static int Colour(const Graph& graph) { return graph.colour_; }
@@ -65,4 +65,4 @@ inline void SetClock(Graph& graph, PresentationPacing::Clock clock) {
   GraphInspection::SetClock(graph, std::move(clock));
 }
 
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

@@ -14,7 +14,7 @@
 #include "graphics/core/memory_device.h"
 #include "graphics/core/raster.h"
 
-namespace cirvel::graph {
+namespace cirvel::graphics {
 
 struct MemorySettings {
   // What the device offers once opened; InitGraph reports its numbers.
@@ -93,4 +93,4 @@ class MemoryDevices {
   std::weak_ptr<int> alive_;
 };
 
-}  // namespace cirvel::graph
+}  // namespace cirvel::graphics

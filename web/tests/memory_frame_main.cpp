@@ -48,8 +48,8 @@ int main(int argc, char** argv) {
   int width = 0, height = 0, n = 0, m = 0, f = 0, scale = 1;
   const std::string_view name = argc > 1 ? argv[1] : "";
   if ((argc != 7 && argc != 8) || (name != "Cirvel4" && name != "Cirvel5") ||
-      !ReadNumber(argv[2], 1, cirvel::graph::MaxDevicePixels, width) ||
-      !ReadNumber(argv[3], 1, cirvel::graph::MaxDevicePixels, height) ||
+      !ReadNumber(argv[2], 1, cirvel::graphics::MaxDevicePixels, width) ||
+      !ReadNumber(argv[3], 1, cirvel::graphics::MaxDevicePixels, height) ||
       !ReadNumber(argv[4], 1, cirvel::GraphicsPermutation::N, n) ||
       !ReadNumber(argv[5], 1, cirvel::MaxM, m) || !ReadNumber(argv[6], 1, n, f) ||
       (argc == 8 && !ReadNumber(argv[7], 1, 16, scale))) {
@@ -59,15 +59,15 @@ int main(int argc, char** argv) {
   }
   const cirvel::ExplorerProgram& program = name == "Cirvel4" ? Cirvel4 : Cirvel5;
 
-  cirvel::graph::DeviceInfo info = cirvel::graph::MemoryDeviceInfo();
-  info.device = cirvel::graph::TerminalPixelDevice;
+  cirvel::graphics::DeviceInfo info = cirvel::graphics::MemoryDeviceInfo();
+  info.device = cirvel::graphics::TerminalPixelDevice;
   info.mode = 0;
   info.width = width;
   info.height = height;
-  cirvel::graph::TerminalPaletteOfMode(0, info.palette);
-  info = cirvel::graph::FontScaled(info, scale);
+  cirvel::graphics::TerminalPaletteOfMode(0, info.palette);
+  info = cirvel::graphics::FontScaled(info, scale);
 
-  const cirvel::graph::Framebuffer frame =
+  const cirvel::graphics::Framebuffer frame =
       cirvel::DrawOnMemoryDevice(program, info, n, m, f, State, Arrays);
   std::printf("%d %d\n", frame.width, frame.height);
   std::fwrite(frame.pixels.data(), 1, frame.pixels.size(), stdout);
