@@ -11,11 +11,11 @@
 #include <cstdint>
 #include <system_error>
 
-#include "console/thread_signals.h"
 #include "josephus/problem.h"
 #include "search/search.h"
 #include "search/table_claim.h"
 #include "search/table_walk.h"
+#include "terminal/thread_signals.h"
 
 #ifdef __EMSCRIPTEN_PTHREADS__
 #include <emscripten/threading.h>

@@ -1,5 +1,5 @@
 #include "terminal/input_watch.h"
-#include "console/thread_signals.h"
+#include "terminal/thread_signals.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "console/thread_signals.h"
+#include "terminal/thread_signals.h"
 #endif
 
 namespace cirvel::graphics {
