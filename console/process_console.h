@@ -4,6 +4,8 @@
 // on every platform.
 #pragma once
 
+#include <functional>
+
 namespace cirvel {
 
 class Console;
@@ -24,5 +26,10 @@ ProcessConsole OpenProcessConsole();
 // page the browser's count where the page may share memory with workers,
 // else 1. At least 1.
 int AvailableProcessors();
+
+// Runs `start`, which starts helper threads, so that they leave to the
+// console's own thread what the platform keeps for it: a thread is born
+// with the signal mask of the thread that starts it.
+void StartHelperThreads(const std::function<void()>& start);
 
 }  // namespace cirvel

@@ -1,7 +1,6 @@
 #include "search/table_pipeline.h"
 
 #include <pthread.h>
-#include <signal.h>
 
 #include <algorithm>
 #include <atomic>
@@ -11,11 +10,11 @@
 #include <cstdint>
 #include <system_error>
 
+#include "console/process_console.h"
 #include "josephus/problem.h"
 #include "search/search.h"
 #include "search/table_claim.h"
 #include "search/table_walk.h"
-#include "terminal/thread_signals.h"
 
 #ifdef __EMSCRIPTEN_PTHREADS__
 #include <emscripten/threading.h>
@@ -92,19 +91,18 @@ TablePipeline::TablePipeline(int threads, const Problem& start)
   int workers = threads_ - 1;
   if (workers <= 0) return;
   workers_.reserve(static_cast<std::size_t>(workers));
-  sigset_t blocked = AsynchronousSignals(), previous;
-  pthread_sigmask(SIG_BLOCK, &blocked, &previous);
-  for (int i = 0; i < workers; ++i) {
-    try {
-      workers_.emplace_back([this] { Work(); });
-    } catch (const std::system_error&) {
-      // No more threads to be had: those started, and the calling
-      // thread, build every table all the same.
-      break;
+  StartHelperThreads([this, workers] {
+    for (int i = 0; i < workers; ++i) {
+      try {
+        workers_.emplace_back([this] { Work(); });
+      } catch (const std::system_error&) {
+        // No more threads to be had: those started, and the calling
+        // thread, build every table all the same.
+        break;
+      }
+      pthread_setname_np(workers_.back().native_handle(), WorkerName);
     }
-    pthread_setname_np(workers_.back().native_handle(), WorkerName);
-  }
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  });
 }
 
 const Slot& TablePipeline::Acquire() {

@@ -1,6 +1,7 @@
 #include "terminal/terminal_console.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,11 +10,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <new>
 #include <string>
 
 #include "console/process_console.h"
 #include "terminal/environment_conventions.h"
+#include "terminal/thread_signals.h"
 
 namespace cirvel {
 
@@ -172,6 +175,21 @@ TerminalConsole& OpenConsole() {
 ProcessConsole OpenProcessConsole() {
   TerminalConsole& console = OpenConsole();
   return {console, console};
+}
+
+void StartHelperThreads(const std::function<void()>& start) {
+  // The handlers that give the terminal back run on the thread that owns it.
+  struct Masked {
+    sigset_t previous;
+    Masked() {
+      const sigset_t blocked = AsynchronousSignals();
+      pthread_sigmask(SIG_BLOCK, &blocked, &previous);
+    }
+    ~Masked() { pthread_sigmask(SIG_SETMASK, &previous, nullptr); }
+    Masked(const Masked&) = delete;
+    Masked& operator=(const Masked&) = delete;
+  } masked;
+  start();
 }
 
 }  // namespace cirvel

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 #include "console/process_console.h"
 #include "vt/ansi.h"
@@ -352,5 +353,8 @@ ProcessConsole OpenProcessConsole() {
   static WebConsole console;
   return {console, console};
 }
+
+// The page sends the program no signals.
+void StartHelperThreads(const std::function<void()>& start) { start(); }
 
 }  // namespace cirvel
