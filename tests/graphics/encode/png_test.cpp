@@ -12,7 +12,7 @@
 #include "graphics/core/palette.h"
 #include "graphics/core/raster.h"
 #include "graphics/encode/png_encoding.h"
-#include "tests/graphics/graphics_frame_decoders.h"
+#include "tests/graphics/encode/frame_decoders.h"
 #include "tests/support/temporary_file.h"
 
 namespace cirvel::graphics {

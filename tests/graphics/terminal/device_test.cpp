@@ -11,7 +11,7 @@
 #include "graphics/core/device_kinds.h"
 #include "graphics/core/raster.h"
 #include "graphics/terminal/characters.h"
-#include "tests/graphics/graphics_frame_decoders.h"
+#include "tests/graphics/encode/frame_decoders.h"
 #include "tests/support/graphics_fake_terminal.h"
 
 namespace cirvel::graphics {

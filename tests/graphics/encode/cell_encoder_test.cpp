@@ -18,7 +18,7 @@
 #include "graphics/core/palette.h"
 #include "graphics/core/raster.h"
 #include "graphics/encode/cell_encoder.h"
-#include "tests/graphics/graphics_chafa_cells.h"
+#include "tests/graphics/encode/chafa_cells.h"
 
 namespace cirvel::graphics {
 namespace {

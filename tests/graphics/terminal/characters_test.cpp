@@ -14,7 +14,7 @@
 #include "graphics/core/raster.h"
 #include "graphics/terminal/characters.h"
 #include "graphics/terminal/modes.h"
-#include "tests/graphics/graphics_frame_decoders.h"
+#include "tests/graphics/encode/frame_decoders.h"
 #include "tests/support/frame_encoding.h"
 #include "tests/support/graphics_fake_terminal.h"
 

@@ -9,7 +9,7 @@
 #include "graphics/core/device_kinds.h"
 #include "graphics/core/palette.h"
 #include "graphics/core/raster.h"
-#include "tests/graphics/graphics_frame_decoders.h"
+#include "tests/graphics/encode/frame_decoders.h"
 #include "tests/support/frame_encoding.h"
 #include "tests/support/graphics_fake_terminal.h"
 

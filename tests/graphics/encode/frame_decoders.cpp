@@ -1,5 +1,5 @@
 // The decoders of the terminal devices' frames, and the pictures drawn to check them.
-#include "tests/graphics/graphics_frame_decoders.h"
+#include "tests/graphics/encode/frame_decoders.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

@@ -1,4 +1,4 @@
-#include "tests/graphics/graphics_chafa_cells.h"
+#include "tests/graphics/encode/chafa_cells.h"
 
 #include <chafa.h>
 #include <glib.h>
