@@ -130,7 +130,7 @@ CellLook LookAgainst(const std::uint8_t* pixel, int background,
 
 }  // namespace
 
-CellBlitter::CellBlitter(SymbolKind symbols, bool colours)
+CellEncoder::CellEncoder(SymbolKind symbols, bool colours)
     : symbols_(symbols),
       colours_(colours),
       sub_w_(symbols == SymbolKind::Braille ? 2 : 1),
@@ -145,7 +145,7 @@ CellBlitter::CellBlitter(SymbolKind symbols, bool colours)
 
 // Each target pixel takes the nearest frame pixel, so a frame larger than
 // the terminal is scaled down onto it and a smaller one up.
-void CellBlitter::MapPixels(const Framebuffer& pixels, int columns, int rows) {
+void CellEncoder::MapPixels(const Framebuffer& pixels, int columns, int rows) {
   if (pixels.width == mapped_width_ && pixels.height == mapped_height_ &&
       columns == mapped_columns_ && rows == mapped_rows_)
     return;
@@ -166,7 +166,7 @@ void CellBlitter::MapPixels(const Framebuffer& pixels, int columns, int rows) {
 // pixels, which would drop whole lines of text: every row holding text
 // other than labels keeps a terminal row of its own instead, in order and
 // as near its place as the rows left allow, and labels give way.
-void CellBlitter::MapTextRows(const TextLayer& text, int rows) {
+void CellEncoder::MapTextRows(const TextLayer& text, int rows) {
   text_rows_.assign(static_cast<std::size_t>(rows), -1);
   text_packed_ = text.rows > rows;
   if (!text_packed_) {
@@ -197,7 +197,7 @@ void CellBlitter::MapTextRows(const TextLayer& text, int rows) {
 }
 
 template <int W, int H, bool OneBackground>
-void CellBlitter::EncodeRows(const Framebuffer& pixels, const TextLayer& text,
+void CellEncoder::EncodeRows(const Framebuffer& pixels, const TextLayer& text,
                              const PaletteType& palette, int columns, int rows, std::string& out) {
   const std::uint32_t* const symbol_of_mask =
       symbols_ == SymbolKind::Ascii ? AsciiOfMask : HalfBlockOfMask;
@@ -283,7 +283,7 @@ void CellBlitter::EncodeRows(const Framebuffer& pixels, const TextLayer& text,
   }
 }
 
-void CellBlitter::Encode(const Framebuffer& pixels, const TextLayer& text,
+void CellEncoder::Encode(const Framebuffer& pixels, const TextLayer& text,
                          const PaletteType& palette, int columns, int rows, std::string& out) {
   if (columns <= 0 || rows <= 0 || pixels.width <= 0 || pixels.height <= 0) return;
   MapPixels(pixels, columns, rows);
@@ -308,7 +308,7 @@ void CellBlitter::Encode(const Framebuffer& pixels, const TextLayer& text,
   }
 }
 
-int CellBlitter::MostFrequentColour(const Framebuffer& pixels) {
+int CellEncoder::MostFrequentColour(const Framebuffer& pixels) {
   std::array<long, 16> counts{};
   for (std::uint8_t pixel : pixels.pixels) ++counts[pixel & 15];
   return static_cast<int>(std::max_element(counts.begin(), counts.end()) - counts.begin());

@@ -31,9 +31,9 @@ struct Framebuffer;
 struct PaletteType;
 struct TextLayer;
 
-class CellBlitter {
+class CellEncoder {
  public:
-  explicit CellBlitter(SymbolKind symbols, bool colours = true);
+  explicit CellEncoder(SymbolKind symbols, bool colours = true);
 
   // Appends to `out` the rows of a `columns` x `rows` terminal that differ
   // from what it shows.

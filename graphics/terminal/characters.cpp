@@ -63,7 +63,7 @@ class CharacterDevice : public TerminalDevice {
   void Cleared() override { encoder_.Forget(); }
 
  private:
-  CellBlitter encoder_;
+  CellEncoder encoder_;
   SymbolKind symbols_;
   CellSizeSource source_;
 };

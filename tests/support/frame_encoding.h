@@ -27,7 +27,7 @@ inline std::string EncodePixelFrame(const Framebuffer& pixels, const PaletteType
 inline std::string EncodeCharacterFrame(const Framebuffer& pixels, const TextLayer& text,
                                         const PaletteType& palette, SymbolKind symbols, int columns,
                                         int rows, bool colours = true) {
-  CellBlitter encoder(symbols, colours);
+  CellEncoder encoder(symbols, colours);
   std::string out;
   encoder.Encode(pixels, text, palette, columns, rows, out);
   return out;

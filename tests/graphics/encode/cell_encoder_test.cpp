@@ -1,4 +1,4 @@
-// The cell blitter's direct mask-to-glyph lookup writes exactly the bytes
+// The cell encoder's direct mask-to-glyph lookup writes exactly the bytes
 // of the libchafa encoder it replaced, on random framebuffers of every kind
 // the devices meet: noise in many colours, thin lines, scaled frames, text
 // over the picture, palettes that show two indexes in one colour.
@@ -87,8 +87,8 @@ void ExpectSameFrames(SymbolKind symbols, std::uint32_t seed) {
     for (const auto& size : sizes) {
       for (Kind kind : {Kind::Noise, Kind::FewColours, Kind::Lines}) {
         const PaletteType& palette = palettes[random() % 4];
-        CellBlitter blitter(symbols);
-        test::ChafaCellBlitter reference(symbols);
+        CellEncoder encoder(symbols);
+        test::ChafaCellEncoder reference(symbols);
         const Framebuffer first = RandomFrame(random, size[0], size[1], kind);
         const Framebuffer second = RandomFrame(random, size[0], size[1], kind);
         // The text layer has a cell per terminal cell, or is scaled onto it
@@ -110,11 +110,11 @@ void ExpectSameFrames(SymbolKind symbols, std::uint32_t seed) {
                               {first, text, true}};
         for (const Step& step : steps) {
           if (step.forget_first) {
-            blitter.Forget();
+            encoder.Forget();
             reference.Forget();
           }
           std::string direct, expected;
-          blitter.Encode(step.pixels, step.text, palette, terminal.columns, terminal.rows, direct);
+          encoder.Encode(step.pixels, step.text, palette, terminal.columns, terminal.rows, direct);
           reference.Encode(step.pixels, step.text, palette, terminal.columns, terminal.rows,
                            expected);
           ASSERT_EQ(direct, expected)
@@ -127,17 +127,17 @@ void ExpectSameFrames(SymbolKind symbols, std::uint32_t seed) {
   }
 }
 
-TEST(CellBlitter, BrailleFramesEqualTheLibchafaEncodersOnRandomFramebuffers) {
+TEST(CellEncoder, BrailleFramesEqualTheLibchafaEncodersOnRandomFramebuffers) {
   for (std::uint32_t seed = 1; seed <= 8; ++seed) ExpectSameFrames(SymbolKind::Braille, seed);
 }
 
-TEST(CellBlitter, HalfBlockFramesEqualTheLibchafaEncodersOnRandomFramebuffers) {
+TEST(CellEncoder, HalfBlockFramesEqualTheLibchafaEncodersOnRandomFramebuffers) {
   for (std::uint32_t seed = 1; seed <= 8; ++seed) ExpectSameFrames(SymbolKind::HalfBlocks, seed);
 }
 
 // Every braille mask a cell can have (all but the full one: the cell's most
 // frequent colour is never lit) and both half blocks, one cell each.
-TEST(CellBlitter, EveryMaskOfOneCellEqualsTheLibchafaEncoders) {
+TEST(CellEncoder, EveryMaskOfOneCellEqualsTheLibchafaEncoders) {
   for (SymbolKind symbols : {SymbolKind::Braille, SymbolKind::HalfBlocks}) {
     const int sub_w = symbols == SymbolKind::Braille ? 2 : 1;
     const int sub_h = symbols == SymbolKind::Braille ? 4 : 2;
@@ -149,10 +149,10 @@ TEST(CellBlitter, EveryMaskOfOneCellEqualsTheLibchafaEncoders) {
         cell.Fill(5);
         for (int bit = 0; bit < sub_w * sub_h; ++bit)
           if (mask >> bit & 1) cell.Set(bit % sub_w, bit / sub_w, lit);
-        CellBlitter blitter(symbols);
-        test::ChafaCellBlitter reference(symbols);
+        CellEncoder encoder(symbols);
+        test::ChafaCellEncoder reference(symbols);
         std::string direct, expected;
-        blitter.Encode(cell, TextLayer{}, DefaultPalette(), 1, 1, direct);
+        encoder.Encode(cell, TextLayer{}, DefaultPalette(), 1, 1, direct);
         reference.Encode(cell, TextLayer{}, DefaultPalette(), 1, 1, expected);
         ASSERT_EQ(direct, expected) << "mask " << mask << ", lit colour " << int{lit};
       }
@@ -169,7 +169,7 @@ namespace {
 // A text layer of more rows than the terminal (a screen scaled down onto a
 // tiny terminal): every line of text keeps a row of its own, in order, and
 // the labels give way to them.
-TEST(CellBlitter, TextOnASmallerTerminalKeepsEveryLineAndDropsLabels) {
+TEST(CellEncoder, TextOnASmallerTerminalKeepsEveryLineAndDropsLabels) {
   TextLayer text{8, 16, {}};
   text.cells.resize(static_cast<std::size_t>(text.columns) * text.rows);
   const auto write = [&](int row, std::string_view line, bool label = false) {
@@ -183,8 +183,8 @@ TEST(CellBlitter, TextOnASmallerTerminalKeepsEveryLineAndDropsLabels) {
   Framebuffer blank;
   blank.Resize(16, 64);
   std::string out;
-  CellBlitter blitter(SymbolKind::Braille);
-  blitter.Encode(blank, text, DefaultPalette(), 8, 10, out);
+  CellEncoder encoder(SymbolKind::Braille);
+  encoder.Encode(blank, text, DefaultPalette(), 8, 10, out);
 
   std::string shown;
   for (std::size_t at = out.find("\x1b[", 0); at != std::string::npos;

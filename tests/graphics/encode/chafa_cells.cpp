@@ -40,7 +40,7 @@ void AppendUtf8(std::string& out, std::uint32_t c) {
 
 }  // namespace
 
-class ChafaCellBlitter::Encoder {
+class ChafaCellEncoder::Encoder {
  public:
   explicit Encoder(SymbolKind symbols)
       : symbols_(symbols),
@@ -253,15 +253,15 @@ class ChafaCellBlitter::Encoder {
   std::string row_;
 };
 
-ChafaCellBlitter::ChafaCellBlitter(SymbolKind symbols)
+ChafaCellEncoder::ChafaCellEncoder(SymbolKind symbols)
     : encoder_(std::make_unique<Encoder>(symbols)) {}
-ChafaCellBlitter::~ChafaCellBlitter() = default;
+ChafaCellEncoder::~ChafaCellEncoder() = default;
 
-void ChafaCellBlitter::Encode(const Framebuffer& pixels, const TextLayer& text,
+void ChafaCellEncoder::Encode(const Framebuffer& pixels, const TextLayer& text,
                               const PaletteType& palette, int columns, int rows, std::string& out) {
   encoder_->Encode(pixels, text, palette, columns, rows, out);
 }
 
-void ChafaCellBlitter::Forget() { encoder_->Forget(); }
+void ChafaCellEncoder::Forget() { encoder_->Forget(); }
 
 }  // namespace cirvel::test

@@ -1,5 +1,5 @@
 // The character frame as it was first made: the cell's mask upsampled to
-// 8 x 8 pixels for libchafa, which chose each symbol. The cell blitter's
+// 8 x 8 pixels for libchafa, which chose each symbol. The cell encoder's
 // direct lookup is checked against it.
 #pragma once
 
@@ -16,12 +16,12 @@ struct TextLayer;
 
 namespace cirvel::test {
 
-class ChafaCellBlitter {
+class ChafaCellEncoder {
  public:
-  explicit ChafaCellBlitter(graphics::SymbolKind symbols);
-  ~ChafaCellBlitter();
-  ChafaCellBlitter(const ChafaCellBlitter&) = delete;
-  ChafaCellBlitter& operator=(const ChafaCellBlitter&) = delete;
+  explicit ChafaCellEncoder(graphics::SymbolKind symbols);
+  ~ChafaCellEncoder();
+  ChafaCellEncoder(const ChafaCellEncoder&) = delete;
+  ChafaCellEncoder& operator=(const ChafaCellEncoder&) = delete;
 
   void Encode(const graphics::Framebuffer& pixels, const graphics::TextLayer& text,
               const graphics::PaletteType& palette, int columns, int rows, std::string& out);
