@@ -11,6 +11,6 @@ struct PaletteType;
 
 // Sets colour mod palette.Size (0 becomes 1) as the drawing colour and
 // returns it. The set-up raises palette.Size to at least 2 beforehand.
-int SetDrawColor(Graph& graph, const PaletteType& palette, std::uint8_t colour);
+int SetDrawColour(Graph& graph, const PaletteType& palette, std::uint8_t colour);
 
 }  // namespace cirvel::graphics

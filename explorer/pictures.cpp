@@ -122,8 +122,8 @@ class Picture {
   int Y(double y) const { return MapY(mapping_, y); }
   void MoveTo(WorldPoint p) { graph_.MoveTo(X(p.x), Y(p.y)); }
   void LineTo(WorldPoint p) { graph_.LineTo(X(p.x), Y(p.y)); }
-  void SetDrawColor(std::uint8_t colour) {
-    graphics::SetDrawColor(graph_, screen_.Palette, colour);
+  void SetDrawColour(std::uint8_t colour) {
+    graphics::SetDrawColour(graph_, screen_.Palette, colour);
   }
 
   void WriteLine(int row, std::string_view text) {
@@ -133,7 +133,7 @@ class Picture {
 
   void WriteTextBlock(std::string_view title, std::string_view suffix) {
     const int pitch = screen_.LinePitch;
-    SetDrawColor(Colour::Yellow);
+    SetDrawColour(Colour::Yellow);
     WriteLine(1, title);
     WriteLine(pitch, "Type arrow keys to change m and f");
     WriteLine(2 * pitch, "PgUp/PgDn to change n");
@@ -149,7 +149,7 @@ class Picture {
   }
 
   void DrawCircle() {
-    SetDrawColor(Colour::Green);
+    SetDrawColour(Colour::Green);
     const int cx = X(0), cy = Y(0);
     graph_.MoveTo(cx, cy);
     graph_.LineTo(cx, cy);
@@ -181,7 +181,7 @@ class Picture {
   }
 
   void DrawNLabel() {
-    SetDrawColor(Colour::Yellow);
+    SetDrawColour(Colour::Yellow);
     graph_.MoveTo(X(0), Y(mapping_.CircleRadius));
     graph_.MoveRel(2, -screen_.LinePitch - 3);
     graph_.SetTextYields(true);
@@ -205,7 +205,7 @@ class Picture {
       if (Stop(k)) break;
     }
     graph_.SetLineStyle(graphics::SolidLn, 0, graphics::ThickWidth);
-    SetDrawColor(Colour::LightRed);
+    SetDrawColour(Colour::LightRed);
     for (int k = first; k <= n; ++k) {
       const ChordEnds ends = ends_of(k);
       const WorldPoint a = P(ends.from), b = P(ends.to);
@@ -216,7 +216,7 @@ class Picture {
   }
 
   void DrawFixedElements() {
-    SetDrawColor(Colour::White);
+    SetDrawColour(Colour::White);
     for (int j = 1; j <= problem_.n; ++j) {
       if (SelectedAt[j] == j) {
         const WorldPoint p = P(j);
@@ -287,7 +287,7 @@ void DrawCycles(Explorer& explorer) {
     return static_cast<int>(graph.GetX()) > static_cast<int>(screen.MaxX);
   };
 
-  graphics::SetDrawColor(graph, screen.Palette, Colour::Yellow);
+  graphics::SetDrawColour(graph, screen.Palette, Colour::Yellow);
   graph.MoveTo(10, screen.MaxY + 3 - 2 * screen.LinePitch);
   graph.OutText(PictureTexts::CyclesTitle);
   graph.MoveTo(10, screen.MaxY + 3 - screen.LinePitch);

@@ -100,7 +100,7 @@ void SetUpGraphics(Explorer& explorer) {
 
   graph.SetGraphMode(screen.ModeNumber);
   if (screen.Palette.Size > 8) graph.SetBkColor(1);
-  graphics::SetDrawColor(graph, screen.Palette, 14);
+  graphics::SetDrawColour(graph, screen.Palette, 14);
 }
 
 void QuitGraphics(graphics::Graph& graph, Console& console) {

@@ -1,4 +1,4 @@
-// SetDrawColor: the suite's colours in every palette size.
+// SetDrawColour: the suite's colours in every palette size.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,7 +13,7 @@
 namespace cirvel::graphics {
 namespace {
 
-TEST(SetDrawColor, FoldsTheSuitesColoursIntoEachPaletteSize) {
+TEST(SetDrawColour, FoldsTheSuitesColoursIntoEachPaletteSize) {
   struct Case {
     std::uint8_t size;
     int green, light_red, yellow, white;
@@ -30,7 +30,7 @@ TEST(SetDrawColor, FoldsTheSuitesColoursIntoEachPaletteSize) {
     const int colours[4] = {2, 12, 14, 15};
     const int expected[4] = {c.green, c.light_red, c.yellow, c.white};
     for (int i = 0; i < 4; ++i) {
-      EXPECT_EQ(SetDrawColor(graph, palette, static_cast<std::uint8_t>(colours[i])), expected[i])
+      EXPECT_EQ(SetDrawColour(graph, palette, static_cast<std::uint8_t>(colours[i])), expected[i])
           << "colour " << colours[i] << " with " << int{c.size} << " entries";
       EXPECT_EQ(GetColor(graph), expected[i]);
     }
