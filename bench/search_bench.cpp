@@ -47,11 +47,11 @@ void BM_EachTripleFromStart(benchmark::State& state) {
   const std::int64_t triples = state.range(1);
   cirvel::EachTripleEngine engine{bench.permutation};
   for (auto _ : state) {
-    cirvel::Problem triple{n, 2, 1};
+    cirvel::Problem problem{n, 2, 1};
     cirvel::SearchState search;
     for (std::int64_t t = 0; t < triples; ++t) {
-      cirvel::SearchTriple(engine, triple, search, bench.dialogue);
-      cirvel::StepToNextTriple(triple);
+      cirvel::SearchTriple(engine, problem, search, bench.dialogue);
+      cirvel::StepToNextTriple(problem);
     }
     benchmark::DoNotOptimize(search.BestFixedCount);
   }
@@ -79,11 +79,11 @@ void WholeNByRotation(benchmark::State& state, cirvel::Dialogue& dialogue) {
   cirvel::RotationEngine engine{bench.table};
   for (auto _ : state) {
     bench.table.n = 0;
-    cirvel::Problem triple{n, 2, 1};
+    cirvel::Problem problem{n, 2, 1};
     cirvel::SearchState search;
     do {
-      cirvel::SearchTriple(engine, triple, search, dialogue);
-    } while (cirvel::StepToNextTriple(triple) && triple.n == n);
+      cirvel::SearchTriple(engine, problem, search, dialogue);
+    } while (cirvel::StepToNextTriple(problem) && problem.n == n);
     benchmark::DoNotOptimize(search.BestFixedCount);
   }
   CountTriples(state, n);
@@ -130,10 +130,10 @@ void BM_WholeNByEachTripleSampled(benchmark::State& state) {
     cirvel::SearchState search;
     for (int i = 0; i < SampledM; ++i) {
       for (int j = 0; j < SampledF; ++j) {
-        cirvel::Problem triple{static_cast<std::int16_t>(n),
-                               static_cast<std::int16_t>(2 + i * n / (SampledM - 1)),
-                               static_cast<std::int16_t>(1 + j * (n - 1) / (SampledF - 1))};
-        cirvel::SearchTriple(engine, triple, search, bench.dialogue);
+        cirvel::Problem problem{static_cast<std::int16_t>(n),
+                                static_cast<std::int16_t>(2 + i * n / (SampledM - 1)),
+                                static_cast<std::int16_t>(1 + j * (n - 1) / (SampledF - 1))};
+        cirvel::SearchTriple(engine, problem, search, bench.dialogue);
       }
     }
     benchmark::DoNotOptimize(search.BestFixedCount);
@@ -158,9 +158,9 @@ void BM_LastNSingleThreadedOnTerminal(benchmark::State& state) {
   cirvel::RotationEngine engine{bench.table};
   for (auto _ : state) {
     bench.table.n = 0;
-    cirvel::Problem triple{16000, 2, 1};
+    cirvel::Problem problem{16000, 2, 1};
     cirvel::SearchState search;
-    cirvel::Search(engine, triple, search, TerminalDialogue());
+    cirvel::Search(engine, problem, search, TerminalDialogue());
     benchmark::DoNotOptimize(search.BestFixedCount);
   }
   CountTriples(state, 16000);
@@ -171,9 +171,9 @@ void BM_LastNInParallelOnTerminal(benchmark::State& state) {
       state.range(0) > 0 ? static_cast<int>(state.range(0)) : cirvel::AvailableThreads();
   cirvel::ParallelEngine engine{threads};
   for (auto _ : state) {
-    cirvel::Problem triple{16000, 2, 1};
+    cirvel::Problem problem{16000, 2, 1};
     cirvel::SearchState search;
-    cirvel::Search(engine, triple, search, TerminalDialogue());
+    cirvel::Search(engine, problem, search, TerminalDialogue());
     benchmark::DoNotOptimize(search.BestFixedCount);
   }
   CountTriples(state, 16000);

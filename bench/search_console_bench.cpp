@@ -238,11 +238,11 @@ void SearchWholeN(benchmark::State& state, Output output, int n, std::size_t cor
     OnCores pinned(cores);
     cirvel::ParallelEngine engine{cirvel::AvailableThreads()};
     for (auto _ : state) {
-      cirvel::Problem triple{static_cast<std::int16_t>(n), 2, 1};
+      cirvel::Problem problem{static_cast<std::int16_t>(n), 2, 1};
       cirvel::SearchState search;
       const auto start = std::chrono::steady_clock::now();
       try {
-        cirvel::Search(engine, triple, search, dialogue);
+        cirvel::Search(engine, problem, search, dialogue);
       } catch (const EndOfN&) {
       }
       state.SetIterationTime(std::chrono::duration<double>(console.ended - start).count());
@@ -291,8 +291,8 @@ void WalkTables(benchmark::State& state, Output output, int n) {
     for (auto _ : state) {
       for (int i = 0; i < tables.count; ++i) {
         const cirvel::RotationTable& table = tables.table[i];
-        cirvel::Problem triple{table.n, table.m, 1};
-        cirvel::WalkTable(table, tables.most_fixed[static_cast<std::size_t>(i)], triple, search,
+        cirvel::Problem problem{table.n, table.m, 1};
+        cirvel::WalkTable(table, tables.most_fixed[static_cast<std::size_t>(i)], problem, search,
                           dialogue, dialogue);
       }
     }

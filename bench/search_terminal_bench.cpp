@@ -146,11 +146,11 @@ void BM_BytesToTerminalFrom15990(benchmark::State& state) {
       CountingConsole console(terminal_console, Triples);
       cirvel::Dialogue dialogue(console, [] { throw EndOfSearch{}; });
       cirvel::ParallelEngine engine{threads};
-      cirvel::Problem triple{15990, 2, 1};
+      cirvel::Problem problem{15990, 2, 1};
       cirvel::SearchState search;
       auto start = std::chrono::steady_clock::now();
       try {
-        cirvel::Search(engine, triple, search, dialogue);
+        cirvel::Search(engine, problem, search, dialogue);
       } catch (const EndOfSearch&) {
       }
       terminal_console.Flush();

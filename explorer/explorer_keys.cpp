@@ -7,8 +7,8 @@ namespace cirvel {
 
 namespace {
 
-Problem SingleStep(Problem triple, std::uint8_t key) {
-  int n = triple.n, m = triple.m, f = triple.f;
+Problem SingleStep(Problem problem, std::uint8_t key) {
+  int n = problem.n, m = problem.m, f = problem.f;
   switch (key) {
     case ExplorerKey::PgUp: ++n; break;
     case ExplorerKey::PgDn: --n; break;
@@ -29,13 +29,13 @@ Problem SingleStep(Problem triple, std::uint8_t key) {
 
 }  // namespace
 
-Problem HandleKey(Problem triple, KeyPress key) {
+Problem HandleKey(Problem problem, KeyPress key) {
   // Character or extended key alike.
   const std::uint8_t code = key.code();
   switch (code) {
-    case ExplorerKey::Next: return NextExplorerTriple(triple);
-    case ExplorerKey::Previous: return PreviousExplorerTriple(triple);
-    default: return SingleStep(triple, code);
+    case ExplorerKey::Next: return NextExplorerTriple(problem);
+    case ExplorerKey::Previous: return PreviousExplorerTriple(problem);
+    default: return SingleStep(problem, code);
   }
 }
 

@@ -30,6 +30,6 @@ constexpr std::uint8_t PgDn = 81;   // n - 1
 // "+" and "-" walk all triples in the order of triple_order.h; the single-step keys clamp n
 // to 1..15000 and wrap m in 1..32767 and f in 1..n. Any other key (Home and Esc included) keeps the
 // triple.
-Problem HandleKey(Problem triple, KeyPress key);
+Problem HandleKey(Problem problem, KeyPress key);
 
 }  // namespace cirvel

@@ -2,21 +2,21 @@
 
 namespace cirvel {
 
-bool StepForward(Problem& triple, int first_m, int last_m, int last_n) {
-  const int next_f = triple.f + 1;
-  if (next_f <= triple.n) {
-    triple.f = static_cast<std::int16_t>(next_f);
+bool StepForward(Problem& problem, int first_m, int last_m, int last_n) {
+  const int next_f = problem.f + 1;
+  if (next_f <= problem.n) {
+    problem.f = static_cast<std::int16_t>(next_f);
     return true;
   }
-  triple.f = 1;
-  const int next_m = triple.m + 1;
+  problem.f = 1;
+  const int next_m = problem.m + 1;
   if (next_m <= last_m) {
-    triple.m = static_cast<std::int16_t>(next_m);
+    problem.m = static_cast<std::int16_t>(next_m);
     return true;
   }
-  triple.m = static_cast<std::int16_t>(first_m);
-  triple.n = static_cast<std::int16_t>(triple.n + 1);
-  return triple.n <= last_n;
+  problem.m = static_cast<std::int16_t>(first_m);
+  problem.n = static_cast<std::int16_t>(problem.n + 1);
+  return problem.n <= last_n;
 }
 
 std::int16_t MaxSkip(std::int16_t n) {
@@ -26,13 +26,13 @@ std::int16_t MaxSkip(std::int16_t n) {
   return product;
 }
 
-Problem NextExplorerTriple(Problem triple) {
-  if (!StepForward(triple, 1, MaxSkip(triple.n), GraphicsPermutation::N)) triple.n = 1;
-  return triple;
+Problem NextExplorerTriple(Problem problem) {
+  if (!StepForward(problem, 1, MaxSkip(problem.n), GraphicsPermutation::N)) problem.n = 1;
+  return problem;
 }
 
-Problem PreviousExplorerTriple(Problem triple) {
-  int f = triple.f - 1, m = triple.m, n = triple.n;
+Problem PreviousExplorerTriple(Problem problem) {
+  int f = problem.f - 1, m = problem.m, n = problem.n;
   if (f < 1) {
     f = n;
     if (--m < 1) {

@@ -11,17 +11,17 @@
 
 namespace cirvel {
 
-bool StepToNextTriple(Problem& triple) {
+bool StepToNextTriple(Problem& problem) {
   // A start m of 1 belongs to the first n only.
-  return StepForward(triple, 2, triple.n + 2, LargestSearchN);
+  return StepForward(problem, 2, problem.n + 2, LargestSearchN);
 }
 
-void WriteProgressLine(Console& console, const Problem& triple) {
-  ProgressLine(triple).Write(console, triple.f);
+void WriteProgressLine(Console& console, const Problem& problem) {
+  ProgressLine(problem).Write(console, problem.f);
 }
 
-ProgressLine::ProgressLine(const Problem& triple) {
-  const TripleLead lead = FormatTripleLead(triple, false);
+ProgressLine::ProgressLine(const Problem& problem) {
+  const TripleLead lead = FormatTripleLead(problem, false);
   // The lead ends in f's digits: all of it but those is the same for every f.
   std::size_t end = lead.length;
   while (end > 0 && lead.text[end - 1] != ' ') --end;
@@ -38,8 +38,8 @@ void ProgressLine::Write(Console& console, int f) {
 
 static_assert(ListedFixedLimit <= FixedList::MostListed);
 
-void WriteRecordLine(Console& console, const Problem& triple, const RecordFacts& facts) {
-  console.WriteText(FormatTripleLead(triple, true).View());
+void WriteRecordLine(Console& console, const Problem& problem, const RecordFacts& facts) {
+  console.WriteText(FormatTripleLead(problem, true).View());
   console.WriteText(":  ");
   console.WriteNumber(facts.LastObject);
   console.WriteText(" last!  ");
@@ -50,23 +50,23 @@ void WriteRecordLine(Console& console, const Problem& triple, const RecordFacts&
   console.EndLine();
 }
 
-void OfferRecord(Console& console, const Problem& triple, const RecordFacts& facts,
+void OfferRecord(Console& console, const Problem& problem, const RecordFacts& facts,
                  SearchState& state) {
   state.FixedCount = facts.FixedCount;
   if (state.FixedCount < state.BestFixedCount) return;
   state.BestFixedCount = state.FixedCount;
-  WriteRecordLine(console, triple, facts);
+  WriteRecordLine(console, problem, facts);
 }
 
-void PrintRecord(Console& console, const Problem& triple, const std::int16_t* ObjectAt,
+void PrintRecord(Console& console, const Problem& problem, const std::int16_t* ObjectAt,
                  SearchState& state) {
   std::int16_t first_fixed[ListedFixedLimit];
-  const int count = CountFixed(ObjectAt, triple.n, first_fixed, ListedFixedLimit);
+  const int count = CountFixed(ObjectAt, problem.n, first_fixed, ListedFixedLimit);
   RecordFacts facts;
   facts.FixedCount = static_cast<std::int16_t>(count);
-  facts.LastObject = ObjectAt[triple.n];
+  facts.LastObject = ObjectAt[problem.n];
   facts.FirstFixed = first_fixed;
-  OfferRecord(console, triple, facts, state);
+  OfferRecord(console, problem, facts, state);
 }
 
 }  // namespace cirvel

@@ -35,16 +35,16 @@ struct SearchState {
 // 2..n + 2, then n up to 16000. Returns false when `triple` was the last one
 // (n is then 16001). The stepped values are compared before they are
 // stored, so a start value of 32767 never wraps.
-bool StepToNextTriple(Problem& triple);
+bool StepToNextTriple(Problem& problem);
 
 // "n = 1000,  m = 2,  f = 100  ", then back to column 1 of the same row.
-void WriteProgressLine(Console& console, const Problem& triple);
+void WriteProgressLine(Console& console, const Problem& problem);
 
 // The progress lines of one (n, m): its lead up to "f = " formatted once,
 // then only f, and each line written as one text.
 class ProgressLine {
  public:
-  explicit ProgressLine(const Problem& triple);
+  explicit ProgressLine(const Problem& problem);
   // The line of (n, m, f), as WriteProgressLine writes it.
   void Write(Console& console, int f);
 
@@ -54,36 +54,36 @@ class ProgressLine {
 };
 
 // "n = 10,  m = 3,  f = 12 => 2:  3 last!  2 fixed:  7, 9." and a line end.
-void WriteRecordLine(Console& console, const Problem& triple, const RecordFacts& facts);
+void WriteRecordLine(Console& console, const Problem& problem, const RecordFacts& facts);
 
 // Stores the triple's FixedCount; when it reaches the best so far, raises
 // the best and writes the record line.
-void OfferRecord(Console& console, const Problem& triple, const RecordFacts& facts,
+void OfferRecord(Console& console, const Problem& problem, const RecordFacts& facts,
                  SearchState& state);
 
 // The record printer over a whole permutation: counts and lists the fixed
 // elements of ObjectAt[1..n] and offers the record.
-void PrintRecord(Console& console, const Problem& triple, const std::int16_t* ObjectAt,
+void PrintRecord(Console& console, const Problem& problem, const std::int16_t* ObjectAt,
                  SearchState& state);
 
 // One triple of the sweep: its permutation, the progress line on every
 // hundredth f, the Esc poll, the record.
 template <class Engine>
-void SearchTriple(Engine& engine, const Problem& triple, SearchState& state, Dialogue& dialogue) {
+void SearchTriple(Engine& engine, const Problem& problem, SearchState& state, Dialogue& dialogue) {
   Console& console = dialogue.console();
-  engine.Prepare(triple);
-  if (triple.f % ProgressInterval == 0) WriteProgressLine(console, triple);
+  engine.Prepare(problem);
+  if (problem.f % ProgressInterval == 0) WriteProgressLine(console, problem);
   if (console.KeyWaiting()) dialogue.PollEscape();
-  engine.Record(triple, state, console);
+  engine.Record(problem, state, console);
 }
 
 // The sweep from `triple` to the end, or until Esc ends the program.
 // `triple` is left where the sweep ended.
 template <class Engine>
-void Search(Engine& engine, Problem& triple, SearchState& state, Dialogue& dialogue) {
+void Search(Engine& engine, Problem& problem, SearchState& state, Dialogue& dialogue) {
   do {
-    SearchTriple(engine, triple, state, dialogue);
-  } while (StepToNextTriple(triple));
+    SearchTriple(engine, problem, state, dialogue);
+  } while (StepToNextTriple(problem));
 }
 
 }  // namespace cirvel

@@ -12,8 +12,8 @@ struct Problem;
 
 int AvailableThreads() { return AvailableProcessors(); }
 
-void Search(ParallelEngine& engine, Problem& triple, SearchState& state, Dialogue& dialogue) {
-  TablePipeline pipeline(engine.threads, triple);
+void Search(ParallelEngine& engine, Problem& problem, SearchState& state, Dialogue& dialogue) {
+  TablePipeline pipeline(engine.threads, problem);
   // Esc ends the process from inside a poll: the workers stop first.
   Dialogue polling(dialogue.console(), [&] {
     pipeline.Stop();
@@ -21,9 +21,9 @@ void Search(ParallelEngine& engine, Problem& triple, SearchState& state, Dialogu
   });
   do {
     const Slot& slot = pipeline.Acquire();
-    WalkTable(slot.table(), slot.most_fixed, triple, state, polling, dialogue);
+    WalkTable(slot.table(), slot.most_fixed, problem, state, polling, dialogue);
     pipeline.Release();
-  } while (StepToNextTriple(triple));
+  } while (StepToNextTriple(problem));
 }
 
 }  // namespace cirvel

@@ -32,6 +32,6 @@ struct ParallelEngine {
 // The sweep from `triple` to the end, or until Esc ends the program, as
 // Search over the other engines. Every worker has stopped and been joined
 // before this returns and before the quit action runs.
-void Search(ParallelEngine& engine, Problem& triple, SearchState& state, Dialogue& dialogue);
+void Search(ParallelEngine& engine, Problem& problem, SearchState& state, Dialogue& dialogue);
 
 }  // namespace cirvel

@@ -4,11 +4,11 @@
 namespace cirvel {
 
 Problem InputStartTriple(Dialogue& dialogue) {
-  Problem triple;
-  triple.n = dialogue.InputInteger(Texts::PromptN, 1, LargestSearchN, SearchDefaults.n);
-  triple.m = dialogue.InputInteger(Texts::PromptM, 1, MaxM, SearchDefaults.m);
-  triple.f = dialogue.InputInteger(Texts::PromptF, 1, MaxM, SearchDefaults.f);
-  return triple;
+  Problem problem;
+  problem.n = dialogue.InputInteger(Texts::PromptN, 1, LargestSearchN, SearchDefaults.n);
+  problem.m = dialogue.InputInteger(Texts::PromptM, 1, MaxM, SearchDefaults.m);
+  problem.f = dialogue.InputInteger(Texts::PromptF, 1, MaxM, SearchDefaults.f);
+  return problem;
 }
 
 }  // namespace cirvel

@@ -15,12 +15,12 @@ Problem InputStartTriple(Dialogue& dialogue);
 
 // Runs until the quit action ends the program.
 template <class Engine>
-void RunSearchLoop(Engine& engine, Problem& triple, SearchState& state, Dialogue& dialogue) {
+void RunSearchLoop(Engine& engine, Problem& problem, SearchState& state, Dialogue& dialogue) {
   for (;;) {
     dialogue.PauseOrQuit();
-    triple = InputStartTriple(dialogue);
+    problem = InputStartTriple(dialogue);
     state.BestFixedCount = 0;
-    Search(engine, triple, state, dialogue);
+    Search(engine, problem, state, dialogue);
   }
 }
 

@@ -13,11 +13,12 @@ class Console;
 struct RotationEngine {
   RotationTable& table;
 
-  void Prepare(const Problem& triple) {
-    if (triple.n != table.n || triple.m != table.m) BuildRotationTable(table, triple.n, triple.m);
+  void Prepare(const Problem& problem) {
+    if (problem.n != table.n || problem.m != table.m)
+      BuildRotationTable(table, problem.n, problem.m);
   }
-  void Record(const Problem& triple, SearchState& state, Console& console) {
-    OfferRecord(console, triple, RotatedFacts(table, triple.f), state);
+  void Record(const Problem& problem, SearchState& state, Console& console) {
+    OfferRecord(console, problem, RotatedFacts(table, problem.f), state);
   }
 };
 

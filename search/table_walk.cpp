@@ -26,23 +26,23 @@ std::int16_t MostFixed(const RotationTable& table) {
   return static_cast<std::int16_t>(MostFixedOfShifts(table, 0, table.n - 1));
 }
 
-void WalkTable(const RotationTable& table, std::int16_t most_fixed, Problem& triple,
+void WalkTable(const RotationTable& table, std::int16_t most_fixed, Problem& problem,
                SearchState& state, Dialogue& polling, Dialogue& dialogue) {
   Console& console = dialogue.console();
   const int n = table.n;
-  const int first_f = triple.f;
+  const int first_f = problem.f;
   auto poll = [&](int f) {
-    triple.f = static_cast<std::int16_t>(f);
+    problem.f = static_cast<std::int16_t>(f);
     if (f > first_f) state.FixedCount = FixedCountOf(table, f - 1);
     polling.PollEscape();
   };
   auto offer_if_record = [&](int f) {
     const std::int16_t count = FixedCountOf(table, f);
     if (count < state.BestFixedCount) return;
-    triple.f = static_cast<std::int16_t>(f);
-    OfferRecord(console, triple, RotatedFacts(table, f), state);
+    problem.f = static_cast<std::int16_t>(f);
+    OfferRecord(console, problem, RotatedFacts(table, f), state);
   };
-  ProgressLine progress(triple);
+  ProgressLine progress(problem);
   if (first_f > n) {
     // The start's one f beyond n, alone.
     if (first_f % ProgressInterval == 0) progress.Write(console, first_f);
@@ -60,7 +60,7 @@ void WalkTable(const RotationTable& table, std::int16_t most_fixed, Problem& tri
   for (int from = first_f; from <= n;) {
     const int to = std::min(n, (from / ProgressInterval + 1) * ProgressInterval - 1);
     if (from % ProgressInterval == 0) {
-      triple.f = static_cast<std::int16_t>(from);
+      problem.f = static_cast<std::int16_t>(from);
       progress.Write(console, from);
     }
     if (most_fixed < state.BestFixedCount ||
@@ -78,7 +78,7 @@ void WalkTable(const RotationTable& table, std::int16_t most_fixed, Problem& tri
     }
     from = to + 1;
   }
-  triple.f = static_cast<std::int16_t>(n);
+  problem.f = static_cast<std::int16_t>(n);
   state.FixedCount = FixedCountOf(table, n);
 }
 

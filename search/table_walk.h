@@ -21,7 +21,7 @@ std::int16_t MostFixed(const RotationTable& table);
 // kept as the rotation engine leaves it wherever anyone can look: at a poll,
 // which may quit, and at the table's end, where triple.f is n (or the
 // start's f).
-void WalkTable(const RotationTable& table, std::int16_t most_fixed, Problem& triple,
+void WalkTable(const RotationTable& table, std::int16_t most_fixed, Problem& problem,
                SearchState& state, Dialogue& polling, Dialogue& dialogue);
 
 }  // namespace cirvel

@@ -7,7 +7,7 @@
 
 namespace cirvel {
 
-TripleLead FormatTripleLead(const Problem& triple, bool first_selected) {
+TripleLead FormatTripleLead(const Problem& problem, bool first_selected) {
   TripleLead lead;
   char* p = lead.text;
   const auto text = [&p](std::string_view part) {
@@ -16,14 +16,14 @@ TripleLead FormatTripleLead(const Problem& triple, bool first_selected) {
   };
   const auto number = [&p](long value) { p = WriteDecimal(value, p); };
   text("n = ");
-  number(triple.n);
+  number(problem.n);
   text(",  m = ");
-  number(triple.m);
+  number(problem.m);
   text(",  f = ");
-  number(triple.f);
-  if (first_selected && triple.f > triple.n) {
+  number(problem.f);
+  if (first_selected && problem.f > problem.n) {
     text(" => ");
-    number((triple.f - 1) % triple.n + 1);
+    number((problem.f - 1) % problem.n + 1);
   }
   lead.length = static_cast<std::size_t>(p - lead.text);
   return lead;

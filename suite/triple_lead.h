@@ -17,6 +17,6 @@ struct TripleLead {
 };
 
 // `first_selected`: add " => " and the object selected first when f > n.
-TripleLead FormatTripleLead(const Problem& triple, bool first_selected);
+TripleLead FormatTripleLead(const Problem& problem, bool first_selected);
 
 }  // namespace cirvel

@@ -231,11 +231,11 @@ INSTANTIATE_TEST_SUITE_P(Keys, HandleKeyTable, ::testing::ValuesIn(KeyCases()),
 
 TEST(HandleKeyTest, MinusUndoesPlusAcrossAWholeSmallRange) {
   // Every triple of n = 1..6 in the "+" order, walked back by "-".
-  Problem triple{1, 1, 1};
-  std::vector<Problem> walked{triple};
-  while (triple.n < 7) {
-    triple = HandleKey(triple, Typed('+'));
-    walked.push_back(triple);
+  Problem problem{1, 1, 1};
+  std::vector<Problem> walked{problem};
+  while (problem.n < 7) {
+    problem = HandleKey(problem, Typed('+'));
+    walked.push_back(problem);
   }
   for (std::size_t i = walked.size() - 1; i > 0; --i) {
     const Problem back = HandleKey(walked[i], Typed('-'));

@@ -50,8 +50,8 @@ TEST(SearchAllocation, NeitherEngineAllocatesDuringASweep) {
 
   long before = allocations;
   // The last three values of m of n = 16000, to the end of the search.
-  Problem triple{16000, 16000, 1};
-  Search(rotation, triple, state, dialogue);
+  Problem problem{16000, 16000, 1};
+  Search(rotation, problem, state, dialogue);
   // The per-triple engine over a stretch of small n.
   Problem small{1, 1, 1};
   for (int t = 0; t < 20000; ++t) {

@@ -16,12 +16,12 @@ class Console;
 struct EachTripleEngine {
   TextPermutation& permutation;
 
-  void Prepare(const Problem& triple) {
-    Eliminate(triple.n, triple.m, triple.f, permutation.ObjectAt.data(),
+  void Prepare(const Problem& problem) {
+    Eliminate(problem.n, problem.m, problem.f, permutation.ObjectAt.data(),
               permutation.SelectedAt.data());
   }
-  void Record(const Problem& triple, SearchState& state, Console& console) {
-    PrintRecord(console, triple, permutation.ObjectAt.data(), state);
+  void Record(const Problem& problem, SearchState& state, Console& console) {
+    PrintRecord(console, problem, permutation.ObjectAt.data(), state);
   }
 };
 

@@ -203,9 +203,9 @@ TEST(ParallelSearch, WorkersTakeNoTerminalSignalsAndAreGoneBeforeTheQuitAction) 
     console.HaltProgram(0);
   });
   ParallelEngine engine{Threads};
-  Problem triple = Triple(16000, 2, 1);
+  Problem problem = Triple(16000, 2, 1);
   SearchState state;
-  EXPECT_THROW(Search(engine, triple, state, dialogue), test::Halted);
+  EXPECT_THROW(Search(engine, problem, state, dialogue), test::Halted);
   EXPECT_EQ(workers_at_quit, 0);
   EXPECT_EQ(WorkersLeft(), 0);
 
@@ -232,9 +232,9 @@ TEST(ParallelSearch, OneThreadStartsNoWorker) {
   console.ArriveAfterPolls(20000, "\x1b");
   Dialogue dialogue(console, [&console] { console.HaltProgram(0); });
   ParallelEngine engine{1};
-  Problem triple = Triple(16000, 2, 1);
+  Problem problem = Triple(16000, 2, 1);
   SearchState state;
-  EXPECT_THROW(Search(engine, triple, state, dialogue), test::Halted);
+  EXPECT_THROW(Search(engine, problem, state, dialogue), test::Halted);
   ASSERT_FALSE(console.seen.empty()) << "the threads were never looked at";
   for (const Task& task : console.seen) EXPECT_NE(task.name, WorkerName) << task.id;
 }
@@ -243,10 +243,10 @@ TEST(ParallelSearch, WorkersAreGoneWhenTheSearchEnds) {
   test::ScriptedConsole console;
   Dialogue dialogue(console, [&console] { console.HaltProgram(0); });
   ParallelEngine engine{8};
-  Problem triple = Triple(16000, 16001, 1);
+  Problem problem = Triple(16000, 16001, 1);
   SearchState state;
-  Search(engine, triple, state, dialogue);
-  EXPECT_EQ(triple.n, LargestSearchN + 1);
+  Search(engine, problem, state, dialogue);
+  EXPECT_EQ(problem.n, LargestSearchN + 1);
   EXPECT_EQ(WorkersLeft(), 0);
 }
 

@@ -30,10 +30,10 @@ TEST(SearchProgram, AfterTheLastTripleItPausesAndPromptsAgainWithTheDefaults) {
   console.ArriveAfterPolls(500, "\x1b");
   Dialogue dialogue(console, [&console] { console.HaltProgram(0); });
   RotationEngine engine{table};
-  Problem triple;
+  Problem problem;
   SearchState state;
   try {
-    RunSearchLoop(engine, triple, state, dialogue);
+    RunSearchLoop(engine, problem, state, dialogue);
     FAIL() << "the loop only ends through the quit action";
   } catch (const Halted& halted) {
     EXPECT_EQ(halted.code, 0);
@@ -72,10 +72,10 @@ TEST(SearchProgram, PromptsBoundNToTheCapacityAndMAndFToSixteenBits) {
   ScriptedConsole console;
   console.Script("16001\r0\r7\r32768\r5\r32767\r9\r");
   Dialogue dialogue(console, [&console] { console.HaltProgram(0); });
-  Problem triple = InputStartTriple(dialogue);
-  EXPECT_EQ(triple.n, 7);
-  EXPECT_EQ(triple.m, 5);
-  EXPECT_EQ(triple.f, 32767);
+  Problem problem = InputStartTriple(dialogue);
+  EXPECT_EQ(problem.n, 7);
+  EXPECT_EQ(problem.m, 5);
+  EXPECT_EQ(problem.f, 32767);
   const std::string& t = console.Transcript();
   EXPECT_NE(t.find("Input n, the total number of objects\n  [1, 16000] (ENTER => 1000): "),
             std::string::npos);

@@ -21,18 +21,18 @@ using test::EngineKind;
 using test::ScriptedConsole;
 
 // The record line one engine prints for a triple at the start of a search.
-std::string RecordLine(EngineKind kind, Problem triple) {
+std::string RecordLine(EngineKind kind, Problem problem) {
   static TextPermutation permutation;
   static RotationTable table;
   ScriptedConsole console;
   SearchState state;
   if (kind == EngineKind::EachTriple) {
-    Eliminate(triple.n, triple.m, triple.f, permutation.ObjectAt.data(),
+    Eliminate(problem.n, problem.m, problem.f, permutation.ObjectAt.data(),
               permutation.SelectedAt.data());
-    PrintRecord(console, triple, permutation.ObjectAt.data(), state);
+    PrintRecord(console, problem, permutation.ObjectAt.data(), state);
   } else {
-    BuildRotationTable(table, triple.n, triple.m);
-    OfferRecord(console, triple, RotatedFacts(table, triple.f), state);
+    BuildRotationTable(table, problem.n, problem.m);
+    OfferRecord(console, problem, RotatedFacts(table, problem.f), state);
   }
   EXPECT_EQ(state.BestFixedCount, state.FixedCount);
   return console.Transcript();
@@ -45,10 +45,10 @@ std::string NumbersUpTo(int last) {
 }
 
 struct RecordCase {
-  Problem triple;
+  Problem problem;
   std::string line;
   friend void PrintTo(const RecordCase& c, std::ostream* os) {
-    *os << "(" << c.triple.n << ", " << c.triple.m << ", " << c.triple.f << ")";
+    *os << "(" << c.problem.n << ", " << c.problem.m << ", " << c.problem.f << ")";
   }
 };
 
@@ -56,7 +56,7 @@ class RecordLines : public ::testing::TestWithParam<std::tuple<EngineKind, Recor
 
 TEST_P(RecordLines, MatchTheExpectedText) {
   auto [kind, c] = GetParam();
-  EXPECT_EQ(RecordLine(kind, c.triple), c.line + "\n");
+  EXPECT_EQ(RecordLine(kind, c.problem), c.line + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "n = 101,  m = 1,  f = 102 => 1:  101 last!  101 fixed:  " +
                            NumbersUpTo(100) + ", ... ."})),
     [](const auto& c) {
-      const Problem& p = std::get<1>(c.param).triple;
+      const Problem& p = std::get<1>(c.param).problem;
       return std::string(test::EngineName(std::get<0>(c.param))) + "_n" + std::to_string(p.n) +
              "_m" + std::to_string(p.m) + "_f" + std::to_string(p.f);
     });
@@ -93,22 +93,22 @@ TEST(PrintRecord, PrintsTiesAndRaisesTheBestButStaysSilentBelowIt) {
   std::int16_t two_fixed[] = {0, 3, 2, 1, 6, 5, 4};
   std::int16_t one_fixed[] = {0, 2, 1, 3, 5, 6, 4};
   std::int16_t four_fixed[] = {0, 1, 2, 3, 4, 6, 5};
-  Problem triple{6, 4, 2};
+  Problem problem{6, 4, 2};
   ScriptedConsole console;
   SearchState state;
   state.BestFixedCount = 2;
 
-  PrintRecord(console, triple, two_fixed, state);
+  PrintRecord(console, problem, two_fixed, state);
   EXPECT_EQ(console.Transcript(), "n = 6,  m = 4,  f = 2:  4 last!  2 fixed:  2, 5.\n");
   EXPECT_EQ(state.BestFixedCount, 2);
 
   console.ClearTranscript();
-  PrintRecord(console, triple, one_fixed, state);
+  PrintRecord(console, problem, one_fixed, state);
   EXPECT_EQ(console.Transcript(), "");
   EXPECT_EQ(state.FixedCount, 1);
   EXPECT_EQ(state.BestFixedCount, 2);
 
-  PrintRecord(console, triple, four_fixed, state);
+  PrintRecord(console, problem, four_fixed, state);
   EXPECT_EQ(console.Transcript(), "n = 6,  m = 4,  f = 2:  5 last!  4 fixed:  1, 2, 3, 4.\n");
   EXPECT_EQ(state.FixedCount, 4);
   EXPECT_EQ(state.BestFixedCount, 4);

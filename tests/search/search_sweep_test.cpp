@@ -37,7 +37,7 @@ Triple Of(const Problem& p) { return {p.n, p.m, p.f}; }
 // An engine that only notes the triples the sweep hands it.
 struct VisitLog {
   std::vector<Triple> visited;
-  void Prepare(const Problem& triple) { visited.push_back(Of(triple)); }
+  void Prepare(const Problem& problem) { visited.push_back(Of(problem)); }
   void Record(const Problem&, SearchState&, Console&) {}
 };
 
@@ -52,11 +52,11 @@ class StepToNextTripleOrder : public ::testing::TestWithParam<SweepCase> {};
 
 TEST_P(StepToNextTripleOrder, VisitsTheTriplesInOrder) {
   const SweepCase& c = GetParam();
-  Problem triple{static_cast<std::int16_t>(c.start.n), static_cast<std::int16_t>(c.start.m),
-                 static_cast<std::int16_t>(c.start.f)};
+  Problem problem{static_cast<std::int16_t>(c.start.n), static_cast<std::int16_t>(c.start.m),
+                  static_cast<std::int16_t>(c.start.f)};
   for (const Triple& expected : c.next) {
-    ASSERT_TRUE(StepToNextTriple(triple));
-    EXPECT_EQ(Of(triple), expected);
+    ASSERT_TRUE(StepToNextTriple(problem));
+    EXPECT_EQ(Of(problem), expected);
   }
 }
 
@@ -75,10 +75,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& c) { return std::string(c.param.name); });
 
 TEST(StepToNextTriple, EndsAfterTheLastTripleOfTheLargestN) {
-  for (Problem triple :
+  for (Problem problem :
        {Problem{16000, 16002, 16000}, Problem{16000, 16002, 32767}, Problem{16000, 32767, 32767}}) {
-    EXPECT_FALSE(StepToNextTriple(triple));
-    EXPECT_EQ(triple.n, 16001);
+    EXPECT_FALSE(StepToNextTriple(problem));
+    EXPECT_EQ(problem.n, 16001);
   }
   Problem before_last{16000, 16002, 15999};
   EXPECT_TRUE(StepToNextTriple(before_last));
@@ -87,11 +87,11 @@ TEST(StepToNextTriple, EndsAfterTheLastTripleOfTheLargestN) {
 
 TEST(StepToNextTriple, CoversEveryNWithNTimesNPlusOneTriples) {
   for (int n = 1; n <= 60; ++n) {
-    Problem triple{static_cast<std::int16_t>(n), 2, 1};
+    Problem problem{static_cast<std::int16_t>(n), 2, 1};
     long count = 1;
-    while (StepToNextTriple(triple) && triple.n == n) ++count;
+    while (StepToNextTriple(problem) && problem.n == n) ++count;
     EXPECT_EQ(count, long{n} * (n + 1)) << n;
-    EXPECT_EQ(Of(triple), (Triple{n + 1, 2, 1}));
+    EXPECT_EQ(Of(problem), (Triple{n + 1, 2, 1}));
   }
 }
 
@@ -104,8 +104,8 @@ TEST(Search, PollsOncePerTripleAndStopsAtEsc) {
   Dialogue dialogue(console, [&console] { console.HaltProgram(0); });
   VisitLog log;
   SearchState state;
-  Problem triple{1, 1, 1};
-  EXPECT_THROW(Search(log, triple, state, dialogue), test::Halted);
+  Problem problem{1, 1, 1};
+  EXPECT_THROW(Search(log, problem, state, dialogue), test::Halted);
   EXPECT_EQ(log.visited,
             (std::vector<Triple>{{1, 1, 1}, {1, 2, 1}, {1, 3, 1}, {2, 2, 1}, {2, 2, 2}}));
 }
@@ -116,11 +116,11 @@ TEST(Search, OtherKeysAreConsumedAndTheSweepGoesOn) {
   Dialogue dialogue(console, [&console] { console.HaltProgram(0); });
   VisitLog log;
   SearchState state;
-  Problem triple{16000, 16002, 15996};
-  Search(log, triple, state, dialogue);
+  Problem problem{16000, 16002, 15996};
+  Search(log, problem, state, dialogue);
   EXPECT_EQ(log.visited.size(), 5u);
   EXPECT_EQ(log.visited.back(), (Triple{16000, 16002, 16000}));
-  EXPECT_EQ(triple.n, 16001);
+  EXPECT_EQ(problem.n, 16001);
   EXPECT_FALSE(console.KeyWaiting());
   console.Script("z");
   EXPECT_EQ(console.NextKey(), KeyPress::Char('z')) << "the next read waits for a fresh key";
@@ -132,8 +132,8 @@ TEST(Search, ProgressLineOnlyOnEveryHundredthF) {
   Dialogue dialogue(console, [&console] { console.HaltProgram(0); });
   VisitLog log;
   SearchState state;
-  Problem triple{100, 101, 95};
-  EXPECT_THROW(Search(log, triple, state, dialogue), test::Halted);
+  Problem problem{100, 101, 95};
+  EXPECT_THROW(Search(log, problem, state, dialogue), test::Halted);
   EXPECT_EQ(console.Transcript(),
             "n = 100,  m = 101,  f = 100  \r"
             "n = 100,  m = 102,  f = 100  \r"
