@@ -30,7 +30,8 @@ namespace {
 cirvel::TextPermutation permutation;
 
 // The linked circle whatever it costs, polled after every selection.
-constexpr cirvel::EliminationChoice LinkedCircle{true, false, false};
+constexpr cirvel::EliminationChoice LinkedCircle{
+    .poll_after_each_selection = true, .sets_fixed_count = false, .by_cost = false};
 
 // The programs' console: keys from a pseudo-terminal nobody types on, text
 // to /dev/null. One for the whole run, as it owns the signal handlers.

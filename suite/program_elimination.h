@@ -23,9 +23,12 @@ struct EliminationChoice {
   bool by_cost = false;
 };
 
-constexpr EliminationChoice ReportElimination{true, false, true};
-constexpr EliminationChoice SearchElimination{false, false, false};
-constexpr EliminationChoice ExplorerElimination{true, true, true};
+constexpr EliminationChoice ReportElimination{
+    .poll_after_each_selection = true, .sets_fixed_count = false, .by_cost = true};
+constexpr EliminationChoice SearchElimination{
+    .poll_after_each_selection = false, .sets_fixed_count = false, .by_cost = false};
+constexpr EliminationChoice ExplorerElimination{
+    .poll_after_each_selection = true, .sets_fixed_count = true, .by_cost = true};
 
 // The programs' poll after a selection: reads the keys typed, and Esc quits.
 // While the console's quiet flag is up no key can be waiting, and the

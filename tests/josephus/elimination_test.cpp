@@ -392,7 +392,8 @@ struct ByCostProgram {
 constexpr ByCostProgram ByCostPrograms[] = {{"Cirvel1", ReportElimination},
                                             {"explorers", ExplorerElimination}};
 // The linked circle as the text programs ran it before they chose by cost.
-constexpr EliminationChoice LinkedCirclePolled{true, false, false};
+constexpr EliminationChoice LinkedCirclePolled{
+    .poll_after_each_selection = true, .sets_fixed_count = false, .by_cost = false};
 
 // Through each program's path, where the rank elimination is the one
 // chosen: the same polls, the same keys consumed, Esc at the same
