@@ -144,12 +144,12 @@ void WithExplorer(benchmark::State& state, Target target, PictureRoutine picture
 
     GraphicsScreen& screen = State.screen;
     screen.DeviceNumber = screen.ModeNumber = 0;
-    graph.InitGraph(screen.DeviceNumber, screen.ModeNumber, "");
+    graph.InitGraph(screen.DeviceNumber, screen.ModeNumber);
     if (screen.DeviceNumber < 0) {
       state.SkipWithError("the device did not open");
     } else {
       MeasureScreen(graph, screen);
-      graph.SetGraphMode(screen.ModeNumber);
+      graph.SetGraphMode();
       if (screen.Palette.Size > 8) graph.SetBkColor(1);
       State.problem = {15000, static_cast<std::int16_t>(state.range(0)), 1};
       State.mapping = FitCircle(screen.MaxX, screen.MaxY, screen.AspectRatio, screen.CircleMargin);

@@ -140,7 +140,7 @@ void BM_GraphShortLines(benchmark::State& state) {
   MemoryDevices memory;
   Graph graph(console, memory.Opener());
   std::int16_t device = 0, mode = 0;
-  graph.InitGraph(device, mode, "");
+  graph.InitGraph(device, mode);
   for (auto _ : state) {
     for (int i = 0; i < ShortLines; ++i) {
       int x = 100 + (i * 37) % 440, y = 40 + (i * 53) % 400;

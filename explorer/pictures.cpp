@@ -85,7 +85,7 @@ class Picture {
   void DrawWhole(Chords chords, std::string_view title) {
     const std::string_view suffix = explorer_.arrays.FixedCount == 1 ? "" : "s";
     graph_.ClearViewPort();
-    graph_.SetLineStyle(graphics::SolidLn, 0, graphics::NormWidth);
+    graph_.SetLineStyle(graphics::NormWidth);
     geometry_ = PictureGeometryFor(mapping_.ScaleY, screen_.LinePitch, problem_.n);
     FillObjectPoints(problem_.n, geometry_.AngleStep);
     WriteTextBlock(title, suffix);
@@ -204,7 +204,7 @@ class Picture {
       LineTo(ArrowBase(a, b));
       if (Stop(k)) break;
     }
-    graph_.SetLineStyle(graphics::SolidLn, 0, graphics::ThickWidth);
+    graph_.SetLineStyle(graphics::ThickWidth);
     SetDrawColour(Colour::LightRed);
     for (int k = first; k <= n; ++k) {
       const ChordEnds ends = ends_of(k);

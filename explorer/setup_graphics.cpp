@@ -76,7 +76,7 @@ void SetUpGraphics(Explorer& explorer) {
   ShowIntroduction(explorer);
   screen.DeviceNumber = 0;
   screen.ModeNumber = 0;
-  graph.InitGraph(screen.DeviceNumber, screen.ModeNumber, "");
+  graph.InitGraph(screen.DeviceNumber, screen.ModeNumber);
   while (screen.DeviceNumber < 0) {
     console.WriteText(Texts::CannotInitialize);
     console.EndLine();
@@ -85,7 +85,7 @@ void SetUpGraphics(Explorer& explorer) {
     screen.DeviceNumber = dialogue.InputInteger(Texts::PromptDevice, 0, 10, 0);
     if (screen.DeviceNumber != 0)
       screen.ModeNumber = dialogue.InputInteger(Texts::PromptMode, 0, 5, 0);
-    graph.InitGraph(screen.DeviceNumber, screen.ModeNumber, "");
+    graph.InitGraph(screen.DeviceNumber, screen.ModeNumber);
   }
 
   MeasureScreen(graph, screen);
@@ -98,7 +98,7 @@ void SetUpGraphics(Explorer& explorer) {
   problem.m = dialogue.InputInteger(Texts::PromptM, 1, MaxM, 2);
   problem.f = dialogue.InputInteger(Texts::PromptF, 1, problem.n, 1);
 
-  graph.SetGraphMode(screen.ModeNumber);
+  graph.SetGraphMode();
   if (screen.Palette.Size > 8) graph.SetBkColor(1);
   graphics::SetDrawColour(graph, screen.Palette, 14);
 }

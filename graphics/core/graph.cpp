@@ -13,7 +13,7 @@ Graph::Graph(GraphicsHooks& console, DeviceOpener opener)
 
 Graph::~Graph() { CloseGraph(); }
 
-void Graph::InitGraph(std::int16_t& device, std::int16_t& mode, std::string_view) {
+void Graph::InitGraph(std::int16_t& device, std::int16_t& mode) {
   CloseGraph();
   std::int16_t asked_device = device, asked_mode = mode;
   std::unique_ptr<Device> opened = opener_(asked_device, asked_mode);
@@ -69,7 +69,7 @@ void Graph::RestoreCrtMode() {
 }
 
 // Only the mode opened exists on an open device; the number is not examined.
-void Graph::SetGraphMode(std::int16_t) {
+void Graph::SetGraphMode() {
   if (!device_) return;
   ResetSettings();
   if (!in_graphics_) {

@@ -44,7 +44,7 @@ class Graph {
   Graph(const Graph&) = delete;
   Graph& operator=(const Graph&) = delete;
 
-  void InitGraph(std::int16_t& device, std::int16_t& mode, std::string_view driver_path);
+  void InitGraph(std::int16_t& device, std::int16_t& mode);
   std::uint16_t GetMaxX() const;
   std::uint16_t GetMaxY() const;
   void GetAspectRatio(std::uint16_t& Xasp, std::uint16_t& Yasp) const;
@@ -52,13 +52,13 @@ class Graph {
   int TextHeight(std::string_view text) const;
   int TextWidth(std::string_view text) const;
   void RestoreCrtMode();
-  void SetGraphMode(std::int16_t mode);
+  void SetGraphMode();
   void CloseGraph();
   // Colours are palette indexes, taken modulo the palette's size.
   void SetBkColor(int colour);
   void SetColor(int colour);
   void ClearViewPort();
-  void SetLineStyle(int style, int pattern, int thickness);
+  void SetLineStyle(int thickness);
   void MoveTo(int x, int y);
   void MoveRel(int dx, int dy);
   void LineTo(int x, int y);

@@ -19,7 +19,7 @@ namespace cirvel::graphics {
 void Graph::SetBkColor(int colour) { background_ = FoldColour(colour, info_.palette); }
 void Graph::SetColor(int colour) { colour_ = FoldColour(colour, info_.palette); }
 
-void Graph::SetLineStyle(int, int, int thickness) {
+void Graph::SetLineStyle(int thickness) {
   thickness_ = thickness >= ThickWidth ? ThickWidth : NormWidth;
 }
 

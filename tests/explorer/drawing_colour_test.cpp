@@ -23,7 +23,7 @@ TEST(SetDrawColour, FoldsTheSuitesColoursIntoEachPaletteSize) {
   MemoryDevices memory;
   Graph graph(console, memory.Opener());
   std::int16_t device = 0, mode = 0;
-  graph.InitGraph(device, mode, "");
+  graph.InitGraph(device, mode);
   for (const Case& c : cases) {
     PaletteType palette;
     palette.Size = c.size;

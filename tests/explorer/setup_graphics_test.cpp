@@ -38,7 +38,7 @@ TEST(QuitGraphics, RestoresTextModeClosesTheDeviceAndExitsWithZero) {
   MemoryDevices memory;
   Graph graph(console, memory.Opener());
   std::int16_t device = 0, mode = 0;
-  graph.InitGraph(device, mode, "");
+  graph.InitGraph(device, mode);
   ASSERT_NE(memory.Current(), nullptr);
   EXPECT_EQ(ExitCodeOfQuitting(graph, console), 0);
   EXPECT_FALSE(IsOpen(graph));
@@ -62,7 +62,7 @@ TEST(QuitGraphics, LeavesThePictureOnTheTerminalExactlyOnce) {
     console.terminal.environment["TERM"] = "xterm-256color";
     Graph graph(console, RealDevices(console));
     std::int16_t device = TerminalCharacterDevice, mode = 0;
-    graph.InitGraph(device, mode, "");
+    graph.InitGraph(device, mode);
     ASSERT_EQ(device, TerminalCharacterDevice);
     if (from_text_screen) graph.RestoreCrtMode();
     EXPECT_EQ(ExitCodeOfQuitting(graph, console), 0);
@@ -77,7 +77,7 @@ TEST(QuitGraphics, OnlyExitsWhenTheDeviceIsNotOpen) {
   MemoryDevices memory({.failures = 1});
   Graph graph(console, memory.Opener());
   std::int16_t device = 0, mode = 0;
-  graph.InitGraph(device, mode, "");
+  graph.InitGraph(device, mode);
   ASSERT_LT(device, 0);
   EXPECT_EQ(ExitCodeOfQuitting(graph, console), 0);
   EXPECT_EQ(console.Transcript(), "");

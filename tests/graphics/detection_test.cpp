@@ -198,7 +198,7 @@ TEST(DetectionOverATerminal, LocaleAndNoColourChooseTheCharacters) {
       console.terminal.conventions = c.conventions;
       Graph graph(console, RealDevices(console));
       std::int16_t device = static_cast<std::int16_t>(asked), mode = 0;
-      graph.InitGraph(device, mode, "");
+      graph.InitGraph(device, mode);
       ASSERT_EQ(device, TerminalCharacterDevice);
       // ASCII marks split a cell as the half blocks do.
       const CharacterGeometry geometry = CharacterDeviceGeometry(
@@ -245,7 +245,7 @@ TEST_P(DetectionOverATerminal, OpensTheDeviceTheTerminalSupports) {
   console.terminal.answers = c.answers;
   Graph graph(console, RealDevices(console));
   std::int16_t device = 0, mode = 0;
-  graph.InitGraph(device, mode, "");
+  graph.InitGraph(device, mode);
   EXPECT_EQ(device, c.device);
   EXPECT_EQ(mode, 0);
   ASSERT_TRUE(IsOpen(graph));
@@ -277,7 +277,7 @@ TEST(DetectionWithoutATerminal, FailsWithANegativeDevice) {
   test::ScriptedConsole console;  // its Terminal() is null
   Graph graph(console, RealDevices(console));
   std::int16_t device = 0, mode = 0;
-  graph.InitGraph(device, mode, "");
+  graph.InitGraph(device, mode);
   EXPECT_LT(device, 0);
   EXPECT_FALSE(IsOpen(graph));
 }
@@ -290,17 +290,17 @@ TEST(DevicesByNumber, UnknownDevicesAndModesFail) {
                                                          {2, 3}, {3, 5},  {1, 1}};  // no display
   for (auto [number, mode_number] : asked) {
     std::int16_t device = number, mode = mode_number;
-    graph.InitGraph(device, mode, "");
+    graph.InitGraph(device, mode);
     EXPECT_LT(device, 0) << number << "," << mode_number;
   }
   std::int16_t device = 3, mode = 4;
-  graph.InitGraph(device, mode, "");
+  graph.InitGraph(device, mode);
   EXPECT_EQ(device, 3);
   EXPECT_EQ(mode, 4);
   EXPECT_EQ(graph.TextWidth("M"), 1);  // half blocks forced
   device = 2;
   mode = 1;
-  graph.InitGraph(device, mode, "");
+  graph.InitGraph(device, mode);
   EXPECT_EQ(device, 2);
   PaletteType palette;
   graph.GetPalette(palette);

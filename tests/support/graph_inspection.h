@@ -11,7 +11,7 @@
 //                                              .width = 640, .height = 480}});
 //   cirvel::graphics::Graph graph(console, memory.Opener());
 //   std::int16_t device = 0, mode = 0;
-//   graph.InitGraph(device, mode, "");   // device, mode: 9, 2 by default
+//   graph.InitGraph(device, mode);   // device, mode: 9, 2 by default
 //   graph.LineTo(10, 0);
 //   EXPECT_EQ(PixelAt(graph, 10, 0), 15);
 //

@@ -29,7 +29,7 @@ struct Opened {
   std::int16_t device = 0, mode = 0;
   explicit Opened(MemorySettings settings = {})
       : memory(settings), graph(console, memory.Opener()) {
-    graph.InitGraph(device, mode, "");
+    graph.InitGraph(device, mode);
   }
 };
 
@@ -88,12 +88,12 @@ TEST(GraphInterface, FailedInitialisationsReportNegativeDevicesUntilOneOpens) {
   Graph graph(console, memory.Opener());
   for (int attempt = 0; attempt < 2; ++attempt) {
     std::int16_t device = 0, mode = 0;
-    graph.InitGraph(device, mode, "");
+    graph.InitGraph(device, mode);
     EXPECT_LT(device, 0);
     EXPECT_FALSE(IsOpen(graph));
   }
   std::int16_t device = 3, mode = 1;
-  graph.InitGraph(device, mode, "");
+  graph.InitGraph(device, mode);
   EXPECT_EQ(device, 9);
   EXPECT_TRUE(IsOpen(graph));
   ASSERT_EQ(memory.Requests().size(), 3u);
@@ -105,13 +105,13 @@ TEST(GraphInterface, ModeChangesHaveNoEffectWhenTheDeviceIsNotOpen) {
   MemoryDevices memory({.failures = 1});
   Graph graph(console, memory.Opener());
   graph.RestoreCrtMode();
-  graph.SetGraphMode(0);
+  graph.SetGraphMode();
   graph.CloseGraph();
   std::int16_t device = 0, mode = 0;
-  graph.InitGraph(device, mode, "");
+  graph.InitGraph(device, mode);
   ASSERT_LT(device, 0);
   graph.RestoreCrtMode();
-  graph.SetGraphMode(0);
+  graph.SetGraphMode();
   graph.CloseGraph();
   EXPECT_FALSE(IsOpen(graph));
   EXPECT_FALSE(InGraphicsMode(graph));
@@ -123,14 +123,14 @@ TEST(GraphInterface, RestoreCrtModeKeepsTheDeviceAndSetGraphModeResetsEverySetti
   RecordingMemoryDevice* device = g.memory.Current();
   g.graph.SetColor(4);
   g.graph.SetBkColor(1);
-  g.graph.SetLineStyle(SolidLn, 0, ThickWidth);
+  g.graph.SetLineStyle(ThickWidth);
   g.graph.MoveTo(30, 40);
   g.graph.RestoreCrtMode();
   EXPECT_FALSE(device->InGraphics());
   EXPECT_TRUE(IsOpen(g.graph));
   g.graph.RestoreCrtMode();  // outside graphics mode: nothing more happens
   EXPECT_EQ(device->TimesLeft(), 1);
-  g.graph.SetGraphMode(g.mode);
+  g.graph.SetGraphMode();
   EXPECT_TRUE(device->InGraphics());
   EXPECT_TRUE(InGraphicsMode(g.graph));
   ExpectDefaultSettings(g.graph, 15);
@@ -147,7 +147,7 @@ TEST(GraphInterface, CloseGraphLeavesGraphicsModeAndReleasesTheDevice) {
   EXPECT_EQ(g.console.NextKey(), KeyPress::Char('x'));
   // A closed device stays closed: the mode changes do nothing, and no
   // device is asked for again.
-  g.graph.SetGraphMode(g.mode);
+  g.graph.SetGraphMode();
   g.graph.RestoreCrtMode();
   g.graph.CloseGraph();
   EXPECT_FALSE(IsOpen(g.graph));
@@ -180,7 +180,7 @@ TEST(GraphInterface, LinesStartAtTheCurrentPositionWhichMovesWithThem) {
   for (int x = 15; x <= 20; ++x) EXPECT_EQ(PixelAt(g.graph, x, 8), 14);
   EXPECT_EQ(PixelAt(g.graph, 21, 8), 0);
   EXPECT_EQ(g.graph.GetX(), 20);
-  g.graph.SetLineStyle(SolidLn, 0, ThickWidth);
+  g.graph.SetLineStyle(ThickWidth);
   g.graph.LineTo(20, 8);  // a thick dot
   EXPECT_EQ(PixelAt(g.graph, 21, 9), 14);
   EXPECT_EQ(PixelAt(g.graph, 19, 7), 14);
@@ -403,7 +403,7 @@ TEST(GraphPresentation, NothingIsPresentedInTextMode) {
   g.console.Script("k");
   g.console.NextKey();
   EXPECT_EQ(device->Presentations(), before);
-  g.graph.SetGraphMode(g.mode);
+  g.graph.SetGraphMode();
   // Shown again with the next picture's first wait, not before.
   EXPECT_EQ(device->Presentations(), before);
   g.console.Script("k");
@@ -445,7 +445,7 @@ TEST(GraphPresentation, LinesDrawnLaterShowWhatEachOperationDrawnAtOnceShows) {
     const auto colour = static_cast<std::uint8_t>(1 + random() % 15);
     g.graph.SetColor(colour);
     const int thickness = i % 3 == 0 ? ThickWidth : NormWidth;
-    g.graph.SetLineStyle(SolidLn, 0, thickness);
+    g.graph.SetLineStyle(thickness);
     if (i % 500 == 499) {
       g.graph.Circle(800, 500, 300 + i / 50);
       PlotCircle(reference, 800, 500, 300 + i / 50, 300 + i / 50, colour);

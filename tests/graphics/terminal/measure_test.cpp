@@ -154,7 +154,7 @@ TEST_P(PixelFontOnLargeCells, TakesTheWholeMultipleNearestTheCell) {
       return OpenTerminalPixelDevice(console.terminal, mode, protocol);
     });
     std::int16_t device = 0, mode = 0;
-    graph.InitGraph(device, mode, "");
+    graph.InitGraph(device, mode);
     ASSERT_EQ(device, TerminalPixelDevice);
     EXPECT_EQ(graph.TextHeight("M"), c.font) << "cells " << c.cell_height;
     EXPECT_EQ(graph.TextWidth("Mm"), 2 * c.font);
@@ -207,7 +207,7 @@ TEST(TerminalRemeasure, GraphTakesTheNewSizeAndHasThePictureDrawnAnew) {
     graph.LineTo(graph.GetMaxX(), graph.GetMaxY());
   });
   std::int16_t device = 0, mode = 0;
-  graph.InitGraph(device, mode, "");
+  graph.InitGraph(device, mode);
   ASSERT_EQ(graph.GetMaxX(), 159);
 
   console.LoseScreen();

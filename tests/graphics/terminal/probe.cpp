@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   static graphics::Graph graph(console, graphics::RealDevices(console));
   std::int16_t device = static_cast<std::int16_t>(argc > 1 ? std::atoi(argv[1]) : 0);
   std::int16_t mode = static_cast<std::int16_t>(argc > 2 ? std::atoi(argv[2]) : 0);
-  graph.InitGraph(device, mode, "");
+  graph.InitGraph(device, mode);
   if (device < 0) {
     console.WriteText("no device");
     console.EndLine();
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
   console.WriteText("back in text");
   console.EndLine();
   console.NextKey();
-  graph.SetGraphMode(mode);
+  graph.SetGraphMode();
   graph.SetBkColor(1);
   graph.ClearViewPort();
   graph.SetColor(12);

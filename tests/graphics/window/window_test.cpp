@@ -113,7 +113,7 @@ TEST_F(WindowDeviceTest, WindowAskedForByNumberWithoutADisplaysAddressDoesNotSta
   test::ScriptedConsole console;
   Graph graph(console, RealDevices(console));
   std::int16_t device = WindowDevice, mode = 1;
-  graph.InitGraph(device, mode, "");
+  graph.InitGraph(device, mode);
   EXPECT_LT(device, 0);
 }
 
@@ -289,7 +289,7 @@ TEST_F(WindowDeviceTest, WindowKeysReachTheConsoleThroughTheGraph) {
     return window;
   });
   std::int16_t device = 1, mode = 1;
-  graph.InitGraph(device, mode, "");
+  graph.InitGraph(device, mode);
   ASSERT_TRUE(IsOpen(graph));
   UntilTheNextPollIsDue();
   while (console.KeyWaiting()) console.NextKey();
