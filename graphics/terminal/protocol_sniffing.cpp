@@ -58,6 +58,4 @@ PixelProtocol ProtocolFromEnvironment(TerminalAccess& terminal) {
   return protocol;
 }
 
-bool IsLinuxConsole(TerminalAccess& terminal) { return terminal.Environment("TERM") == "linux"; }
-
 }  // namespace cirvel::graphics

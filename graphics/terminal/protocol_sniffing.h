@@ -2,11 +2,10 @@
 // names, and the other facts the environment tells.
 #pragma once
 
-#include "graphics/core/device_kinds.h"
+#include <string>
 
-namespace cirvel {
-class TerminalAccess;
-}  // namespace cirvel
+#include "console/graphics_hooks.h"
+#include "graphics/core/device_kinds.h"
 
 namespace cirvel::graphics {
 
@@ -16,7 +15,10 @@ PixelProtocol ProtocolFromEnvironment(TerminalAccess& terminal);
 
 // TERM=linux: the Linux console, whose font has no braille and which has no
 // alternate screen.
-bool IsLinuxConsole(TerminalAccess& terminal);
+// Whether libchafa is there or not.
+inline bool IsLinuxConsole(TerminalAccess& terminal) {
+  return terminal.Environment("TERM") == "linux";
+}
 
 // libchafa works on one thread here; called before any other use of it.
 void StartChafa();

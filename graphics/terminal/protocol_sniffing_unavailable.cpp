@@ -3,9 +3,6 @@
 // list sixel graphics, or when its pixels are asked for by number.
 #include "graphics/terminal/protocol_sniffing.h"
 
-#include <string>
-
-#include "console/graphics_hooks.h"
 #include "graphics/core/device_kinds.h"
 
 namespace cirvel::graphics {
@@ -13,7 +10,5 @@ namespace cirvel::graphics {
 void StartChafa() {}
 
 PixelProtocol ProtocolFromEnvironment(TerminalAccess&) { return PixelProtocol::None; }
-
-bool IsLinuxConsole(TerminalAccess& terminal) { return terminal.Environment("TERM") == "linux"; }
 
 }  // namespace cirvel::graphics
