@@ -61,7 +61,7 @@ void BM_EliminateLinkSteps(benchmark::State& state) {
   cirvel::Dialogue& dialogue = ProgramDialogue();
   for (auto _ : state) {
     cirvel::RunElimination(problem, permutation, LinkedCircle, dialogue);
-    benchmark::DoNotOptimize(permutation.ObjectAt[problem.n]);
+    benchmark::DoNotOptimize(permutation.object_at[problem.n]);
   }
   SetTimePerStep(state, "ns_per_link_step", LinkSteps(problem.n, problem.m));
 }
@@ -91,7 +91,7 @@ void BM_EliminateSelectionsAtMTwo(benchmark::State& state) {
   cirvel::Dialogue& dialogue = ProgramDialogue();
   for (auto _ : state) {
     cirvel::RunElimination(problem, permutation, LinkedCircle, dialogue);
-    benchmark::DoNotOptimize(permutation.ObjectAt[problem.n]);
+    benchmark::DoNotOptimize(permutation.object_at[problem.n]);
   }
   SetTimePerStep(state, "ns_per_selection", problem.n);
 }
@@ -128,8 +128,8 @@ void EliminateOneWay(benchmark::State& state) {
   const auto poll_inlined = [&] {
     if (console.KeyWaiting()) dialogue.PollEscape();
   };
-  std::int16_t* object_at = permutation.ObjectAt.data();
-  std::int16_t* selected_at = permutation.SelectedAt.data();
+  std::int16_t* object_at = permutation.object_at.data();
+  std::int16_t* selected_at = permutation.selected_at.data();
   for (auto _ : state) {
     if constexpr (How == Way::ByRank) {
       cirvel::EliminateByRank(n, m, 1, object_at, poll);
@@ -142,7 +142,7 @@ void EliminateOneWay(benchmark::State& state) {
     } else {
       cirvel::Eliminate(n, m, 1, object_at, selected_at, poll);
     }
-    benchmark::DoNotOptimize(permutation.ObjectAt[n]);
+    benchmark::DoNotOptimize(permutation.object_at[n]);
   }
   state.counters["link_steps_per_selection"] =
       static_cast<double>(LinkSteps(n, m)) / static_cast<double>(n);

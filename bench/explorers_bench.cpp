@@ -143,16 +143,17 @@ void WithExplorer(benchmark::State& state, Target target, PictureRoutine picture
     Explorer explorer{dialogue, graph, State, Arrays, program};
 
     GraphicsScreen& screen = State.screen;
-    screen.DeviceNumber = screen.ModeNumber = 0;
-    graph.InitGraph(screen.DeviceNumber, screen.ModeNumber);
-    if (screen.DeviceNumber < 0) {
+    screen.device_number = screen.mode_number = 0;
+    graph.InitGraph(screen.device_number, screen.mode_number);
+    if (screen.device_number < 0) {
       state.SkipWithError("the device did not open");
     } else {
       MeasureScreen(graph, screen);
       graph.SetGraphMode();
-      if (screen.Palette.Size > 8) graph.SetBkColor(1);
+      if (screen.palette.size > 8) graph.SetBkColor(1);
       State.problem = {15000, static_cast<std::int16_t>(state.range(0)), 1};
-      State.mapping = FitCircle(screen.MaxX, screen.MaxY, screen.AspectRatio, screen.CircleMargin);
+      State.mapping =
+          FitCircle(screen.max_x, screen.max_y, screen.aspect_ratio, screen.circle_margin);
       // The key that ends each picture is typed while it waits, after the
       // frame has been presented.
       constexpr std::string_view Right = "\x1b[C";

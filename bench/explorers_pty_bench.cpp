@@ -104,15 +104,15 @@ std::string ProgramPath(const char* binary) {
   return std::string(folder && *folder ? folder : CIRVEL_BINARY_DIR "/bin") + "/" + binary;
 }
 
-// "(1, a, b" or "(1)": the start of the cycle of 1 under i -> SelectedAt[i].
+// "(1, a, b" or "(1)": the start of the cycle of 1 under i -> selected_at[i].
 std::string CycleStart(int m, int f) {
   static GraphicsPermutation arrays;
-  EliminateByCost(N, m, f, arrays.ObjectAt.data(), arrays.SelectedAt.data(), NoPoll{});
+  EliminateByCost(N, m, f, arrays.object_at.data(), arrays.selected_at.data(), NoPoll{});
   std::string text = "(1";
-  for (int x = arrays.SelectedAt[1], shown = 0; x != 1 && shown < 2;
-       x = arrays.SelectedAt[x], ++shown)
+  for (int x = arrays.selected_at[1], shown = 0; x != 1 && shown < 2;
+       x = arrays.selected_at[x], ++shown)
     text += ", " + std::to_string(x);
-  if (arrays.SelectedAt[1] == 1) text += ")";
+  if (arrays.selected_at[1] == 1) text += ")";
   return text;
 }
 
@@ -173,7 +173,8 @@ class ExpectedImages {
     console_.Script(" " + std::to_string(N) + "\r" + std::to_string(m) + "\r1\r");
     SetUpGraphics(explorer_);
     const GraphicsScreen& screen = state_.screen;
-    state_.mapping = FitCircle(screen.MaxX, screen.MaxY, screen.AspectRatio, screen.CircleMargin);
+    state_.mapping =
+        FitCircle(screen.max_x, screen.max_y, screen.aspect_ratio, screen.circle_margin);
   }
 
   // The elimination and picture of (N, m, f) and the presentation before

@@ -42,8 +42,8 @@ cirvel::TextPermutation permutation;
 
 void BM_KnuthEliminate(benchmark::State& state) {
   for (auto _ : state) {
-    cirvel::KnuthEliminate(LargestN, LargestM, 1, permutation.ObjectAt.data(),
-                           permutation.SelectedAt.data(),
+    cirvel::KnuthEliminate(LargestN, LargestM, 1, permutation.object_at.data(),
+                           permutation.selected_at.data(),
                            [](int k, int i) { benchmark::DoNotOptimize(k + i); });
   }
   SetTimePerStep(state, LargestSteps);
@@ -62,7 +62,7 @@ const bool KnuthUnitsRegistered = [] {
         [unit](benchmark::State& state) {
           for (auto _ : state) {
             cirvel::KnuthEliminate(
-                LargestN, LargestM, 1, permutation.ObjectAt.data(), permutation.SelectedAt.data(),
+                LargestN, LargestM, 1, permutation.object_at.data(), permutation.selected_at.data(),
                 [](int k, int i) { benchmark::DoNotOptimize(k + i); }, *unit);
           }
           SetTimePerStep(state, LargestSteps);

@@ -53,7 +53,7 @@ void BM_EachTripleFromStart(benchmark::State& state) {
       cirvel::SearchTriple(engine, problem, search, bench.dialogue);
       cirvel::StepToNextTriple(problem);
     }
-    benchmark::DoNotOptimize(search.BestFixedCount);
+    benchmark::DoNotOptimize(search.best_fixed_count);
   }
   state.counters["triples_per_second"] =
       benchmark::Counter(static_cast<double>(triples) * static_cast<double>(state.iterations()),
@@ -84,7 +84,7 @@ void WholeNByRotation(benchmark::State& state, cirvel::Dialogue& dialogue) {
     do {
       cirvel::SearchTriple(engine, problem, search, dialogue);
     } while (cirvel::StepToNextTriple(problem) && problem.n == n);
-    benchmark::DoNotOptimize(search.BestFixedCount);
+    benchmark::DoNotOptimize(search.best_fixed_count);
   }
   CountTriples(state, n);
 }
@@ -136,7 +136,7 @@ void BM_WholeNByEachTripleSampled(benchmark::State& state) {
         cirvel::SearchTriple(engine, problem, search, bench.dialogue);
       }
     }
-    benchmark::DoNotOptimize(search.BestFixedCount);
+    benchmark::DoNotOptimize(search.best_fixed_count);
   }
   const double sample = SampledM * SampledF;
   state.counters["triples_per_second"] = benchmark::Counter(
@@ -161,7 +161,7 @@ void BM_LastNSingleThreadedOnTerminal(benchmark::State& state) {
     cirvel::Problem problem{16000, 2, 1};
     cirvel::SearchState search;
     cirvel::Search(engine, problem, search, TerminalDialogue());
-    benchmark::DoNotOptimize(search.BestFixedCount);
+    benchmark::DoNotOptimize(search.best_fixed_count);
   }
   CountTriples(state, 16000);
 }
@@ -174,7 +174,7 @@ void BM_LastNInParallelOnTerminal(benchmark::State& state) {
     cirvel::Problem problem{16000, 2, 1};
     cirvel::SearchState search;
     cirvel::Search(engine, problem, search, TerminalDialogue());
-    benchmark::DoNotOptimize(search.BestFixedCount);
+    benchmark::DoNotOptimize(search.best_fixed_count);
   }
   CountTriples(state, 16000);
   state.SetLabel(std::to_string(threads) + " threads");

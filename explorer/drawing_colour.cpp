@@ -9,7 +9,7 @@ namespace cirvel::graphics {
 
 int SetDrawColour(Graph& graph, const PaletteType& palette, std::uint8_t colour) {
   // A palette of no entries would divide by zero; it folds like one entry.
-  int folded = colour % std::max<int>(palette.Size, 1);
+  int folded = colour % std::max<int>(palette.size, 1);
   if (folded == 0) folded = 1;
   graph.SetColor(folded);
   return folded;

@@ -18,7 +18,7 @@ namespace {
 void FitScreen(Explorer& explorer) {
   const GraphicsScreen& screen = explorer.state.screen;
   explorer.state.mapping =
-      FitCircle(screen.MaxX, screen.MaxY, screen.AspectRatio, screen.CircleMargin);
+      FitCircle(screen.max_x, screen.max_y, screen.aspect_ratio, screen.circle_margin);
 }
 
 // A terminal's screen may change its size at any time: the measurements
@@ -27,10 +27,10 @@ void FitScreen(Explorer& explorer) {
 void FollowScreen(Explorer& explorer) {
   const GraphicsScreen& screen = explorer.state.screen;
   graphics::Graph& graph = explorer.graph;
-  std::uint16_t Xasp = 0, Yasp = 0;
-  graph.GetAspectRatio(Xasp, Yasp);
-  if (graph.GetMaxX() == screen.MaxX && graph.GetMaxY() == screen.MaxY && Xasp == screen.Xasp &&
-      Yasp == screen.Yasp)
+  std::uint16_t xasp = 0, yasp = 0;
+  graph.GetAspectRatio(xasp, yasp);
+  if (graph.GetMaxX() == screen.max_x && graph.GetMaxY() == screen.max_y && xasp == screen.xasp &&
+      yasp == screen.yasp)
     return;
   MeasureScreen(graph, explorer.state.screen);
   FitScreen(explorer);

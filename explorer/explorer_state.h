@@ -22,15 +22,15 @@ class KeyPress;
 
 // The device and the screen as the set-up dialogue found them.
 struct GraphicsScreen {
-  std::int16_t DeviceNumber = 0;  // 0 asks for detection; negative after a failure
-  std::int16_t ModeNumber = 0;
-  std::uint16_t MaxX = 0, MaxY = 0;
-  std::uint16_t Xasp = 0, Yasp = 0;
-  double AspectRatio = 1.0;  // pixel height in pixel widths: Yasp / Xasp
-  graphics::PaletteType Palette;
-  std::int16_t CharHeight = 0;
-  std::int16_t LinePitch = 0;  // row distance of text lines on the picture
-  double CircleMargin = 0.0;   // four text lines, in pixel widths
+  std::int16_t device_number = 0;  // 0 asks for detection; negative after a failure
+  std::int16_t mode_number = 0;
+  std::uint16_t max_x = 0, max_y = 0;
+  std::uint16_t xasp = 0, yasp = 0;
+  double aspect_ratio = 1.0;  // pixel height in pixel widths: yasp / xasp
+  graphics::PaletteType palette;
+  std::int16_t char_height = 0;
+  std::int16_t line_pitch = 0;  // row distance of text lines on the picture
+  double circle_margin = 0.0;   // four text lines, in pixel widths
 };
 
 struct ExplorerState {

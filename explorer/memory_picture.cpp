@@ -29,7 +29,7 @@ graphics::Framebuffer DrawOnMemoryDevice(const ExplorerProgram& program,
                "\r");
   SetUpGraphics(explorer);
   const GraphicsScreen& screen = state.screen;
-  state.mapping = FitCircle(screen.MaxX, screen.MaxY, screen.AspectRatio, screen.CircleMargin);
+  state.mapping = FitCircle(screen.max_x, screen.max_y, screen.aspect_ratio, screen.circle_margin);
   RunElimination(state.problem, arrays, ExplorerElimination, dialogue);
   // The key that ends the picture once it is drawn.
   console.Give("x");

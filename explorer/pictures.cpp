@@ -48,19 +48,19 @@ enum class Chords { Selections, Orbits };
 // m and f. Filled with the very sines and cosines P would compute.
 struct ObjectPoints {
   int n = 0;
-  double AngleStep = 0;
+  double angle_step = 0;
   std::array<WorldPoint, GraphicsCapacity + 1> at;
 };
 ObjectPoints Points;
 
-void FillObjectPoints(int n, double AngleStep) {
-  if (Points.n == n && Points.AngleStep == AngleStep) return;
+void FillObjectPoints(int n, double angle_step) {
+  if (Points.n == n && Points.angle_step == angle_step) return;
   for (int j = 1; j <= n; ++j) {
-    const double angle = j * AngleStep;
+    const double angle = j * angle_step;
     Points.at[j] = {std::sin(angle), std::cos(angle)};
   }
   Points.n = n;
-  Points.AngleStep = AngleStep;
+  Points.angle_step = angle_step;
 }
 
 class Picture {
@@ -72,8 +72,8 @@ class Picture {
         screen_(explorer.state.screen),
         mapping_(explorer.state.mapping),
         problem_(explorer.state.problem),
-        ObjectAt(explorer.arrays.ObjectAt.data()),
-        SelectedAt(explorer.arrays.SelectedAt.data()) {}
+        object_at_(explorer.arrays.object_at.data()),
+        selected_at_(explorer.arrays.selected_at.data()) {}
 
   std::optional<KeyPress> Draw(Chords chords, std::string_view title) {
     if (console_.KeyWaiting()) return std::nullopt;
@@ -83,11 +83,11 @@ class Picture {
 
   // Everything but the key that ends the picture.
   void DrawWhole(Chords chords, std::string_view title) {
-    const std::string_view suffix = explorer_.arrays.FixedCount == 1 ? "" : "s";
+    const std::string_view suffix = explorer_.arrays.fixed_count == 1 ? "" : "s";
     graph_.ClearViewPort();
     graph_.SetLineStyle(graphics::NormWidth);
-    geometry_ = PictureGeometryFor(mapping_.ScaleY, screen_.LinePitch, problem_.n);
-    FillObjectPoints(problem_.n, geometry_.AngleStep);
+    geometry_ = PictureGeometryFor(mapping_.scale_y, screen_.line_pitch, problem_.n);
+    FillObjectPoints(problem_.n, geometry_.angle_step);
     WriteTextBlock(title, suffix);
     DrawCircle();
     DrawTicks();
@@ -95,11 +95,11 @@ class Picture {
     // Cirvel4 joins each selection to the next one; Cirvel5 each object to
     // its place in the new circle.
     if (chords == Chords::Selections) {
-      DrawChords([this](int k) { return ChordEnds{ObjectAt[k - 1], ObjectAt[k]}; }, 2);
+      DrawChords([this](int k) { return ChordEnds{object_at_[k - 1], object_at_[k]}; }, 2);
     } else {
       DrawChords(
           [this](int j) {
-            return ChordEnds{static_cast<std::int16_t>(j), SelectedAt[j]};
+            return ChordEnds{static_cast<std::int16_t>(j), selected_at_[j]};
           },
           1);
     }
@@ -116,14 +116,14 @@ class Picture {
   // key typed early still leaves one step of every later loop on screen.
   bool Stop(int step) { return step == problem_.n || console_.KeyWaiting(); }
 
-  // Object n at the top, numbered clockwise: (sin(j AngleStep), cos(j AngleStep)).
+  // Object n at the top, numbered clockwise: (sin(j angle_step), cos(j angle_step)).
   static WorldPoint P(int j) { return Points.at[j]; }
   int X(double x) const { return MapX(mapping_, x); }
   int Y(double y) const { return MapY(mapping_, y); }
   void MoveTo(WorldPoint p) { graph_.MoveTo(X(p.x), Y(p.y)); }
   void LineTo(WorldPoint p) { graph_.LineTo(X(p.x), Y(p.y)); }
   void SetDrawColour(std::uint8_t colour) {
-    graphics::SetDrawColour(graph_, screen_.Palette, colour);
+    graphics::SetDrawColour(graph_, screen_.palette, colour);
   }
 
   void WriteLine(int row, std::string_view text) {
@@ -132,7 +132,7 @@ class Picture {
   }
 
   void WriteTextBlock(std::string_view title, std::string_view suffix) {
-    const int pitch = screen_.LinePitch;
+    const int pitch = screen_.line_pitch;
     SetDrawColour(Colour::Yellow);
     WriteLine(1, title);
     WriteLine(pitch, "Type arrow keys to change m and f");
@@ -144,8 +144,8 @@ class Picture {
               "n = " + DecimalText(problem_.n) + ", m = " + DecimalText(problem_.m) + ",");
     WriteLine(7 * pitch, "f = " + DecimalText(problem_.f));
     WriteLine(8 * pitch,
-              DecimalText(explorer_.arrays.FixedCount) + " fixed point" + std::string(suffix));
-    WriteLine(9 * pitch, "# " + DecimalText(ObjectAt[problem_.n]) + " last");
+              DecimalText(explorer_.arrays.fixed_count) + " fixed point" + std::string(suffix));
+    WriteLine(9 * pitch, "# " + DecimalText(object_at_[problem_.n]) + " last");
   }
 
   void DrawCircle() {
@@ -154,24 +154,25 @@ class Picture {
     graph_.MoveTo(cx, cy);
     graph_.LineTo(cx, cy);
     graph_.Circle(cx, cy, 10);
-    const double radius = -mapping_.ScaleY * mapping_.CircleRadius * screen_.AspectRatio;
+    const double radius = -mapping_.scale_y * mapping_.circle_radius * screen_.aspect_ratio;
     graph_.Circle(cx, cy, static_cast<int>(std::nearbyint(radius)));
   }
 
   void DrawTicks() {
     const std::int16_t n = problem_.n;
-    const std::int16_t LabelStep = geometry_.LabelStep;
+    const std::int16_t label_step = geometry_.label_step;
     for (int k = 1; k <= n; ++k) {
       const WorldPoint p = P(k);
-      const bool labelled = k % LabelStep == 0;
-      const double r = labelled || k == n ? geometry_.LongTickRadius : geometry_.ShortTickRadius;
+      const bool labelled = k % label_step == 0;
+      const double r =
+          labelled || k == n ? geometry_.long_tick_radius : geometry_.short_tick_radius;
       MoveTo(p);
       LineTo({r * p.x, r * p.y});
       if (labelled) {
         const std::string label = DecimalText(k);
         // Both halvings truncate, as the label box is placed by its corner.
-        graph_.MoveTo(X(geometry_.LabelRadius * p.x) - graph_.TextWidth(label) / 2,
-                      Y(geometry_.LabelRadius * p.y) - screen_.CharHeight / 2);
+        graph_.MoveTo(X(geometry_.label_radius * p.x) - graph_.TextWidth(label) / 2,
+                      Y(geometry_.label_radius * p.y) - screen_.char_height / 2);
         graph_.SetTextYields(true);
         graph_.OutText(label);
         graph_.SetTextYields(false);
@@ -182,8 +183,8 @@ class Picture {
 
   void DrawNLabel() {
     SetDrawColour(Colour::Yellow);
-    graph_.MoveTo(X(0), Y(mapping_.CircleRadius));
-    graph_.MoveRel(2, -screen_.LinePitch - 3);
+    graph_.MoveTo(X(0), Y(mapping_.circle_radius));
+    graph_.MoveRel(2, -screen_.line_pitch - 3);
     graph_.SetTextYields(true);
     graph_.OutText("n");
     graph_.SetTextYields(false);
@@ -218,7 +219,7 @@ class Picture {
   void DrawFixedElements() {
     SetDrawColour(Colour::White);
     for (int j = 1; j <= problem_.n; ++j) {
-      if (SelectedAt[j] == j) {
+      if (selected_at_[j] == j) {
         const WorldPoint p = P(j);
         MoveTo(p);
         LineTo(p);
@@ -233,8 +234,8 @@ class Picture {
   const GraphicsScreen& screen_;
   const ScreenMapping& mapping_;
   const Problem& problem_;
-  const std::int16_t* ObjectAt;
-  std::int16_t* SelectedAt;
+  const std::int16_t* object_at_;
+  std::int16_t* selected_at_;
 
   PictureGeometry geometry_;
 };
@@ -249,15 +250,15 @@ std::int16_t LabelStepFor(std::int16_t n) {
   return LabelSteps[std::size(LabelSteps) - 1];
 }
 
-PictureGeometry PictureGeometryFor(double ScaleY, std::int16_t LinePitch, std::int16_t n) {
-  const long double scale_y = ScaleY;
-  const long double pitch = LinePitch;
+PictureGeometry PictureGeometryFor(double scale_y, std::int16_t line_pitch, std::int16_t n) {
+  const long double scale = scale_y;
+  const long double pitch = line_pitch;
   PictureGeometry geometry;
-  geometry.AngleStep = static_cast<double>(FullTurn / n);
-  geometry.ShortTickRadius = static_cast<double>((scale_y - ShortTickFactor * pitch) / scale_y);
-  geometry.LongTickRadius = static_cast<double>((scale_y - LongTickFactor * pitch) / scale_y);
-  geometry.LabelRadius = static_cast<double>((scale_y - LabelFactor * pitch) / scale_y);
-  geometry.LabelStep = LabelStepFor(n);
+  geometry.angle_step = static_cast<double>(FullTurn / n);
+  geometry.short_tick_radius = static_cast<double>((scale - ShortTickFactor * pitch) / scale);
+  geometry.long_tick_radius = static_cast<double>((scale - LongTickFactor * pitch) / scale);
+  geometry.label_radius = static_cast<double>((scale - LabelFactor * pitch) / scale);
+  geometry.label_step = LabelStepFor(n);
   return geometry;
 }
 
@@ -281,18 +282,18 @@ void DrawCycles(Explorer& explorer) {
   graphics::Graph& graph = explorer.graph;
   const GraphicsScreen& screen = explorer.state.screen;
   const int n = explorer.state.problem.n;
-  const std::int16_t* SelectedAt = explorer.arrays.SelectedAt.data();
+  const std::int16_t* selected_at = explorer.arrays.selected_at.data();
   // GetX is a signed column; a cycle that runs past the edge ends the line.
   const auto past_edge = [&] {
-    return static_cast<int>(graph.GetX()) > static_cast<int>(screen.MaxX);
+    return static_cast<int>(graph.GetX()) > static_cast<int>(screen.max_x);
   };
 
-  graphics::SetDrawColour(graph, screen.Palette, Colour::Yellow);
-  graph.MoveTo(10, screen.MaxY + 3 - 2 * screen.LinePitch);
+  graphics::SetDrawColour(graph, screen.palette, Colour::Yellow);
+  graph.MoveTo(10, screen.max_y + 3 - 2 * screen.line_pitch);
   graph.OutText(PictureTexts::CyclesTitle);
-  graph.MoveTo(10, screen.MaxY + 3 - screen.LinePitch);
+  graph.MoveTo(10, screen.max_y + 3 - screen.line_pitch);
 
-  CycleWalk walk(n, SelectedAt);
+  CycleWalk walk(n, selected_at);
   for (int x = walk.Next(); x != 0; x = walk.Next()) {
     if (walk.StartsCycle()) graph.OutText("(");
     graph.OutText(DecimalText(x));

@@ -20,7 +20,7 @@ class KeyPress;
 // the next one selected.
 std::optional<KeyPress> DrawSolution(Explorer& explorer);
 
-// Cirvel5: the orbits, a chord from every object j to SelectedAt[j].
+// Cirvel5: the orbits, a chord from every object j to selected_at[j].
 std::optional<KeyPress> DrawOrbits(Explorer& explorer);
 
 // The picture of Cirvel4 or Cirvel5 alone, drawn in full on the screen as
@@ -29,20 +29,20 @@ std::optional<KeyPress> DrawOrbits(Explorer& explorer);
 void RedrawSolution(Explorer& explorer);
 void RedrawOrbits(Explorer& explorer);
 
-// The cyclic notation of i -> SelectedAt[i] on the bottom line, cut where
-// it passes the right edge. Reads SelectedAt only: the picture can be
+// The cyclic notation of i -> selected_at[i] on the bottom line, cut where
+// it passes the right edge. Reads selected_at only: the picture can be
 // drawn again from the same arrays.
 void DrawCycles(Explorer& explorer);
 
 // The values one picture of n objects is drawn with. A radius
-// (ScaleY - a * LinePitch) / ScaleY lies a * LinePitch rows beyond the
+// (scale_y - a * line_pitch) / scale_y lies a * line_pitch rows beyond the
 // circle, measured vertically.
 struct PictureGeometry {
-  double AngleStep = 0;  // 2 pi / n
-  double ShortTickRadius = 0, LongTickRadius = 0, LabelRadius = 0;
-  std::int16_t LabelStep = 1;  // every LabelStep-th object is labelled
+  double angle_step = 0;  // 2 pi / n
+  double short_tick_radius = 0, long_tick_radius = 0, label_radius = 0;
+  std::int16_t label_step = 1;  // every label_step-th object is labelled
 };
-PictureGeometry PictureGeometryFor(double ScaleY, std::int16_t LinePitch, std::int16_t n);
+PictureGeometry PictureGeometryFor(double scale_y, std::int16_t line_pitch, std::int16_t n);
 
 // The first of 1, 2, 5, 10, ..., 500 not smaller than n div 50, so that
 // at most about 50 labels stand around the circle.

@@ -15,39 +15,39 @@ std::int16_t RoundToScreen(double value) {
 }  // namespace
 
 std::int16_t MapX(const ScreenMapping& mapping, double x) {
-  return RoundToScreen((x - mapping.WorldX0) * mapping.ScaleX + mapping.ScreenX0);
+  return RoundToScreen((x - mapping.world_x0) * mapping.scale_x + mapping.screen_x0);
 }
 
 std::int16_t MapY(const ScreenMapping& mapping, double y) {
-  return RoundToScreen((y - mapping.WorldY0) * mapping.ScaleY + mapping.ScreenY0);
+  return RoundToScreen((y - mapping.world_y0) * mapping.scale_y + mapping.screen_y0);
 }
 
-ScreenMapping FitCircle(std::uint16_t MaxX, std::uint16_t MaxY, double AspectRatio,
-                        double CircleMargin) {
+ScreenMapping FitCircle(std::uint16_t max_x, std::uint16_t max_y, double aspect_ratio,
+                        double circle_margin) {
   // Widths and heights count pixels, one more than the largest coordinate;
   // halving them keeps the half of an odd count.
-  const double width = static_cast<double>(MaxX) + 1.0;
-  const double height = static_cast<double>(MaxY) + 1.0;
+  const double width = static_cast<double>(max_x) + 1.0;
+  const double height = static_cast<double>(max_y) + 1.0;
 
   ScreenMapping mapping;
-  mapping.CircleRadius = 1.0;
-  mapping.ScaleX = (width - 2.0 * CircleMargin) / (2.0 * mapping.CircleRadius);
-  mapping.WorldX0 = -mapping.CircleRadius;
-  mapping.ScreenX0 = CircleMargin;
-  mapping.ScaleY = -mapping.ScaleX / AspectRatio;
-  mapping.WorldY0 = 0.0;
-  mapping.ScreenY0 = height / 2.0;
+  mapping.circle_radius = 1.0;
+  mapping.scale_x = (width - 2.0 * circle_margin) / (2.0 * mapping.circle_radius);
+  mapping.world_x0 = -mapping.circle_radius;
+  mapping.screen_x0 = circle_margin;
+  mapping.scale_y = -mapping.scale_x / aspect_ratio;
+  mapping.world_y0 = 0.0;
+  mapping.screen_y0 = height / 2.0;
 
   // The free space above the circle is judged on the row it is drawn at.
-  const std::int16_t top = MapY(mapping, mapping.CircleRadius);
-  if (top * AspectRatio >= CircleMargin) return mapping;
+  const std::int16_t top = MapY(mapping, mapping.circle_radius);
+  if (top * aspect_ratio >= circle_margin) return mapping;
 
-  mapping.ScaleY = -(height - 2.0 * CircleMargin / AspectRatio) / (2.0 * mapping.CircleRadius);
-  mapping.WorldY0 = mapping.CircleRadius;
-  mapping.ScreenY0 = CircleMargin / AspectRatio;
-  mapping.ScaleX = -mapping.ScaleY * AspectRatio;
-  mapping.WorldX0 = 0.0;
-  mapping.ScreenX0 = width / 2.0;
+  mapping.scale_y = -(height - 2.0 * circle_margin / aspect_ratio) / (2.0 * mapping.circle_radius);
+  mapping.world_y0 = mapping.circle_radius;
+  mapping.screen_y0 = circle_margin / aspect_ratio;
+  mapping.scale_x = -mapping.scale_y * aspect_ratio;
+  mapping.world_x0 = 0.0;
+  mapping.screen_x0 = width / 2.0;
   return mapping;
 }
 

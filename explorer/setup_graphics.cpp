@@ -17,45 +17,45 @@
 namespace cirvel {
 
 void MeasureScreen(graphics::Graph& graph, GraphicsScreen& screen) {
-  screen.MaxX = graph.GetMaxX();
-  screen.MaxY = graph.GetMaxY();
-  graph.GetAspectRatio(screen.Xasp, screen.Yasp);
-  screen.AspectRatio = static_cast<double>(screen.Yasp) / static_cast<double>(screen.Xasp);
-  graph.GetPalette(screen.Palette);
+  screen.max_x = graph.GetMaxX();
+  screen.max_y = graph.GetMaxY();
+  graph.GetAspectRatio(screen.xasp, screen.yasp);
+  screen.aspect_ratio = static_cast<double>(screen.yasp) / static_cast<double>(screen.xasp);
+  graph.GetPalette(screen.palette);
   // Colours are folded modulo the size, so fewer than two entries would
   // leave nothing to draw with but the background.
-  if (screen.Palette.Size < 2) screen.Palette.Size = 2;
-  screen.CharHeight = static_cast<std::int16_t>(graph.TextHeight("M"));
-  screen.LinePitch = static_cast<std::int16_t>(screen.CharHeight + 3);
-  screen.CircleMargin = 4 * screen.LinePitch * screen.AspectRatio;
+  if (screen.palette.size < 2) screen.palette.size = 2;
+  screen.char_height = static_cast<std::int16_t>(graph.TextHeight("M"));
+  screen.line_pitch = static_cast<std::int16_t>(screen.char_height + 3);
+  screen.circle_margin = 4 * screen.line_pitch * screen.aspect_ratio;
 }
 
 namespace {
 
 void WriteDeviceReport(Console& console, const GraphicsScreen& screen) {
   console.WriteText("Device, Mode, MaxX, MaxY = ");
-  console.WriteNumber(screen.DeviceNumber);
+  console.WriteNumber(screen.device_number);
   console.WriteChar(' ');
-  console.WriteNumber(screen.ModeNumber);
+  console.WriteNumber(screen.mode_number);
   console.WriteChar(' ');
-  console.WriteNumber(screen.MaxX);
+  console.WriteNumber(screen.max_x);
   console.WriteChar(' ');
-  console.WriteNumber(screen.MaxY);
+  console.WriteNumber(screen.max_y);
   console.EndLine();
 
   console.WriteText("Palette.Size: Colors = ");
-  console.WriteNumber(screen.Palette.Size);
+  console.WriteNumber(screen.palette.size);
   console.WriteChar(':');
   // The record holds 16 entries; a larger size cannot list more.
-  const int listed = std::min<int>(screen.Palette.Size, 16);
+  const int listed = std::min<int>(screen.palette.size, 16);
   for (int i = 0; i < listed; ++i) {
     console.WriteChar(' ');
-    console.WriteNumber(screen.Palette.Colors[i]);
+    console.WriteNumber(screen.palette.colors[i]);
   }
   console.EndLine();
 
   console.WriteText("Screen pixel aspect ratio = ");
-  console.WriteReal(screen.AspectRatio, 0, 9);
+  console.WriteReal(screen.aspect_ratio, 0, 9);
   console.EndLine();
   console.EndLine();
 }
@@ -74,18 +74,18 @@ void SetUpGraphics(Explorer& explorer) {
   Problem& problem = explorer.state.problem;
 
   ShowIntroduction(explorer);
-  screen.DeviceNumber = 0;
-  screen.ModeNumber = 0;
-  graph.InitGraph(screen.DeviceNumber, screen.ModeNumber);
-  while (screen.DeviceNumber < 0) {
+  screen.device_number = 0;
+  screen.mode_number = 0;
+  graph.InitGraph(screen.device_number, screen.mode_number);
+  while (screen.device_number < 0) {
     console.WriteText(Texts::CannotInitialize);
     console.EndLine();
     dialogue.PauseOrQuit();
-    screen.ModeNumber = 0;
-    screen.DeviceNumber = dialogue.InputInteger(Texts::PromptDevice, 0, 10, 0);
-    if (screen.DeviceNumber != 0)
-      screen.ModeNumber = dialogue.InputInteger(Texts::PromptMode, 0, 5, 0);
-    graph.InitGraph(screen.DeviceNumber, screen.ModeNumber);
+    screen.mode_number = 0;
+    screen.device_number = dialogue.InputInteger(Texts::PromptDevice, 0, 10, 0);
+    if (screen.device_number != 0)
+      screen.mode_number = dialogue.InputInteger(Texts::PromptMode, 0, 5, 0);
+    graph.InitGraph(screen.device_number, screen.mode_number);
   }
 
   MeasureScreen(graph, screen);
@@ -99,8 +99,8 @@ void SetUpGraphics(Explorer& explorer) {
   problem.f = dialogue.InputInteger(Texts::PromptF, 1, problem.n, 1);
 
   graph.SetGraphMode();
-  if (screen.Palette.Size > 8) graph.SetBkColor(1);
-  graphics::SetDrawColour(graph, screen.Palette, 14);
+  if (screen.palette.size > 8) graph.SetBkColor(1);
+  graphics::SetDrawColour(graph, screen.palette, 14);
 }
 
 void QuitGraphics(graphics::Graph& graph, Console& console) {

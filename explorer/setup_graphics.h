@@ -22,7 +22,7 @@ void ShowIntroduction(Explorer& explorer);
 void MeasureScreen(graphics::Graph& graph, GraphicsScreen& screen);
 
 // Entered on the text screen with the device closed; leaves the screen in
-// graphics mode ModeNumber with the background and drawing colours set
+// graphics mode mode_number with the background and drawing colours set
 // and n, m and f read.
 void SetUpGraphics(Explorer& explorer);
 

@@ -1,10 +1,10 @@
 // The real devices and how one is chosen.
 //
 //   device 1  desktop window (SDL2)
-//             mode 0: 640 x 350, tall pixels (Xasp 7750)   mode 1: 640 x 480
+//             mode 0: 640 x 350, tall pixels (xasp 7750)   mode 1: 640 x 480
 //             mode 2: 800 x 600     mode 3: 1024 x 768
-//             mode 4: 320 x 200, 4 colours (Xasp 8333)
-//             mode 5: 640 x 200, 2 colours (Xasp 4167)
+//             mode 4: 320 x 200, 4 colours (xasp 8333)
+//             mode 5: 640 x 200, 2 colours (xasp 4167)
 //   device 2  the terminal's pixels (sixel, kitty or iTerm2), as large as the
 //             terminal; mode 0: 16 colours, 1: 4 colours, 2: 2 colours
 //   device 3  the terminal's characters (braille dots, half blocks on the

@@ -9,7 +9,7 @@
 
 namespace cirvel {
 
-// KnuthEliminate: ObjectAt and SelectedAt exactly as Eliminate leaves them.
+// KnuthEliminate: object_at and selected_at exactly as Eliminate leaves them.
 // In the classic problem (count from object 1, remove every m-th) the k-th
 // removal is count number k·m; while D > n it counts an object counted
 // before, at count floor((m(D - n) - 1)/(m - 1)) (Knuth, The Art of
@@ -18,13 +18,13 @@ namespace cirvel {
 // Cost: n(m - 1) equation steps in all, one double division each. The
 // selections are independent, so `unit.lanes` of them run side by side on
 // the vector unit and the divisions overlap; `selected(k, i)` still runs in
-// order k = n down to 1, each time after ObjectAt[k] = i and SelectedAt[i]
+// order k = n down to 1, each time after object_at[k] = i and selected_at[i]
 // = k are stored.
 // Requires 1 <= n <= 16000, 1 <= m <= 32767, 1 <= f <= 32767.
 template <class Selected>
-void KnuthEliminate(int n, int m, int f, std::int16_t* ObjectAt, std::int16_t* SelectedAt,
+void KnuthEliminate(int n, int m, int f, std::int16_t* object_at, std::int16_t* selected_at,
                     Selected&& selected, const KnuthUnit& unit = WidestKnuthUnit()) {
-  const int Lanes = unit.lanes;
+  const int lanes = unit.lanes;
   const double real_n = n;
   const double real_m = m;
   const double m_minus_one = m - 1;
@@ -35,16 +35,16 @@ void KnuthEliminate(int n, int m, int f, std::int16_t* ObjectAt, std::int16_t* S
   // above n; it only ever meets the equation when m >= 2.
   const double idle = real_m * real_n + 1;
 
-  // ObjectAt[k] = 0 marks a selection not yet computed.
-  for (int k = 1; k <= n; ++k) ObjectAt[k] = 0;
+  // object_at[k] = 0 marks a selection not yet computed.
+  for (int k = 1; k <= n; ++k) object_at[k] = 0;
 
   auto finish = [&](int k, double D) {
     const auto x = static_cast<std::int32_t>(D);  // D is integral, so exact
     const std::int32_t t = x + shift;
     std::int32_t i = t % n;  // the sign of t, as truncating division gives
     if (i < 1) i += n;
-    ObjectAt[k] = static_cast<std::int16_t>(i);
-    SelectedAt[i] = static_cast<std::int16_t>(k);
+    object_at[k] = static_cast<std::int16_t>(i);
+    selected_at[i] = static_cast<std::int16_t>(k);
   };
 
   int next_start = n;    // the next selection to give a lane
@@ -70,14 +70,14 @@ void KnuthEliminate(int n, int m, int f, std::int16_t* ObjectAt, std::int16_t* S
     return false;
   };
   auto hand_over = [&] {
-    while (next_written >= 1 && ObjectAt[next_written] != 0) {
-      selected(next_written, static_cast<int>(ObjectAt[next_written]));
+    while (next_written >= 1 && object_at[next_written] != 0) {
+      selected(next_written, static_cast<int>(object_at[next_written]));
       --next_written;
     }
   };
 
   int busy = 0;
-  for (int w = 0; w < Lanes; ++w) busy += start(w);
+  for (int w = 0; w < lanes; ++w) busy += start(w);
   hand_over();
   while (busy > 0) {
     for (std::uint64_t done = unit.step_until_done(D, real_n, real_m, m_minus_one); done != 0;

@@ -15,14 +15,14 @@ namespace cirvel {
 // `after_selection` runs after every selection (the programs' Esc poll).
 // Requires 1 <= n <= capacity, m >= 1, f >= 1.
 template <class AfterSelection>
-void Eliminate(int n, int m, int f, std::int16_t* ObjectAt, std::int16_t* SelectedAt,
+void Eliminate(int n, int m, int f, std::int16_t* object_at, std::int16_t* selected_at,
                AfterSelection&& after_selection) {
-  for (int i = 1; i < n; ++i) SelectedAt[i] = static_cast<std::int16_t>(i + 1);
-  SelectedAt[n] = 1;
+  for (int i = 1; i < n; ++i) selected_at[i] = static_cast<std::int16_t>(i + 1);
+  selected_at[n] = 1;
   // The cursor stands just before the object selected first.
   // Links are positive, so they are read unsigned: a pointer-sized cursor
   // then makes each link step a single zero-extending load.
-  const std::uint16_t* const next = reinterpret_cast<const std::uint16_t*>(SelectedAt);
+  const std::uint16_t* const next = reinterpret_cast<const std::uint16_t*>(selected_at);
   std::size_t p = static_cast<std::size_t>(((f % n) + n - 2) % n + 1);
   int left = n;
   std::size_t y = 0;
@@ -34,19 +34,19 @@ void Eliminate(int n, int m, int f, std::int16_t* ObjectAt, std::int16_t* Select
       for (; s > 0; --s) p = next[p];
     }
     const std::size_t x = next[p];
-    ObjectAt[k] = static_cast<std::int16_t>(x);
+    object_at[k] = static_cast<std::int16_t>(x);
     y = next[x];
-    SelectedAt[x] = static_cast<std::int16_t>(k);
-    SelectedAt[p] = static_cast<std::int16_t>(y);
+    selected_at[x] = static_cast<std::int16_t>(k);
+    selected_at[p] = static_cast<std::int16_t>(y);
     after_selection();
   }
   // The last object was linked to itself, so the cursor's link overwrote
   // its selection number: restore it.
-  SelectedAt[y] = static_cast<std::int16_t>(n);
+  selected_at[y] = static_cast<std::int16_t>(n);
 }
 
-inline void Eliminate(int n, int m, int f, std::int16_t* ObjectAt, std::int16_t* SelectedAt) {
-  Eliminate(n, m, f, ObjectAt, SelectedAt, NoPoll{});
+inline void Eliminate(int n, int m, int f, std::int16_t* object_at, std::int16_t* selected_at) {
+  Eliminate(n, m, f, object_at, selected_at, NoPoll{});
 }
 
 }  // namespace cirvel

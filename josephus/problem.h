@@ -19,15 +19,15 @@ struct Problem {
 };
 
 // The two permutation arrays, indexed 1..Capacity (index 0 unused).
-// ObjectAt[k] is the object removed by the k-th selection; SelectedAt[i] the
-// selection that removed object i; while Eliminate runs, SelectedAt holds
+// object_at[k] is the object removed by the k-th selection; selected_at[i] the
+// selection that removed object i; while Eliminate runs, selected_at holds
 // the circle's successor links.
 template <std::size_t Capacity>
 struct Permutation {
   static constexpr std::int16_t N = static_cast<std::int16_t>(Capacity);
-  std::array<std::int16_t, Capacity + 1> ObjectAt{};
-  std::array<std::int16_t, Capacity + 1> SelectedAt{};
-  std::int16_t FixedCount = 0;
+  std::array<std::int16_t, Capacity + 1> object_at{};
+  std::array<std::int16_t, Capacity + 1> selected_at{};
+  std::int16_t fixed_count = 0;
 };
 
 constexpr std::size_t TextCapacity = 16000;
@@ -54,10 +54,10 @@ struct PollUnlessQuiet {
 template <class Poll>
 PollUnlessQuiet(const std::atomic<bool>*, Poll) -> PollUnlessQuiet<Poll>;
 
-// The number of k in 1..n with ObjectAt[k] = k.
-inline std::int16_t CountFixed(int n, const std::int16_t* ObjectAt) {
+// The number of k in 1..n with object_at[k] = k.
+inline std::int16_t CountFixed(int n, const std::int16_t* object_at) {
   int count = 0;
-  for (int k = 1; k <= n; ++k) count += ObjectAt[k] == k;
+  for (int k = 1; k <= n; ++k) count += object_at[k] == k;
   return static_cast<std::int16_t>(count);
 }
 

@@ -19,7 +19,7 @@ template <class Poll>
 constexpr bool IsPollUnlessQuiet<PollUnlessQuiet<Poll>> = true;
 }  // namespace rank_detail
 
-// EliminateByRank: the same ObjectAt[1..n] as Eliminate(n, m, f), the
+// EliminateByRank: the same object_at[1..n] as Eliminate(n, m, f), the
 // object of each selection found by its rank among those left instead of
 // by walking links (rank_select.h), for n <= 16384. `after_selection` runs
 // after every selection, as in Eliminate, called through a pointer from the
@@ -27,7 +27,7 @@ constexpr bool IsPollUnlessQuiet<PollUnlessQuiet<Poll>> = true;
 // without one nothing is called. `way` must run on this processor
 // (RankWayRuns).
 template <class AfterSelection>
-void EliminateByRankWith(RankWay way, int n, int m, int f, std::int16_t* ObjectAt,
+void EliminateByRankWith(RankWay way, int n, int m, int f, std::int16_t* object_at,
                          AfterSelection&& after_selection) {
   const auto out_of_line = [](auto& poll, const std::atomic<bool>* quiet) {
     using Poll = std::remove_reference_t<decltype(poll)>;
@@ -36,22 +36,22 @@ void EliminateByRankWith(RankWay way, int n, int m, int f, std::int16_t* ObjectA
   };
   using Poll = std::remove_cvref_t<AfterSelection>;
   if constexpr (std::is_same_v<Poll, NoPoll>) {
-    SelectByRank(way, n, m, f, ObjectAt);
+    SelectByRank(way, n, m, f, object_at);
   } else if constexpr (rank_detail::IsPollUnlessQuiet<Poll>) {
-    SelectByRank(way, n, m, f, ObjectAt, out_of_line(after_selection.poll, after_selection.quiet));
+    SelectByRank(way, n, m, f, object_at, out_of_line(after_selection.poll, after_selection.quiet));
   } else {
-    SelectByRank(way, n, m, f, ObjectAt, out_of_line(after_selection, &NeverQuiet));
+    SelectByRank(way, n, m, f, object_at, out_of_line(after_selection, &NeverQuiet));
   }
 }
 
 template <class AfterSelection>
-void EliminateByRank(int n, int m, int f, std::int16_t* ObjectAt,
+void EliminateByRank(int n, int m, int f, std::int16_t* object_at,
                      AfterSelection&& after_selection) {
-  EliminateByRankWith(FastestRankWay(), n, m, f, ObjectAt, after_selection);
+  EliminateByRankWith(FastestRankWay(), n, m, f, object_at, after_selection);
 }
 
-inline void EliminateByRank(int n, int m, int f, std::int16_t* ObjectAt) {
-  EliminateByRank(n, m, f, ObjectAt, NoPoll{});
+inline void EliminateByRank(int n, int m, int f, std::int16_t* object_at) {
+  EliminateByRank(n, m, f, object_at, NoPoll{});
 }
 
 // How many link steps of Eliminate cost as much as what one selection by
@@ -76,26 +76,26 @@ inline bool LinkedCircleIsCheaper(int n, int m) {
   return true;
 }
 
-// EliminateByRankInPlace: ObjectAt and SelectedAt exactly as Eliminate
+// EliminateByRankInPlace: object_at and selected_at exactly as Eliminate
 // leaves them, by rank: the selection numbers are written once every
 // selection is made.
 template <class AfterSelection>
-void EliminateByRankInPlace(int n, int m, int f, std::int16_t* ObjectAt, std::int16_t* SelectedAt,
+void EliminateByRankInPlace(int n, int m, int f, std::int16_t* object_at, std::int16_t* selected_at,
                             AfterSelection&& after_selection) {
-  EliminateByRank(n, m, f, ObjectAt, after_selection);
-  for (int k = 1; k <= n; ++k) SelectedAt[ObjectAt[k]] = static_cast<std::int16_t>(k);
+  EliminateByRank(n, m, f, object_at, after_selection);
+  for (int k = 1; k <= n; ++k) selected_at[object_at[k]] = static_cast<std::int16_t>(k);
 }
 
-// EliminateByCost: ObjectAt and SelectedAt exactly as Eliminate leaves them,
+// EliminateByCost: object_at and selected_at exactly as Eliminate leaves them,
 // by the linked circle or by rank, whichever costs less for (n, m), with
 // `after_selection` run after every selection in either case.
 template <class AfterSelection>
-void EliminateByCost(int n, int m, int f, std::int16_t* ObjectAt, std::int16_t* SelectedAt,
+void EliminateByCost(int n, int m, int f, std::int16_t* object_at, std::int16_t* selected_at,
                      AfterSelection&& after_selection) {
   if (LinkedCircleIsCheaper(n, m)) {
-    Eliminate(n, m, f, ObjectAt, SelectedAt, after_selection);
+    Eliminate(n, m, f, object_at, selected_at, after_selection);
   } else {
-    EliminateByRankInPlace(n, m, f, ObjectAt, SelectedAt, after_selection);
+    EliminateByRankInPlace(n, m, f, object_at, selected_at, after_selection);
   }
 }
 

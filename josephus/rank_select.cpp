@@ -11,8 +11,8 @@ namespace cirvel {
 namespace {
 
 struct CompiledWay {
-  void (*polled)(int n, int m, int f, std::int16_t* ObjectAt, SelectionPoll poll);
-  void (*unpolled)(int n, int m, int f, std::int16_t* ObjectAt);
+  void (*polled)(int n, int m, int f, std::int16_t* object_at, SelectionPoll poll);
+  void (*unpolled)(int n, int m, int f, std::int16_t* object_at);
 };
 
 // Indexed by RankWay. Off x86-64 only the portable way is compiled; the
@@ -59,12 +59,12 @@ RankWay FastestRankWay() {
   return fastest;
 }
 
-void SelectByRank(RankWay way, int n, int m, int f, std::int16_t* ObjectAt, SelectionPoll poll) {
-  Compiled(way).polled(n, m, f, ObjectAt, poll);
+void SelectByRank(RankWay way, int n, int m, int f, std::int16_t* object_at, SelectionPoll poll) {
+  Compiled(way).polled(n, m, f, object_at, poll);
 }
 
-void SelectByRank(RankWay way, int n, int m, int f, std::int16_t* ObjectAt) {
-  Compiled(way).unpolled(n, m, f, ObjectAt);
+void SelectByRank(RankWay way, int n, int m, int f, std::int16_t* object_at) {
+  Compiled(way).unpolled(n, m, f, object_at);
 }
 
 }  // namespace cirvel

@@ -2,7 +2,7 @@
 // statistics among the objects left, on the instruction set the processor
 // has.
 //
-// Computes: ObjectAt[1..n] exactly as Eliminate(n, m, f) leaves it, for
+// Computes: object_at[1..n] exactly as Eliminate(n, m, f) leaves it, for
 // 1 <= n <= 16384, m >= 1, f >= 1, with a poll after every selection.
 // Cost: about 70 operations a selection whatever m is, a division once
 // m - 1 is longer than the circle left, no branch that mispredicts; at
@@ -49,7 +49,7 @@ inline constexpr std::atomic<bool> NeverQuiet{false};
 
 // SelectByRank: the selections the `way` way, with `poll` after each one
 // (without it none). `way` must run on this processor (RankWayRuns).
-void SelectByRank(RankWay way, int n, int m, int f, std::int16_t* ObjectAt, SelectionPoll poll);
-void SelectByRank(RankWay way, int n, int m, int f, std::int16_t* ObjectAt);
+void SelectByRank(RankWay way, int n, int m, int f, std::int16_t* object_at, SelectionPoll poll);
+void SelectByRank(RankWay way, int n, int m, int f, std::int16_t* object_at);
 
 }  // namespace cirvel

@@ -12,14 +12,14 @@
 
 namespace cirvel::rank_detail {
 
-void SelectionsAvx512(int n, int m, int f, std::int16_t* ObjectAt, SelectionPoll poll) {
+void SelectionsAvx512(int n, int m, int f, std::int16_t* object_at, SelectionPoll poll) {
   const OutOfLinePoll after_selection{poll};
-  Avx512Kernel(n, m, f, ObjectAt, after_selection);
+  Avx512Kernel(n, m, f, object_at, after_selection);
 }
 
-void SelectionsAvx512(int n, int m, int f, std::int16_t* ObjectAt) {
+void SelectionsAvx512(int n, int m, int f, std::int16_t* object_at) {
   const NoPoll none;
-  Avx512Kernel(n, m, f, ObjectAt, none);
+  Avx512Kernel(n, m, f, object_at, none);
 }
 
 }  // namespace cirvel::rank_detail

@@ -11,14 +11,14 @@
 
 namespace cirvel::rank_detail {
 
-void SelectionsBmi2(int n, int m, int f, std::int16_t* ObjectAt, SelectionPoll poll) {
+void SelectionsBmi2(int n, int m, int f, std::int16_t* object_at, SelectionPoll poll) {
   const OutOfLinePoll after_selection{poll};
-  Bmi2Kernel(n, m, f, ObjectAt, after_selection);
+  Bmi2Kernel(n, m, f, object_at, after_selection);
 }
 
-void SelectionsBmi2(int n, int m, int f, std::int16_t* ObjectAt) {
+void SelectionsBmi2(int n, int m, int f, std::int16_t* object_at) {
   const NoPoll none;
-  Bmi2Kernel(n, m, f, ObjectAt, none);
+  Bmi2Kernel(n, m, f, object_at, none);
 }
 
 }  // namespace cirvel::rank_detail

@@ -241,7 +241,7 @@ template <RankWay Way, int Count>
 // `UsedBlocks`: the blocks compared, of which the objects fill no more than
 // the first ones; the others are never reached.
 template <RankWay Way, class AfterSelection, int UsedBlocks = Blocks>
-[[gnu::always_inline]] inline void Selections(int n, int m, int f, std::int16_t* ObjectAt,
+[[gnu::always_inline]] inline void Selections(int n, int m, int f, std::int16_t* object_at,
                                               AfterSelection& after_selection) {
   Scratch s;
   FillScratch(s, n);
@@ -280,41 +280,41 @@ template <RankWay Way, class AfterSelection, int UsedBlocks = Blocks>
     bits ^= selected;
     const int bit = __builtin_ctzll(selected);
 #endif
-    ObjectAt[k] = static_cast<std::int16_t>(BlockSize * block + 64 * word + bit + 1);
+    object_at[k] = static_cast<std::int16_t>(BlockSize * block + 64 * word + bit + 1);
     after_selection();
   }
 }
 
 template <class AfterSelection>
-void PortableKernel(int n, int m, int f, std::int16_t* ObjectAt, AfterSelection& after_selection) {
+void PortableKernel(int n, int m, int f, std::int16_t* object_at, AfterSelection& after_selection) {
 #ifdef CIRVEL_RANK_WASM
   // Without the bit deposit the block's search is a good part of each
   // selection: only the blocks that hold objects are compared, a vector of
   // counts for 4096 objects, two for 8192.
   if (n <= Capacity / 4) {
-    Selections<RankWay::Portable, AfterSelection, Blocks / 4>(n, m, f, ObjectAt, after_selection);
+    Selections<RankWay::Portable, AfterSelection, Blocks / 4>(n, m, f, object_at, after_selection);
     return;
   }
   if (n <= Capacity / 2) {
-    Selections<RankWay::Portable, AfterSelection, Blocks / 2>(n, m, f, ObjectAt, after_selection);
+    Selections<RankWay::Portable, AfterSelection, Blocks / 2>(n, m, f, object_at, after_selection);
     return;
   }
 #endif
-  Selections<RankWay::Portable>(n, m, f, ObjectAt, after_selection);
+  Selections<RankWay::Portable>(n, m, f, object_at, after_selection);
 }
 
 #ifdef CIRVEL_RANK_X86
 template <class AfterSelection>
-[[gnu::target("bmi2")]] void Bmi2Kernel(int n, int m, int f, std::int16_t* ObjectAt,
+[[gnu::target("bmi2")]] void Bmi2Kernel(int n, int m, int f, std::int16_t* object_at,
                                         AfterSelection& after_selection) {
-  Selections<RankWay::Bmi2>(n, m, f, ObjectAt, after_selection);
+  Selections<RankWay::Bmi2>(n, m, f, object_at, after_selection);
 }
 
 template <class AfterSelection>
 [[gnu::target("avx512bw,avx512vl,bmi2")]] void Avx512Kernel(int n, int m, int f,
-                                                            std::int16_t* ObjectAt,
+                                                            std::int16_t* object_at,
                                                             AfterSelection& after_selection) {
-  Selections<RankWay::Avx512>(n, m, f, ObjectAt, after_selection);
+  Selections<RankWay::Avx512>(n, m, f, object_at, after_selection);
 }
 #endif
 
@@ -329,13 +329,13 @@ struct OutOfLinePoll {
 
 // Each way's selections, with and without the poll, compiled in its own
 // source; the x86-64 ways only there.
-void SelectionsPortable(int n, int m, int f, std::int16_t* ObjectAt, SelectionPoll poll);
-void SelectionsPortable(int n, int m, int f, std::int16_t* ObjectAt);
+void SelectionsPortable(int n, int m, int f, std::int16_t* object_at, SelectionPoll poll);
+void SelectionsPortable(int n, int m, int f, std::int16_t* object_at);
 #ifdef CIRVEL_RANK_X86
-void SelectionsBmi2(int n, int m, int f, std::int16_t* ObjectAt, SelectionPoll poll);
-void SelectionsBmi2(int n, int m, int f, std::int16_t* ObjectAt);
-void SelectionsAvx512(int n, int m, int f, std::int16_t* ObjectAt, SelectionPoll poll);
-void SelectionsAvx512(int n, int m, int f, std::int16_t* ObjectAt);
+void SelectionsBmi2(int n, int m, int f, std::int16_t* object_at, SelectionPoll poll);
+void SelectionsBmi2(int n, int m, int f, std::int16_t* object_at);
+void SelectionsAvx512(int n, int m, int f, std::int16_t* object_at, SelectionPoll poll);
+void SelectionsAvx512(int n, int m, int f, std::int16_t* object_at);
 #endif
 
 }  // namespace rank_detail

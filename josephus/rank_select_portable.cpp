@@ -9,14 +9,14 @@
 
 namespace cirvel::rank_detail {
 
-void SelectionsPortable(int n, int m, int f, std::int16_t* ObjectAt, SelectionPoll poll) {
+void SelectionsPortable(int n, int m, int f, std::int16_t* object_at, SelectionPoll poll) {
   const OutOfLinePoll after_selection{poll};
-  PortableKernel(n, m, f, ObjectAt, after_selection);
+  PortableKernel(n, m, f, object_at, after_selection);
 }
 
-void SelectionsPortable(int n, int m, int f, std::int16_t* ObjectAt) {
+void SelectionsPortable(int n, int m, int f, std::int16_t* object_at) {
   const NoPoll none;
-  PortableKernel(n, m, f, ObjectAt, none);
+  PortableKernel(n, m, f, object_at, none);
 }
 
 }  // namespace cirvel::rank_detail

@@ -74,15 +74,15 @@ LargestStepWay WidestLargestStep() {
 }  // namespace
 
 void BuildRotationTable(RotationTable& table, std::int16_t n, std::int16_t m) {
-  std::int16_t* object_at = table.ObjectAtFromFirst.data();
+  std::int16_t* object_at = table.object_at_from_first.data();
   EliminateByRank(n, m, 1, object_at);
   table.n = n;
   table.m = m;
-  table.LastFromFirst = object_at[n];
+  table.last_from_first = object_at[n];
 
   // Counting sort of 1..n by shift: counts first, then each bucket filled
   // from its end with k descending, so every bucket ends up increasing.
-  std::int32_t* start = table.ShiftStart.data();
+  std::int32_t* start = table.shift_start.data();
   for (int r = 0; r <= n; ++r) start[r] = 0;
   for (int k = 1; k <= n; ++k) {
     int shift = k - object_at[k];
@@ -94,7 +94,7 @@ void BuildRotationTable(RotationTable& table, std::int16_t n, std::int16_t m) {
   for (int k = n; k >= 1; --k) {
     int shift = k - object_at[k];
     if (shift < 0) shift += n;
-    table.FixedByShift[static_cast<std::size_t>(--start[shift])] = static_cast<std::int16_t>(k);
+    table.fixed_by_shift[static_cast<std::size_t>(--start[shift])] = static_cast<std::int16_t>(k);
   }
 }
 
@@ -102,20 +102,20 @@ RecordFacts RotatedFacts(const RotationTable& table, int f) {
   int n = table.n;
   int shift = (f - 1) % n;
   RecordFacts facts;
-  facts.FixedCount =
-      static_cast<std::int16_t>(table.ShiftStart[shift + 1] - table.ShiftStart[shift]);
-  facts.LastObject = static_cast<std::int16_t>((table.LastFromFirst + shift - 1) % n + 1);
-  facts.FirstFixed = table.FixedByShift.data() + table.ShiftStart[shift];
+  facts.fixed_count =
+      static_cast<std::int16_t>(table.shift_start[shift + 1] - table.shift_start[shift]);
+  facts.last_object = static_cast<std::int16_t>((table.last_from_first + shift - 1) % n + 1);
+  facts.first_fixed = table.fixed_by_shift.data() + table.shift_start[shift];
   return facts;
 }
 
 std::int32_t MostFixedOfShifts(const RotationTable& table, int first, int last) {
   static const LargestStepWay largest_step = WidestLargestStep();
-  return largest_step(table.ShiftStart.data() + first, last - first + 1);
+  return largest_step(table.shift_start.data() + first, last - first + 1);
 }
 
 std::int32_t MostFixedOfShifts(const RotationTable& table, int first, int last, int lanes) {
-  return LargestStepOn(lanes)(table.ShiftStart.data() + first, last - first + 1);
+  return LargestStepOn(lanes)(table.shift_start.data() + first, last - first + 1);
 }
 
 bool MostFixedLanesRun(int lanes) { return LargestStepOn(lanes) != nullptr; }

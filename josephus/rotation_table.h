@@ -19,23 +19,23 @@ namespace cirvel {
 
 // What the search tells about one triple.
 struct RecordFacts {
-  std::int16_t FixedCount = 0;
-  std::int16_t LastObject = 0;
-  // The first min(FixedCount, 100) fixed elements, in increasing order.
-  const std::int16_t* FirstFixed = nullptr;
+  std::int16_t fixed_count = 0;
+  std::int16_t last_object = 0;
+  // The first min(fixed_count, 100) fixed elements, in increasing order.
+  const std::int16_t* first_fixed = nullptr;
 };
 
 // Everything every f of one (n, m) needs for its record line.
 struct RotationTable {
   static constexpr std::size_t Capacity = TextCapacity;
 
-  std::int16_t n = 0, m = 0;       // 0: no (n, m) computed yet
-  std::int16_t LastFromFirst = 0;  // the object selected last when f = 1
-  std::array<std::int16_t, Capacity + 1> ObjectAtFromFirst{};
+  std::int16_t n = 0, m = 0;         // 0: no (n, m) computed yet
+  std::int16_t last_from_first = 0;  // the object selected last when f = 1
+  std::array<std::int16_t, Capacity + 1> object_at_from_first{};
   // The k with shift r = (k - ObjectAt_1[k]) mod n are
-  // FixedByShift[ShiftStart[r] .. ShiftStart[r + 1] - 1], in increasing order.
-  std::array<std::int32_t, Capacity + 1> ShiftStart{};
-  std::array<std::int16_t, Capacity> FixedByShift{};
+  // fixed_by_shift[shift_start[r] .. shift_start[r + 1] - 1], in increasing order.
+  std::array<std::int32_t, Capacity + 1> shift_start{};
+  std::array<std::int16_t, Capacity> fixed_by_shift{};
 };
 
 // Fills `table` for (n, m). O(n log n); nothing allocated.
@@ -47,7 +47,7 @@ RecordFacts RotatedFacts(const RotationTable& table, int f);
 
 // MostFixedOfShifts: the largest fixed count of the shifts first..last
 // (0 <= first <= last < table.n), those of the triples f = first + 1 ..
-// last + 1: the largest difference of neighbouring ShiftStart entries.
+// last + 1: the largest difference of neighbouring shift_start entries.
 // Cost: (last - first) / 16 vector steps on AVX-512, / 8 on AVX2, / 4 on
 // any x86-64; the widest unit is chosen once, when the program runs.
 std::int32_t MostFixedOfShifts(const RotationTable& table, int first, int last);

@@ -29,8 +29,8 @@ void WriteTraceLine(Console& console, int k, int i) {
 
 void KnuthEliminate(const Problem& problem, TextPermutation& permutation, Dialogue& dialogue) {
   Console& console = dialogue.console();
-  KnuthEliminate(problem.n, problem.m, problem.f, permutation.ObjectAt.data(),
-                 permutation.SelectedAt.data(), [&](int k, int i) {
+  KnuthEliminate(problem.n, problem.m, problem.f, permutation.object_at.data(),
+                 permutation.selected_at.data(), [&](int k, int i) {
                    WriteTraceLine(console, k, i);
                    if (console.KeyWaiting()) dialogue.PollEscape();
                  });

@@ -22,7 +22,7 @@ void PrintOrderTables(Console& console, const Problem& problem,
   out.Text("Execution order, when object i was selected:");
   out.EndLine();
   for (int i = 1; i <= n; ++i) {
-    out.Number(permutation.SelectedAt[i]);
+    out.Number(permutation.selected_at[i]);
     out.Char(' ');
   }
   out.EndLine();
@@ -30,7 +30,7 @@ void PrintOrderTables(Console& console, const Problem& problem,
   out.Text("Order of execution, object # selected on k'th selection:");
   out.EndLine();
   for (int k = 1; k <= n; ++k) {
-    out.Number(permutation.ObjectAt[k]);
+    out.Number(permutation.object_at[k]);
     out.Char(' ');
   }
   out.EndLine();
@@ -41,7 +41,7 @@ void PrintCycles(Console& console, const Problem& problem, const TextPermutation
   TextBlock out(console);
   out.Text("The resulting permutation expressed in cyclic notation:");
   out.EndLine();
-  CycleWalk walk(problem.n, permutation.SelectedAt.data());
+  CycleWalk walk(problem.n, permutation.selected_at.data());
   for (int x = walk.Next(); x != 0; x = walk.Next()) {
     if (walk.StartsCycle()) out.Char('(');
     out.Number(x);
@@ -53,13 +53,13 @@ void PrintCycles(Console& console, const Problem& problem, const TextPermutation
 
 void PrintFixedSummary(Dialogue& dialogue, const Problem& problem, TextPermutation& permutation) {
   const int n = problem.n;
-  const std::int16_t* const ObjectAt = permutation.ObjectAt.data();
+  const std::int16_t* const object_at = permutation.object_at.data();
   Console& console = dialogue.console();
 
   constexpr int ListedInCountLine = 5;
   std::int16_t first_fixed[ListedInCountLine] = {};
-  const int fixed = CountFixed(ObjectAt, n, first_fixed, ListedInCountLine);
-  permutation.FixedCount = static_cast<std::int16_t>(fixed);
+  const int fixed = CountFixed(object_at, n, first_fixed, ListedInCountLine);
+  permutation.fixed_count = static_cast<std::int16_t>(fixed);
   const std::string_view suffix = fixed == 1 ? "" : "s";
   const std::string_view verb = fixed == 1 ? "is" : "are";
 
@@ -71,7 +71,7 @@ void PrintFixedSummary(Dialogue& dialogue, const Problem& problem, TextPermutati
   out.Text(":");
   out.EndLine();
   for (int i = 1; i <= n; ++i) {
-    if (ObjectAt[i] != i) continue;
+    if (object_at[i] != i) continue;
     out.Number(i);
     out.Char(' ');
     if (console.KeyWaiting()) {
@@ -87,7 +87,7 @@ void PrintFixedSummary(Dialogue& dialogue, const Problem& problem, TextPermutati
 
   out.Text(FormatTripleLead(problem, true).View());
   out.Text(":  Object ");
-  out.Number(ObjectAt[n]);
+  out.Number(object_at[n]);
   out.Text(" was selected last!");
   out.EndLine();
 

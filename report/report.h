@@ -2,9 +2,9 @@
 // both directions, in cyclic notation, and a summary of its fixed elements
 // and of the object selected last.
 //
-// On entry ObjectAt[1..n] and SelectedAt[1..n] are inverse permutations of
+// On entry object_at[1..n] and selected_at[1..n] are inverse permutations of
 // 1..n, as an elimination leaves them. The report shows the mapping of
-// object i to its new position SelectedAt[i].
+// object i to its new position selected_at[i].
 #pragma once
 
 #include "josephus/problem.h"
@@ -14,16 +14,16 @@ namespace cirvel {
 class Console;
 class Dialogue;
 
-// Two titled lists of n numbers: SelectedAt[1..n], then ObjectAt[1..n].
+// Two titled lists of n numbers: selected_at[1..n], then object_at[1..n].
 void PrintOrderTables(Console& console, const Problem& problem, const TextPermutation& permutation);
 
-// The cyclic notation of i -> SelectedAt[i], in the order of CycleWalk.
+// The cyclic notation of i -> selected_at[i], in the order of CycleWalk.
 // Cost: O(n).
 void PrintCycles(Console& console, const Problem& problem, const TextPermutation& permutation);
 
 // Lists every fixed element, polling for Esc after each; then the
 // parameter line with the object selected last, and the count line with
-// the first five fixed elements. Sets FixedCount; reads only ObjectAt.
+// the first five fixed elements. Sets fixed_count; reads only object_at.
 void PrintFixedSummary(Dialogue& dialogue, const Problem& problem, TextPermutation& permutation);
 
 }  // namespace cirvel

@@ -13,7 +13,7 @@ void StartReportProgram(const ReportProgram& program, Dialogue& dialogue,
                         ReportSettings& settings) {
   dialogue.ShowStartUp(program.title, program.method_line);
   dialogue.PauseOrQuit();
-  settings.MaxDetail = dialogue.InputInteger(Texts::PromptMaxDetail, 0, TextPermutation::N, 200);
+  settings.max_detail = dialogue.InputInteger(Texts::PromptMaxDetail, 0, TextPermutation::N, 200);
 }
 
 void RunReportPass(const ReportProgram& program, Dialogue& dialogue, ReportSettings& settings,
@@ -23,7 +23,7 @@ void RunReportPass(const ReportProgram& program, Dialogue& dialogue, ReportSetti
   problem.n = dialogue.InputInteger(Texts::PromptN, 1, TextPermutation::N, 1000);
   problem.m = dialogue.InputInteger(Texts::PromptM, 1, MaxM, 2);
   problem.f = dialogue.InputInteger(Texts::PromptF, 1, MaxM, 1);
-  const bool detailed = problem.n <= settings.MaxDetail;
+  const bool detailed = problem.n <= settings.max_detail;
   if (program.engine == ReportEngine::LinkedCircle) {
     RunElimination(problem, permutation, ReportElimination, dialogue);
     if (detailed) {

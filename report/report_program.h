@@ -31,11 +31,11 @@ constexpr ReportProgram Cirvel2Program{Texts::Cirvel2Title, Texts::KnuthMethod,
 
 // What a report program keeps for the whole run besides its arrays.
 struct ReportSettings {
-  std::int16_t MaxDetail = 200;  // largest n that gets tables and cycles
+  std::int16_t max_detail = 200;  // largest n that gets tables and cycles
   Problem problem;
 };
 
-// Banner, problem, method line, a pause and the one prompt for MaxDetail.
+// Banner, problem, method line, a pause and the one prompt for max_detail.
 void StartReportProgram(const ReportProgram& program, Dialogue& dialogue, ReportSettings& settings);
 
 // One pass of the main loop: prompts for n, m and f, the elimination, the

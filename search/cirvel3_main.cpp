@@ -12,8 +12,8 @@
 namespace {
 
 struct SearchProgram {
-  cirvel::Problem Triple;
-  cirvel::SearchState Search;
+  cirvel::Problem triple;
+  cirvel::SearchState search;
 };
 
 SearchProgram Cirvel3;
@@ -25,5 +25,5 @@ int main() {
   static cirvel::Dialogue dialogue(console, [&console] { console.HaltProgram(0); });
   dialogue.ShowStartUp(cirvel::Texts::SearchTitle, cirvel::Texts::SearchMethod);
   cirvel::ParallelEngine engine{cirvel::AvailableThreads()};
-  cirvel::RunSearchLoop(engine, Cirvel3.Triple, Cirvel3.Search, dialogue);
+  cirvel::RunSearchLoop(engine, Cirvel3.triple, Cirvel3.search, dialogue);
 }

@@ -41,31 +41,31 @@ static_assert(ListedFixedLimit <= FixedList::MostListed);
 void WriteRecordLine(Console& console, const Problem& problem, const RecordFacts& facts) {
   console.WriteText(FormatTripleLead(problem, true).View());
   console.WriteText(":  ");
-  console.WriteNumber(facts.LastObject);
+  console.WriteNumber(facts.last_object);
   console.WriteText(" last!  ");
-  console.WriteNumber(facts.FixedCount);
+  console.WriteNumber(facts.fixed_count);
   console.WriteText(" fixed");
-  console.WriteText(FormatFixedList(facts.FirstFixed, facts.FixedCount, ListedFixedLimit).View());
+  console.WriteText(FormatFixedList(facts.first_fixed, facts.fixed_count, ListedFixedLimit).View());
   console.WriteChar('.');
   console.EndLine();
 }
 
 void OfferRecord(Console& console, const Problem& problem, const RecordFacts& facts,
                  SearchState& state) {
-  state.FixedCount = facts.FixedCount;
-  if (state.FixedCount < state.BestFixedCount) return;
-  state.BestFixedCount = state.FixedCount;
+  state.fixed_count = facts.fixed_count;
+  if (state.fixed_count < state.best_fixed_count) return;
+  state.best_fixed_count = state.fixed_count;
   WriteRecordLine(console, problem, facts);
 }
 
-void PrintRecord(Console& console, const Problem& problem, const std::int16_t* ObjectAt,
+void PrintRecord(Console& console, const Problem& problem, const std::int16_t* object_at,
                  SearchState& state) {
   std::int16_t first_fixed[ListedFixedLimit];
-  const int count = CountFixed(ObjectAt, problem.n, first_fixed, ListedFixedLimit);
+  const int count = CountFixed(object_at, problem.n, first_fixed, ListedFixedLimit);
   RecordFacts facts;
-  facts.FixedCount = static_cast<std::int16_t>(count);
-  facts.LastObject = ObjectAt[problem.n];
-  facts.FirstFixed = first_fixed;
+  facts.fixed_count = static_cast<std::int16_t>(count);
+  facts.last_object = object_at[problem.n];
+  facts.first_fixed = first_fixed;
   OfferRecord(console, problem, facts, state);
 }
 

@@ -27,8 +27,8 @@ constexpr int ListedFixedLimit = 100;
 constexpr int ProgressInterval = 100;
 
 struct SearchState {
-  std::int16_t FixedCount = 0;      // of the current triple
-  std::int16_t BestFixedCount = 0;  // the largest FixedCount since the search started
+  std::int16_t fixed_count = 0;       // of the current triple
+  std::int16_t best_fixed_count = 0;  // the largest fixed_count since the search started
 };
 
 // Moves to the triple after `triple`: f fastest over 1..n, then m over
@@ -56,14 +56,14 @@ class ProgressLine {
 // "n = 10,  m = 3,  f = 12 => 2:  3 last!  2 fixed:  7, 9." and a line end.
 void WriteRecordLine(Console& console, const Problem& problem, const RecordFacts& facts);
 
-// Stores the triple's FixedCount; when it reaches the best so far, raises
+// Stores the triple's fixed_count; when it reaches the best so far, raises
 // the best and writes the record line.
 void OfferRecord(Console& console, const Problem& problem, const RecordFacts& facts,
                  SearchState& state);
 
 // The record printer over a whole permutation: counts and lists the fixed
-// elements of ObjectAt[1..n] and offers the record.
-void PrintRecord(Console& console, const Problem& problem, const std::int16_t* ObjectAt,
+// elements of object_at[1..n] and offers the record.
+void PrintRecord(Console& console, const Problem& problem, const std::int16_t* object_at,
                  SearchState& state);
 
 // One triple of the sweep: its permutation, the progress line on every

@@ -19,7 +19,7 @@ void RunSearchLoop(Engine& engine, Problem& problem, SearchState& state, Dialogu
   for (;;) {
     dialogue.PauseOrQuit();
     problem = InputStartTriple(dialogue);
-    state.BestFixedCount = 0;
+    state.best_fixed_count = 0;
     Search(engine, problem, state, dialogue);
   }
 }

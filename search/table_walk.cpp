@@ -17,7 +17,7 @@ namespace {
 std::int16_t FixedCountOf(const RotationTable& table, int f) {
   // f - 1 is the shift of every f up to n.
   const int shift = f <= table.n ? f - 1 : (f - 1) % table.n;
-  return static_cast<std::int16_t>(table.ShiftStart[shift + 1] - table.ShiftStart[shift]);
+  return static_cast<std::int16_t>(table.shift_start[shift + 1] - table.shift_start[shift]);
 }
 
 }  // namespace
@@ -33,12 +33,12 @@ void WalkTable(const RotationTable& table, std::int16_t most_fixed, Problem& pro
   const int first_f = problem.f;
   auto poll = [&](int f) {
     problem.f = static_cast<std::int16_t>(f);
-    if (f > first_f) state.FixedCount = FixedCountOf(table, f - 1);
+    if (f > first_f) state.fixed_count = FixedCountOf(table, f - 1);
     polling.PollEscape();
   };
   auto offer_if_record = [&](int f) {
     const std::int16_t count = FixedCountOf(table, f);
-    if (count < state.BestFixedCount) return;
+    if (count < state.best_fixed_count) return;
     problem.f = static_cast<std::int16_t>(f);
     OfferRecord(console, problem, RotatedFacts(table, f), state);
   };
@@ -47,7 +47,7 @@ void WalkTable(const RotationTable& table, std::int16_t most_fixed, Problem& pro
     // The start's one f beyond n, alone.
     if (first_f % ProgressInterval == 0) progress.Write(console, first_f);
     if (console.KeyWaiting()) poll(first_f);
-    state.FixedCount = FixedCountOf(table, first_f);
+    state.fixed_count = FixedCountOf(table, first_f);
     offer_if_record(first_f);
     return;
   }
@@ -55,7 +55,7 @@ void WalkTable(const RotationTable& table, std::int16_t most_fixed, Problem& pro
   // so it goes from one progress line to the next: a stretch of f whose
   // counts all stay below the best (the whole table, mostly) is walked for
   // its polls alone, its counts looked at as one vector maximum, and
-  // triple.f and FixedCount are brought up to date only where anyone can
+  // triple.f and fixed_count are brought up to date only where anyone can
   // see them.
   for (int from = first_f; from <= n;) {
     const int to = std::min(n, (from / ProgressInterval + 1) * ProgressInterval - 1);
@@ -63,8 +63,8 @@ void WalkTable(const RotationTable& table, std::int16_t most_fixed, Problem& pro
       problem.f = static_cast<std::int16_t>(from);
       progress.Write(console, from);
     }
-    if (most_fixed < state.BestFixedCount ||
-        MostFixedOfShifts(table, from - 1, to - 1) < state.BestFixedCount) {
+    if (most_fixed < state.best_fixed_count ||
+        MostFixedOfShifts(table, from - 1, to - 1) < state.best_fixed_count) {
       for (int f = from; f <= to; ++f) {
         // The steps whose poll would find no key go by at once.
         f += console.PassQuietCalls(to - f + 1);
@@ -79,7 +79,7 @@ void WalkTable(const RotationTable& table, std::int16_t most_fixed, Problem& pro
     from = to + 1;
   }
   problem.f = static_cast<std::int16_t>(n);
-  state.FixedCount = FixedCountOf(table, n);
+  state.fixed_count = FixedCountOf(table, n);
 }
 
 }  // namespace cirvel

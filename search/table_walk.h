@@ -17,7 +17,7 @@ std::int16_t MostFixed(const RotationTable& table);
 
 // The triples of (table.n, table.m), from triple.f to n (or the start's one
 // f beyond n), as SearchTriple over the rotation engine walks them;
-// `most_fixed` is MostFixed(table). `polling` polls for Esc. FixedCount is
+// `most_fixed` is MostFixed(table). `polling` polls for Esc. fixed_count is
 // kept as the rotation engine leaves it wherever anyone can look: at a poll,
 // which may quit, and at the table's end, where triple.f is n (or the
 // start's f).

@@ -7,10 +7,10 @@
 
 namespace cirvel {
 
-int CountFixed(const std::int16_t* ObjectAt, int n, std::int16_t* first_fixed, int kept) {
+int CountFixed(const std::int16_t* object_at, int n, std::int16_t* first_fixed, int kept) {
   int count = 0;
   for (int i = 1; i <= n; ++i) {
-    if (ObjectAt[i] != i) continue;
+    if (object_at[i] != i) continue;
     if (count < kept) first_fixed[count] = static_cast<std::int16_t>(i);
     ++count;
   }

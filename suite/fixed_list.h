@@ -9,9 +9,9 @@
 
 namespace cirvel {
 
-// Counts the fixed elements of ObjectAt[1..n] and keeps the first `kept` of
+// Counts the fixed elements of object_at[1..n] and keeps the first `kept` of
 // them, in increasing order, in first_fixed[0..kept - 1]. Returns the count.
-int CountFixed(const std::int16_t* ObjectAt, int n, std::int16_t* first_fixed, int kept);
+int CountFixed(const std::int16_t* object_at, int n, std::int16_t* first_fixed, int kept);
 
 struct FixedList {
   // The longest list a line shows: the search's hundred.

@@ -43,8 +43,8 @@ inline auto EscapePoll(Dialogue& dialogue) {
 template <std::size_t Capacity>
 void RunElimination(const Problem& problem, Permutation<Capacity>& permutation,
                     EliminationChoice choice, Dialogue& dialogue) {
-  std::int16_t* object_at = permutation.ObjectAt.data();
-  std::int16_t* selected_at = permutation.SelectedAt.data();
+  std::int16_t* object_at = permutation.object_at.data();
+  std::int16_t* selected_at = permutation.selected_at.data();
   if (choice.poll_after_each_selection) {
     const auto poll = EscapePoll(dialogue);
     if (choice.by_cost) {
@@ -55,7 +55,7 @@ void RunElimination(const Problem& problem, Permutation<Capacity>& permutation,
   } else {
     Eliminate(problem.n, problem.m, problem.f, object_at, selected_at);
   }
-  if (choice.sets_fixed_count) permutation.FixedCount = CountFixed(problem.n, object_at);
+  if (choice.sets_fixed_count) permutation.fixed_count = CountFixed(problem.n, object_at);
 }
 
 }  // namespace cirvel

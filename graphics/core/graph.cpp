@@ -94,9 +94,9 @@ std::uint16_t Graph::GetMaxY() const {
   return device_ ? static_cast<std::uint16_t>(info_.height - 1) : 0;
 }
 
-void Graph::GetAspectRatio(std::uint16_t& Xasp, std::uint16_t& Yasp) const {
-  Xasp = info_.xasp;
-  Yasp = StandardYasp;
+void Graph::GetAspectRatio(std::uint16_t& xasp, std::uint16_t& yasp) const {
+  xasp = info_.xasp;
+  yasp = StandardYasp;
 }
 
 void Graph::GetPalette(PaletteType& palette) const { palette = info_.palette; }

@@ -47,7 +47,7 @@ class Graph {
   void InitGraph(std::int16_t& device, std::int16_t& mode);
   std::uint16_t GetMaxX() const;
   std::uint16_t GetMaxY() const;
-  void GetAspectRatio(std::uint16_t& Xasp, std::uint16_t& Yasp) const;
+  void GetAspectRatio(std::uint16_t& xasp, std::uint16_t& yasp) const;
   void GetPalette(PaletteType& palette) const;
   int TextHeight(std::string_view text) const;
   int TextWidth(std::string_view text) const;

@@ -6,23 +6,23 @@ namespace cirvel::graphics {
 
 PaletteType DefaultPalette() {
   PaletteType palette;
-  palette.Size = 16;
-  for (int i = 0; i < 16; ++i) palette.Colors[i] = static_cast<std::int8_t>(i);
+  palette.size = 16;
+  for (int i = 0; i < 16; ++i) palette.colors[i] = static_cast<std::int8_t>(i);
   return palette;
 }
 
 PaletteType FourColourPalette() {
   PaletteType palette;
-  palette.Size = 4;
+  palette.size = 4;
   const std::int8_t colours[4] = {0, 3, 5, 7};
-  std::copy(colours, colours + 4, palette.Colors);
+  std::copy(colours, colours + 4, palette.colors);
   return palette;
 }
 
 PaletteType TwoColourPalette() {
   PaletteType palette;
-  palette.Size = 2;
-  palette.Colors[1] = 15;
+  palette.size = 2;
+  palette.colors[1] = 15;
   return palette;
 }
 
@@ -34,7 +34,7 @@ std::uint32_t PcColourRgb(int colour) {
 }
 
 std::uint32_t IndexRgb(const PaletteType& palette, int index) {
-  if (index >= 0 && index < palette.Size && index < 16) return PcColourRgb(palette.Colors[index]);
+  if (index >= 0 && index < palette.size && index < 16) return PcColourRgb(palette.colors[index]);
   return PcColourRgb(index);
 }
 

@@ -6,8 +6,8 @@
 namespace cirvel::graphics {
 
 struct PaletteType {
-  std::uint8_t Size = 0;
-  std::int8_t Colors[16] = {};
+  std::uint8_t size = 0;
+  std::int8_t colors[16] = {};
 };
 
 // The 16 standard PC colours, entry i showing colour i.
@@ -23,7 +23,7 @@ std::uint32_t IndexRgb(const PaletteType& palette, int index);
 
 // The colours drawing folds into: a device reporting fewer than two
 // entries still draws in two, the way the set-up dialogue treats it.
-inline int ColourCount(const PaletteType& palette) { return palette.Size < 2 ? 2 : palette.Size; }
+inline int ColourCount(const PaletteType& palette) { return palette.size < 2 ? 2 : palette.size; }
 // A colour number folded into the palette's indexes.
 inline std::uint8_t FoldColour(int colour, const PaletteType& palette) {
   const int count = ColourCount(palette);

@@ -14,7 +14,7 @@
 // same) of width 3 is the 3 x 3 square centred on the point.
 //
 // Circles. A circle of radius r about (cx, cy) has the horizontal radius r
-// and the vertical radius ry = r * Xasp / Yasp rounded to nearest (halves
+// and the vertical radius ry = r * xasp / yasp rounded to nearest (halves
 // up). It lights, for every column offset dx in -r..r, the two pixels at
 // row offsets +-round(ry * sqrt(1 - (dx/r)^2)), and for every row offset dy
 // in -ry..ry the two pixels at column offsets +-round(r * sqrt(1 -
@@ -63,7 +63,7 @@ void PlotLine(Framebuffer& screen, int x0, int y0, int x1, int y1, std::uint8_t 
 // Cost: O(1) for a line beside the strip, else O(length of its part in it).
 void PlotLineWithin(Framebuffer& screen, int top, int bottom, int x0, int y0, int x1, int y1,
                     std::uint8_t colour, int thickness);
-// Vertical radius in rows for a radius in columns on pixels of shape Xasp / Yasp.
+// Vertical radius in rows for a radius in columns on pixels of shape xasp / yasp.
 int VerticalRadius(int radius, std::uint16_t xasp, std::uint16_t yasp);
 // Cost: O(radius + vertical radius).
 void PlotCircle(Framebuffer& screen, int cx, int cy, int radius, int vertical_radius,

@@ -25,7 +25,7 @@ constexpr std::uint8_t BrailleDot[8] = {1 << 0, 1 << 3, 1 << 1, 1 << 4,
                                         1 << 2, 1 << 5, 1 << 6, 1 << 7};
 
 int PcColourOf(const PaletteType& palette, int index) {
-  return index < palette.Size && index < 16 ? palette.Colors[index] & 15 : index & 15;
+  return index < palette.size && index < 16 ? palette.colors[index] & 15 : index & 15;
 }
 
 // The braille bits of a mask of a 2 x 4 cell's pixels in row-major order.

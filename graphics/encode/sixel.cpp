@@ -205,7 +205,7 @@ void SixelEncoder::Encode(const Framebuffer& pixels, const PaletteType& palette,
   AppendDecimal(out, width);
   out += ';';
   AppendDecimal(out, height);
-  const int colours = std::min(std::max<int>(palette.Size, 2), 16);
+  const int colours = std::min(std::max<int>(palette.size, 2), 16);
   for (int c = 0; c < colours; ++c) {
     std::uint32_t rgb = IndexRgb(palette, c);
     out += '#';

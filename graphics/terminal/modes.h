@@ -46,7 +46,7 @@ struct ImageLimit {
 void PixelDeviceSize(const TerminalAccess::Size& size, CellSize cell, int& width, int& height,
                      ImageLimit limit = {});
 
-// The character device's pixels per cell, screen size and Xasp on a
+// The character device's pixels per cell, screen size and xasp on a
 // terminal of that size.
 struct CharacterGeometry {
   int cell_width = 2, cell_height = 4;  // pixels per character cell

@@ -8,7 +8,7 @@ namespace cirvel::graphics {
 
 struct DeviceInfo;
 
-// The size, Xasp and palette of a window mode; false for no such mode.
+// The size, xasp and palette of a window mode; false for no such mode.
 bool WindowModeInfo(std::int16_t mode, DeviceInfo& info);
 
 // The whole factor by which a window of that size is enlarged on a display.

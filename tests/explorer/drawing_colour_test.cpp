@@ -26,7 +26,7 @@ TEST(SetDrawColour, FoldsTheSuitesColoursIntoEachPaletteSize) {
   graph.InitGraph(device, mode);
   for (const Case& c : cases) {
     PaletteType palette;
-    palette.Size = c.size;
+    palette.size = c.size;
     const int colours[4] = {2, 12, 14, 15};
     const int expected[4] = {c.green, c.light_red, c.yellow, c.white};
     for (int i = 0; i < 4; ++i) {

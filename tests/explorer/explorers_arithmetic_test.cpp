@@ -25,13 +25,13 @@ struct Point {
 
 struct FitCase {
   std::string name;
-  std::uint16_t MaxX, MaxY, Xasp;
+  std::uint16_t max_x, max_y, xasp;
   ScreenMapping expected;
   Point centre, right, left, top, bottom;
   friend void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
 };
 
-// An 8-row font, so LinePitch is 11 and the margin is 44 pixel heights.
+// An 8-row font, so line_pitch is 11 and the margin is 44 pixel heights.
 std::vector<FitCase> FitCases() {
   return {
       {"Vga640x480SquarePixels",
@@ -71,17 +71,17 @@ class FitCircleOnWorkedScreens : public ::testing::TestWithParam<FitCase> {};
 
 TEST_P(FitCircleOnWorkedScreens, GivesTheMappingAndTheCirclesExtremePoints) {
   const FitCase& c = GetParam();
-  const double AspectRatio = 10000.0 / c.Xasp;
-  const double CircleMargin = 4 * 11 * AspectRatio;
-  const ScreenMapping m = FitCircle(c.MaxX, c.MaxY, AspectRatio, CircleMargin);
-  EXPECT_EQ(m.CircleRadius, 1.0);
-  EXPECT_NEAR(m.ScaleX, c.expected.ScaleX, 1e-9);
-  EXPECT_NEAR(m.ScaleY, c.expected.ScaleY, 1e-9);
-  EXPECT_NEAR(m.WorldX0, c.expected.WorldX0, 1e-9);
-  EXPECT_NEAR(m.WorldY0, c.expected.WorldY0, 1e-9);
-  EXPECT_NEAR(m.ScreenX0, c.expected.ScreenX0, 1e-9);
-  EXPECT_NEAR(m.ScreenY0, c.expected.ScreenY0, 1e-9);
-  EXPECT_NEAR(m.ScaleX, -m.ScaleY * AspectRatio, 1e-9) << "the circle must be round";
+  const double aspect_ratio = 10000.0 / c.xasp;
+  const double circle_margin = 4 * 11 * aspect_ratio;
+  const ScreenMapping m = FitCircle(c.max_x, c.max_y, aspect_ratio, circle_margin);
+  EXPECT_EQ(m.circle_radius, 1.0);
+  EXPECT_NEAR(m.scale_x, c.expected.scale_x, 1e-9);
+  EXPECT_NEAR(m.scale_y, c.expected.scale_y, 1e-9);
+  EXPECT_NEAR(m.world_x0, c.expected.world_x0, 1e-9);
+  EXPECT_NEAR(m.world_y0, c.expected.world_y0, 1e-9);
+  EXPECT_NEAR(m.screen_x0, c.expected.screen_x0, 1e-9);
+  EXPECT_NEAR(m.screen_y0, c.expected.screen_y0, 1e-9);
+  EXPECT_NEAR(m.scale_x, -m.scale_y * aspect_ratio, 1e-9) << "the circle must be round";
 
   const auto at = [&](double x, double y) { return Point{MapX(m, x), MapY(m, y)}; };
   EXPECT_EQ(at(0, 0), c.centre);
@@ -96,8 +96,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, FitCircleOnWorkedScreens, ::testing::ValuesIn(
 
 TEST(MapXAndMapY, RoundExactHalvesToTheEvenNeighbour) {
   ScreenMapping m;
-  m.ScaleX = 1.0;
-  m.ScaleY = -1.0;
+  m.scale_x = 1.0;
+  m.scale_y = -1.0;
   EXPECT_EQ(MapX(m, 320.5), 320);
   EXPECT_EQ(MapX(m, 321.5), 322);
   EXPECT_EQ(MapX(m, 320.49), 320);
@@ -111,14 +111,14 @@ TEST(MapXAndMapY, RoundExactHalvesToTheEvenNeighbour) {
 TEST(FitCircleTest, KeepsTheWidthLimitedFitWhenTheTopMarginEqualsTheMargin) {
   // A square screen: the circle's top lands exactly 44 rows down.
   const ScreenMapping square = FitCircle(399, 399, 1.0, 44.0);
-  EXPECT_EQ(square.WorldX0, -1.0);
-  EXPECT_EQ(square.ScreenX0, 44.0);
+  EXPECT_EQ(square.world_x0, -1.0);
+  EXPECT_EQ(square.screen_x0, 44.0);
   EXPECT_EQ(MapY(square, 1.0), 44);
 
   // Two rows less and the top would stand at row 43: the height limits.
   const ScreenMapping shorter = FitCircle(399, 397, 1.0, 44.0);
-  EXPECT_EQ(shorter.WorldX0, 0.0);
-  EXPECT_EQ(shorter.WorldY0, 1.0);
+  EXPECT_EQ(shorter.world_x0, 0.0);
+  EXPECT_EQ(shorter.world_y0, 1.0);
   EXPECT_EQ(MapY(shorter, 1.0), 44);
   EXPECT_EQ(MapY(shorter, -1.0), 398 - 44);
 }
@@ -127,15 +127,15 @@ TEST(FitCircleTest, JudgesTheMarginOnTheRoundedTopRow) {
   // The unrounded top is row 43.5, short of the margin, but it is drawn at
   // row 44 (half to even), which is enough.
   const ScreenMapping m = FitCircle(399, 398, 1.0, 44.0);
-  EXPECT_EQ(m.WorldX0, -1.0);
-  EXPECT_EQ(m.ScreenY0, 199.5) << "(MaxY + 1) / 2 keeps its half";
+  EXPECT_EQ(m.world_x0, -1.0);
+  EXPECT_EQ(m.screen_y0, 199.5) << "(MaxY + 1) / 2 keeps its half";
   EXPECT_EQ(MapY(m, 1.0), 44);
 }
 
 TEST(FitCircleTest, KeepsTheHalfColumnOfAnOddWidthInTheHeightLimitedFit) {
   const ScreenMapping m = FitCircle(640, 479, 1.0, 44.0);
-  EXPECT_EQ(m.WorldX0, 0.0);
-  EXPECT_EQ(m.ScreenX0, 320.5);
+  EXPECT_EQ(m.world_x0, 0.0);
+  EXPECT_EQ(m.screen_x0, 320.5);
   EXPECT_EQ(MapX(m, 0.0), 320);
 }
 

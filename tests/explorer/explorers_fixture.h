@@ -45,7 +45,8 @@ class ExplorerFixture : public ::testing::Test {
                    "\r");
     SetUpGraphics(explorer);
     const GraphicsScreen& screen = state.screen;
-    state.mapping = FitCircle(screen.MaxX, screen.MaxY, screen.AspectRatio, screen.CircleMargin);
+    state.mapping =
+        FitCircle(screen.max_x, screen.max_y, screen.aspect_ratio, screen.circle_margin);
     RunElimination(state.problem, *arrays, ExplorerElimination, dialogue);
   }
 
@@ -58,19 +59,19 @@ class ExplorerFixture : public ::testing::Test {
   // Object j's point on the screen.
   ScreenPoint Object(int j) const {
     const PictureGeometry g = Geometry();
-    return At(std::sin(j * g.AngleStep), std::cos(j * g.AngleStep));
+    return At(std::sin(j * g.angle_step), std::cos(j * g.angle_step));
   }
   ScreenPoint At(double x, double y) const {
     return {MapX(state.mapping, x), MapY(state.mapping, y)};
   }
   PictureGeometry Geometry() const {
-    return PictureGeometryFor(state.mapping.ScaleY, state.screen.LinePitch, state.problem.n);
+    return PictureGeometryFor(state.mapping.scale_y, state.screen.line_pitch, state.problem.n);
   }
   // The world point a fraction t of the way from object a to object b.
   ScreenPoint Between(int a, int b, double t) const {
     const PictureGeometry g = Geometry();
-    const double ax = std::sin(a * g.AngleStep), ay = std::cos(a * g.AngleStep);
-    const double bx = std::sin(b * g.AngleStep), by = std::cos(b * g.AngleStep);
+    const double ax = std::sin(a * g.angle_step), ay = std::cos(a * g.angle_step);
+    const double bx = std::sin(b * g.angle_step), by = std::cos(b * g.angle_step);
     return At(ax + t * (bx - ax), ay + t * (by - ay));
   }
 
@@ -90,9 +91,9 @@ class ExplorerFixture : public ::testing::Test {
       text.push_back(TextAt(graph, column, y / 8));
     return text;
   }
-  std::string StatusLine(int line) const { return TextFrom(10, line * state.screen.LinePitch); }
+  std::string StatusLine(int line) const { return TextFrom(10, line * state.screen.line_pitch); }
   std::string BottomLine() const {
-    return TextFrom(10, state.screen.MaxY + 3 - state.screen.LinePitch);
+    return TextFrom(10, state.screen.max_y + 3 - state.screen.line_pitch);
   }
 
   ScriptedConsole console;

@@ -47,15 +47,15 @@ class PictureInterruption : public ExplorerFixture {
   // The text cell holding the label of object j, as the picture places it.
   char LabelAt(int j) const {
     const PictureGeometry g = Geometry();
-    const double u = std::sin(j * g.AngleStep), v = std::cos(j * g.AngleStep);
-    const int x = MapX(state.mapping, g.LabelRadius * u) - 4;
-    const int y = MapY(state.mapping, g.LabelRadius * v) - 4;
+    const double u = std::sin(j * g.angle_step), v = std::cos(j * g.angle_step);
+    const int x = MapX(state.mapping, g.label_radius * u) - 4;
+    const int y = MapY(state.mapping, g.label_radius * v) - 4;
     return TextAt(graph, x / 8, y / 8);
   }
   ScreenPoint LongTickEnd(int j) const {
     const PictureGeometry g = Geometry();
-    return At(g.LongTickRadius * std::sin(j * g.AngleStep),
-              g.LongTickRadius * std::cos(j * g.AngleStep));
+    return At(g.long_tick_radius * std::sin(j * g.angle_step),
+              g.long_tick_radius * std::cos(j * g.angle_step));
   }
 };
 
@@ -109,7 +109,7 @@ TEST_F(PictureInterruption, AKeyDuringTheTicksCutsEveryLoopAfterItsFirstStep) {
 
 TEST_F(PictureInterruption, AKeyDuringTheOrbitChordsCutsTheLaterLoopsToObjectOne) {
   program = {Texts::Cirvel5Title, DrawOrbits};
-  SetUpTriple(5, 2, 1);  // SelectedAt = 1, 5, 2, 4, 3
+  SetUpTriple(5, 2, 1);  // selected_at = 1, 5, 2, 4, 3
   // The entry test and ticks 1..4 (the last tick stops without asking),
   // then chord 1; the key arrives during chord 2.
   console.ArriveAfterPolls(6, "k");
@@ -234,8 +234,8 @@ TEST_F(SetUpDialogue, ReportsTheDetectedDeviceAndReadsTheTriple) {
   EXPECT_EQ(state.problem.n, 12);
   EXPECT_EQ(state.problem.m, 7);
   EXPECT_EQ(state.problem.f, 12);
-  EXPECT_EQ(state.screen.LinePitch, 11);
-  EXPECT_DOUBLE_EQ(state.screen.CircleMargin, 44.0);
+  EXPECT_EQ(state.screen.line_pitch, 11);
+  EXPECT_DOUBLE_EQ(state.screen.circle_margin, 44.0);
   EXPECT_TRUE(InGraphicsMode(graph));
   // The introduction is shown before detection and again before the report.
   EXPECT_EQ(std::count(console.Transcript().begin(), console.Transcript().end(), '\f'), 2);
@@ -260,8 +260,8 @@ TEST_F(SetUpDialogue, RetriesAFailedInitialisationWithTypedNumbers) {
   EXPECT_NE(t.find("Input Mode #\n  [0, 5] (ENTER => 0): ", second), std::string::npos);
   const std::vector<std::pair<std::int16_t, std::int16_t>> asked{{0, 0}, {0, 0}, {3, 1}};
   EXPECT_EQ(memory.Requests(), asked);
-  EXPECT_EQ(state.screen.DeviceNumber, 9) << "the numbers the device opened with";
-  EXPECT_EQ(state.screen.ModeNumber, 2);
+  EXPECT_EQ(state.screen.device_number, 9) << "the numbers the device opened with";
+  EXPECT_EQ(state.screen.mode_number, 2);
   EXPECT_EQ(state.problem.n, 1000);
 }
 
@@ -290,8 +290,8 @@ struct PaletteCase {
 
 graphics::PaletteType PaletteOf(std::uint8_t size, std::vector<std::int8_t> colours) {
   graphics::PaletteType palette;
-  palette.Size = size;
-  for (std::size_t i = 0; i < colours.size(); ++i) palette.Colors[i] = colours[i];
+  palette.size = size;
+  for (std::size_t i = 0; i < colours.size(); ++i) palette.colors[i] = colours[i];
   return palette;
 }
 
@@ -304,7 +304,7 @@ TEST_P(SetUpColours, ChoosesTheColoursByThePalettesSize) {
   EXPECT_TRUE(Shows(c.report + "\n")) << console.Transcript();
   EXPECT_EQ(GetColor(graph), c.drawing);
   EXPECT_EQ(GetBkColor(graph), c.background);
-  EXPECT_GE(state.screen.Palette.Size, 2);
+  EXPECT_GE(state.screen.palette.size, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(

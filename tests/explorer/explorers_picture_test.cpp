@@ -83,9 +83,9 @@ TEST_F(PictureGeometryOnVga, PlacesObjectsTicksLabelsAndTheNLabelForFourObjects)
   ExpectText(322, 30, "n", Yellow);
 
   const PictureGeometry g = Geometry();
-  EXPECT_EQ(MapY(state.mapping, g.ShortTickRadius), 38);
-  EXPECT_EQ(MapY(state.mapping, g.LongTickRadius), 29);
-  EXPECT_EQ(MapY(state.mapping, g.LabelRadius), 21);
+  EXPECT_EQ(MapY(state.mapping, g.short_tick_radius), 38);
+  EXPECT_EQ(MapY(state.mapping, g.long_tick_radius), 29);
+  EXPECT_EQ(MapY(state.mapping, g.label_radius), 21);
 
   // The main circle has radius 196: on row 140 it stands at column
   // 320 + round(sqrt(196^2 - 100^2)) = 489, and nothing is further right.
@@ -102,11 +102,11 @@ TEST_F(PictureGeometryOnVga, ShortTicksEndAtTheirRadius) {
   // Object 25 stands at the right; odd objects get short ticks, every
   // second one a long tick and a label.
   const PictureGeometry g = Geometry();
-  ASSERT_EQ(g.LabelStep, 2);
+  ASSERT_EQ(g.label_step, 2);
   EXPECT_EQ(Object(25), (ScreenPoint{516, 240}));
-  EXPECT_EQ(PixelAt(graph, MapX(state.mapping, g.ShortTickRadius), 240), Green);
-  EXPECT_EQ(PixelAt(graph, MapX(state.mapping, g.ShortTickRadius) + 1, 240), Background);
-  EXPECT_EQ(MapX(state.mapping, g.ShortTickRadius), 522);
+  EXPECT_EQ(PixelAt(graph, MapX(state.mapping, g.short_tick_radius), 240), Green);
+  EXPECT_EQ(PixelAt(graph, MapX(state.mapping, g.short_tick_radius) + 1, 240), Background);
+  EXPECT_EQ(MapX(state.mapping, g.short_tick_radius), 522);
   // Object 50 at the bottom carries a long tick.
   EXPECT_EQ(PixelAt(graph, 320, 451), Green);
 }
@@ -152,7 +152,7 @@ TEST_F(PictureGeometryOnVga, DrawsChordsArrowheadsDotsAndCircleInTheirColours) {
 
 TEST_F(PictureGeometryOnVga, OrbitsJoinEachObjectToItsNewPosition) {
   program = {Texts::Cirvel5Title, DrawOrbits};
-  SetUpTriple(5, 2, 1);  // SelectedAt = 1, 5, 2, 4, 3
+  SetUpTriple(5, 2, 1);  // selected_at = 1, 5, 2, 4, 3
   Draw(DrawOrbits);
   EXPECT_TRUE(Near(Between(5, 3, 0.475), Yellow)) << "5 -> 3";
   EXPECT_TRUE(Near(Between(3, 2, 0.475), Yellow)) << "3 -> 2";
@@ -185,7 +185,7 @@ class PictureTexts : public ExplorerFixture, public ::testing::WithParamInterfac
     EXPECT_EQ(StatusLine(4), "Home to restart");
     EXPECT_EQ(StatusLine(5), "or Esc to quit");
     for (int line = 6; line <= 9; ++line) EXPECT_EQ(StatusLine(line), c.status[line - 6]);
-    EXPECT_EQ(TextFrom(10, state.screen.MaxY + 3 - 2 * state.screen.LinePitch),
+    EXPECT_EQ(TextFrom(10, state.screen.max_y + 3 - 2 * state.screen.line_pitch),
               "Permutation in cyclic notation:");
     EXPECT_EQ(BottomLine(), c.cycles);
   }
@@ -250,14 +250,14 @@ TEST_F(CyclicNotationLine, IsCutAtTheRightEdgeForALongFirstCycle) {
   // The line starts in text column 1 of 80.
   EXPECT_EQ(BottomLine(), notation.substr(0, 79));
   // The walk stopped at the edge and changed nothing.
-  for (int k = 1; k <= 15000; ++k) ASSERT_EQ(arrays->SelectedAt[arrays->ObjectAt[k]], k) << k;
+  for (int k = 1; k <= 15000; ++k) ASSERT_EQ(arrays->selected_at[arrays->object_at[k]], k) << k;
 }
 
 // The picture reads the permutation and leaves both arrays as they were.
 TEST_F(CyclicNotationLine, WalkLeavesThePermutationAsItWas) {
   SetUpTriple(10, 2, 1);
   Draw(DrawSolution);
-  for (int k = 1; k <= 10; ++k) EXPECT_EQ(arrays->SelectedAt[arrays->ObjectAt[k]], k) << k;
+  for (int k = 1; k <= 10; ++k) EXPECT_EQ(arrays->selected_at[arrays->object_at[k]], k) << k;
 }
 
 }  // namespace

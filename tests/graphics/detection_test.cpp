@@ -304,7 +304,7 @@ TEST(DevicesByNumber, UnknownDevicesAndModesFail) {
   EXPECT_EQ(device, 2);
   PaletteType palette;
   graph.GetPalette(palette);
-  EXPECT_EQ(palette.Size, 4);
+  EXPECT_EQ(palette.size, 4);
 }
 
 }  // namespace

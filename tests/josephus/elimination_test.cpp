@@ -31,11 +31,11 @@ struct Result {
 
 Result Eliminated(int n, int m, int f) {
   static TextPermutation p;
-  Eliminate(n, m, f, p.ObjectAt.data(), p.SelectedAt.data());
+  Eliminate(n, m, f, p.object_at.data(), p.selected_at.data());
   Result r;
   for (int k = 1; k <= n; ++k) {
-    r.object_at.push_back(p.ObjectAt[k]);
-    r.selected_at.push_back(p.SelectedAt[k]);
+    r.object_at.push_back(p.object_at[k]);
+    r.selected_at.push_back(p.selected_at[k]);
   }
   return r;
 }
@@ -106,20 +106,20 @@ TEST(Eliminate, MatchesASimulationOfTheCircleAndIsItsOwnInverse) {
 
 TEST(Eliminate, LeavesEntriesAboveNUntouched) {
   static TextPermutation p;
-  p.ObjectAt[6] = -7;
-  p.SelectedAt[6] = -9;
-  Eliminate(5, 2, 1, p.ObjectAt.data(), p.SelectedAt.data());
-  EXPECT_EQ(p.ObjectAt[6], -7);
-  EXPECT_EQ(p.SelectedAt[6], -9);
+  p.object_at[6] = -7;
+  p.selected_at[6] = -9;
+  Eliminate(5, 2, 1, p.object_at.data(), p.selected_at.data());
+  EXPECT_EQ(p.object_at[6], -7);
+  EXPECT_EQ(p.selected_at[6], -9);
 }
 
 TEST(Eliminate, LargestCircleStaysInsideItsArrays) {
   static TextPermutation p;
-  Eliminate(16000, 32767, 32767, p.ObjectAt.data(), p.SelectedAt.data());
-  EXPECT_EQ(p.SelectedAt[p.ObjectAt[16000]], 16000);
+  Eliminate(16000, 32767, 32767, p.object_at.data(), p.selected_at.data());
+  EXPECT_EQ(p.selected_at[p.object_at[16000]], 16000);
   static GraphicsPermutation g;
-  Eliminate(15000, 7500, 15000, g.ObjectAt.data(), g.SelectedAt.data());
-  EXPECT_EQ(g.SelectedAt[g.ObjectAt[15000]], 15000);
+  Eliminate(15000, 7500, 15000, g.object_at.data(), g.selected_at.data());
+  EXPECT_EQ(g.selected_at[g.object_at[15000]], 15000);
 }
 
 // Each program's choice of polling and fixed counting.
@@ -138,8 +138,8 @@ TEST_F(ProgramElimination, PollsAfterEverySelectionAndQuitsOnEsc) {
                Quitted);
   // Seen after the fourth selection; PollEscape then reads it and looks once more.
   EXPECT_EQ(console.KeyWaitingCalls(), 4 + 2);
-  EXPECT_EQ(permutation.ObjectAt[4], 7);
-  EXPECT_EQ(permutation.ObjectAt[5], 0) << "no selection after the poll that saw Esc";
+  EXPECT_EQ(permutation.object_at[4], 7);
+  EXPECT_EQ(permutation.object_at[5], 0) << "no selection after the poll that saw Esc";
 }
 
 TEST_F(ProgramElimination, OtherKeysDuringTheEliminationAreConsumed) {
@@ -155,20 +155,20 @@ TEST_F(ProgramElimination, SearchDoesNotPollAndExplorerCountsFixedElements) {
   console.TypeAhead("\x1b");
   RunElimination(Problem{5, 2, 1}, permutation, SearchElimination, dialogue);
   EXPECT_EQ(console.KeyWaitingCalls(), 0);
-  EXPECT_EQ(permutation.FixedCount, 0);
+  EXPECT_EQ(permutation.fixed_count, 0);
   test::ScriptedConsole quiet;
   Dialogue explorer{quiet, [] { throw Quitted{}; }};
   RunElimination(Problem{5, 2, 1}, permutation, ExplorerElimination, explorer);
-  EXPECT_EQ(permutation.FixedCount, 2);
+  EXPECT_EQ(permutation.fixed_count, 2);
   RunElimination(Problem{7, 1, 1}, permutation, ExplorerElimination, explorer);
-  EXPECT_EQ(permutation.FixedCount, 7);
+  EXPECT_EQ(permutation.fixed_count, 7);
 }
 
 // The explorers' two methods side by side: both arrays, and at every poll
 // the selection just made, must agree.
 struct Run {
   V object_at, selected_at;
-  V selected_at_each_poll;  // ObjectAt[k] as the poll after selection k sees it
+  V selected_at_each_poll;  // object_at[k] as the poll after selection k sees it
 };
 
 template <class Method>
@@ -176,11 +176,11 @@ Run RunWith(Method method, int n, int m, int f) {
   static TextPermutation p;
   Run run;
   int k = 0;
-  method(n, m, f, p.ObjectAt.data(), p.SelectedAt.data(),
-         [&] { run.selected_at_each_poll.push_back(p.ObjectAt[++k]); });
+  method(n, m, f, p.object_at.data(), p.selected_at.data(),
+         [&] { run.selected_at_each_poll.push_back(p.object_at[++k]); });
   for (int i = 1; i <= n; ++i) {
-    run.object_at.push_back(p.ObjectAt[i]);
-    run.selected_at.push_back(p.SelectedAt[i]);
+    run.object_at.push_back(p.object_at[i]);
+    run.selected_at.push_back(p.selected_at[i]);
   }
   return run;
 }
@@ -333,7 +333,7 @@ TEST(EliminateByRank, EachWayAgreesWithTheLinkedCircleAtWordAndBlockEdges) {
 // The objects still there are counted in a Fenwick tree.
 long LinkStepsWalked(int n, int m, int f) {
   static TextPermutation p;
-  Eliminate(n, m, f, p.ObjectAt.data(), p.SelectedAt.data());
+  Eliminate(n, m, f, p.object_at.data(), p.selected_at.data());
   std::vector<int> present(n + 1, 0);
   const auto add = [&](int object, int delta) {
     for (; object <= n; object += object & -object) present[object] += delta;
@@ -346,10 +346,10 @@ long LinkStepsWalked(int n, int m, int f) {
   for (int object = 1; object <= n; ++object) add(object, 1);
   long steps = 0;
   for (int k = 1; k <= n; ++k) {
-    const int selected = p.ObjectAt[k];
+    const int selected = p.object_at[k];
     add(selected, -1);
     if (k == 1) continue;
-    const int before = p.ObjectAt[k - 1];
+    const int before = p.object_at[k - 1];
     steps += selected > before
                  ? present_up_to(selected - 1) - present_up_to(before)
                  : present_up_to(n) - present_up_to(before) + present_up_to(selected - 1);
@@ -415,7 +415,7 @@ TEST_F(ProgramElimination, ByCostPollsAsTheLinkedCircleDoes) {
     EXPECT_THROW(RunElimination(large, permutation, choice, quitting), Quitted);
     Seen seen{keys.KeyWaitingCalls(), false, {}};
     seen.keys_left = keys.KeyWaiting();
-    for (int k = 1; k <= 5000; ++k) seen.first_selections.push_back(permutation.ObjectAt[k]);
+    for (int k = 1; k <= 5000; ++k) seen.first_selections.push_back(permutation.object_at[k]);
     permutation = GraphicsPermutation{};
     return seen;
   };
@@ -442,14 +442,15 @@ TEST_F(ProgramElimination, ByCostLeavesTheArraysOfTheLinkedCircle) {
     long selections = 0;
     for (const Problem& problem : problems) {
       RunElimination(problem, by_cost, program.choice, polled);
-      Eliminate(problem.n, problem.m, problem.f, linked.ObjectAt.data(), linked.SelectedAt.data());
+      Eliminate(problem.n, problem.m, problem.f, linked.object_at.data(),
+                linked.selected_at.data());
       selections += problem.n;
-      EXPECT_EQ(by_cost.ObjectAt, linked.ObjectAt)
+      EXPECT_EQ(by_cost.object_at, linked.object_at)
           << program.name << " " << problem.n << " " << problem.m;
-      EXPECT_EQ(by_cost.SelectedAt, linked.SelectedAt)
+      EXPECT_EQ(by_cost.selected_at, linked.selected_at)
           << program.name << " " << problem.n << " " << problem.m;
       if (program.choice.sets_fixed_count) {
-        EXPECT_EQ(by_cost.FixedCount, CountFixed(problem.n, linked.ObjectAt.data()));
+        EXPECT_EQ(by_cost.fixed_count, CountFixed(problem.n, linked.object_at.data()));
       }
     }
     EXPECT_EQ(quiet.KeyWaitingCalls(), selections) << program.name << ": one poll a selection";

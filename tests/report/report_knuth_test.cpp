@@ -30,15 +30,16 @@ struct Quitted {};
 ::testing::AssertionResult SameAsLinkedCircle(int n, int m, int f) {
   static TextPermutation knuth, circle;
   std::vector<int> order;
-  KnuthEliminate(n, m, f, knuth.ObjectAt.data(), knuth.SelectedAt.data(),
+  KnuthEliminate(n, m, f, knuth.object_at.data(), knuth.selected_at.data(),
                  [&](int k, int) { order.push_back(k); });
-  Eliminate(n, m, f, circle.ObjectAt.data(), circle.SelectedAt.data());
+  Eliminate(n, m, f, circle.object_at.data(), circle.selected_at.data());
   for (int k = 1; k <= n; ++k) {
-    if (knuth.ObjectAt[k] != circle.ObjectAt[k] || knuth.SelectedAt[k] != circle.SelectedAt[k]) {
+    if (knuth.object_at[k] != circle.object_at[k] ||
+        knuth.selected_at[k] != circle.selected_at[k]) {
       return ::testing::AssertionFailure()
              << "n=" << n << " m=" << m << " f=" << f << " differs at " << k << ": ObjectAt "
-             << knuth.ObjectAt[k] << " vs " << circle.ObjectAt[k] << ", SelectedAt "
-             << knuth.SelectedAt[k] << " vs " << circle.SelectedAt[k];
+             << knuth.object_at[k] << " vs " << circle.object_at[k] << ", SelectedAt "
+             << knuth.selected_at[k] << " vs " << circle.selected_at[k];
     }
   }
   for (int j = 0; j < n; ++j) {
@@ -100,7 +101,7 @@ TEST(KnuthEliminate, EqualsLinkedCircleForTheLargestTriples) {
   static TextPermutation scalar, vector;
   std::vector<int> scalar_order, vector_order;
   KnuthEliminate(
-      n, m, f, scalar.ObjectAt.data(), scalar.SelectedAt.data(),
+      n, m, f, scalar.object_at.data(), scalar.selected_at.data(),
       [&](int k, int i) {
         scalar_order.insert(scalar_order.end(), {k, i});
       },
@@ -109,12 +110,12 @@ TEST(KnuthEliminate, EqualsLinkedCircleForTheLargestTriples) {
   for (int u = 1; u < units.count; ++u) {
     vector_order.clear();
     KnuthEliminate(
-        n, m, f, vector.ObjectAt.data(), vector.SelectedAt.data(),
+        n, m, f, vector.object_at.data(), vector.selected_at.data(),
         [&](int k, int i) {
           vector_order.insert(vector_order.end(), {k, i});
         },
         *units.unit[u]);
-    if (vector.ObjectAt != scalar.ObjectAt || vector.SelectedAt != scalar.SelectedAt ||
+    if (vector.object_at != scalar.object_at || vector.selected_at != scalar.selected_at ||
         vector_order != scalar_order) {
       return ::testing::AssertionFailure()
              << units.unit[u]->name << " differs from the scalar unit at n=" << n << " m=" << m
@@ -182,7 +183,8 @@ class KnuthTrace : public ::testing::Test {
     return console.Transcript();
   }
   std::vector<int> Objects(int n) const {
-    return std::vector<int>(permutation.ObjectAt.begin() + 1, permutation.ObjectAt.begin() + n + 1);
+    return std::vector<int>(permutation.object_at.begin() + 1,
+                            permutation.object_at.begin() + n + 1);
   }
 
   ScriptedConsole console;
@@ -209,7 +211,7 @@ TEST_F(KnuthTrace, NegativeShiftIsBroughtBackIntoTheCircle) {
   // f mod n = 0 and m mod n = 4: t is -2, -3 and -1 for k = 5, 4 and 3.
   EXPECT_EQ(Trace(5, 9, 5), "k, i = 5 3\nk, i = 4 2\nk, i = 3 4\nk, i = 2 1\nk, i = 1 5\n");
   EXPECT_EQ(Objects(5), (std::vector<int>{5, 1, 4, 2, 3}));
-  EXPECT_EQ(permutation.SelectedAt[3], 5);
+  EXPECT_EQ(permutation.selected_at[3], 5);
 }
 
 TEST_F(KnuthTrace, PollsOnceAfterEachSelection) {
@@ -221,9 +223,9 @@ TEST_F(KnuthTrace, EscQuitsAfterTheSelectionJustWritten) {
   // Esc is typed while the third selection is computed.
   console.ArriveAfterPolls(2, "\x1b");
   EXPECT_THROW(Trace(1000, 5, 1), Quitted);
-  EXPECT_EQ(console.Transcript(), "k, i = 1000 " + std::to_string(permutation.ObjectAt[1000]) +
-                                      "\nk, i = 999 " + std::to_string(permutation.ObjectAt[999]) +
-                                      "\nk, i = 998 " + std::to_string(permutation.ObjectAt[998]) +
+  EXPECT_EQ(console.Transcript(), "k, i = 1000 " + std::to_string(permutation.object_at[1000]) +
+                                      "\nk, i = 999 " + std::to_string(permutation.object_at[999]) +
+                                      "\nk, i = 998 " + std::to_string(permutation.object_at[998]) +
                                       "\n");
 }
 

@@ -88,7 +88,7 @@ TEST_F(ReportSession, DefaultsGiveOnlyTheSummaryForAThousandObjects) {
   for (const ReportProgram* program : {&Cirvel1Program, &Cirvel2Program}) {
     console.ClearTranscript();
     EXPECT_EQ(Run(*program, Defaults), -1);
-    EXPECT_EQ(settings.MaxDetail, 200);
+    EXPECT_EQ(settings.max_detail, 200);
     EXPECT_EQ(settings.problem.n, 1000);
     EXPECT_EQ(settings.problem.m, 2);
     EXPECT_EQ(settings.problem.f, 1);
@@ -106,7 +106,7 @@ TEST_F(ReportSession, AsksForMaxDetailOnlyOnce) {
   EXPECT_EQ(Count("Input max n for detailed output"), 1u);
   EXPECT_EQ(Count("Input n, the total number of objects"), 3u);
   EXPECT_EQ(Count("Execution order, when object i was selected:"), 0u);
-  EXPECT_EQ(settings.MaxDetail, 5);
+  EXPECT_EQ(settings.max_detail, 5);
 }
 
 TEST_F(ReportSession, Cirvel1WritesTwoEmptyLinesBeforeTheDetailedReport) {
@@ -149,7 +149,7 @@ TEST_F(ReportSession, Cirvel2WritesTheTraceAndOneEmptyLineBeforeTheReport) {
 }
 
 TEST_F(ReportSession, MaxDetailBoundsTheDetailedReportInclusively) {
-  // MaxDetail 0 never shows the details; n equal to MaxDetail does.
+  // max_detail 0 never shows the details; n equal to max_detail does.
   Run(Cirvel1Program, "x0\r1\r\r\rx");
   EXPECT_FALSE(Shows("Execution order"));
   EXPECT_TRUE(Shows("n = 1,  m = 2,  f = 1:  Object 1 was selected last!"));

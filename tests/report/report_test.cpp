@@ -30,7 +30,7 @@ class ReportTest : public ::testing::Test {
   void EliminateFor(int n, int m, int f) {
     problem = Problem{static_cast<std::int16_t>(n), static_cast<std::int16_t>(m),
                       static_cast<std::int16_t>(f)};
-    Eliminate(n, m, f, permutation.ObjectAt.data(), permutation.SelectedAt.data());
+    Eliminate(n, m, f, permutation.object_at.data(), permutation.selected_at.data());
   }
   void PrintDetailedReport() {
     PrintOrderTables(console, problem, permutation);
@@ -188,7 +188,7 @@ std::vector<std::vector<int>> ParseCycles(const std::string& line) {
   return cycles;
 }
 
-// Every cycle follows i -> SelectedAt[i]; the first starts at 1, each later
+// Every cycle follows i -> selected_at[i]; the first starts at 1, each later
 // one ends with its smallest element, and they come in increasing order of
 // that element; every object appears exactly once.
 TEST_F(ReportTest, CyclicNotationFollowsThePermutationInItsOrder) {
@@ -213,7 +213,7 @@ TEST_F(ReportTest, CyclicNotationFollowsThePermutationInItsOrder) {
           for (std::size_t j = 0; j < cycle.size(); ++j) {
             const int from = cycle[j];
             const int to = cycle[(j + 1) % cycle.size()];
-            ASSERT_EQ(before.SelectedAt[from], to) << "n=" << n << " m=" << m << " f=" << f;
+            ASSERT_EQ(before.selected_at[from], to) << "n=" << n << " m=" << m << " f=" << f;
             ++seen[from];
           }
           if (c == 0) {
@@ -226,8 +226,8 @@ TEST_F(ReportTest, CyclicNotationFollowsThePermutationInItsOrder) {
           }
         }
         for (int i = 1; i <= n; ++i) ASSERT_EQ(seen[i], 1) << "object " << i;
-        EXPECT_EQ(permutation.SelectedAt, before.SelectedAt);
-        EXPECT_EQ(permutation.ObjectAt, before.ObjectAt);
+        EXPECT_EQ(permutation.selected_at, before.selected_at);
+        EXPECT_EQ(permutation.object_at, before.object_at);
       }
     }
   }
@@ -246,22 +246,22 @@ TEST_F(ReportTest, SummaryIsTheSameAfterTheCyclesConsumedSelectedAt) {
 
 TEST_F(ReportTest, SummarySetsFixedCount) {
   EliminateFor(10, 2, 1);
-  permutation.FixedCount = 99;
+  permutation.fixed_count = 99;
   PrintFixedSummary(dialogue, problem, permutation);
-  EXPECT_EQ(permutation.FixedCount, 1);
+  EXPECT_EQ(permutation.fixed_count, 1);
   EliminateFor(300, 1, 1);
   PrintFixedSummary(dialogue, problem, permutation);
-  EXPECT_EQ(permutation.FixedCount, 300);
+  EXPECT_EQ(permutation.fixed_count, 300);
   EliminateFor(7, 3, 9);
   PrintFixedSummary(dialogue, problem, permutation);
-  EXPECT_EQ(permutation.FixedCount, 0);
+  EXPECT_EQ(permutation.fixed_count, 0);
 }
 
 TEST_F(ReportTest, LargestParametersShowTheReducedFirstObject) {
   EliminateFor(16000, 32767, 32767);
   PrintFixedSummary(dialogue, problem, permutation);
   const std::string expected_start = "n = 16000,  m = 32767,  f = 32767 => 767:  Object " +
-                                     std::to_string(permutation.ObjectAt[16000]) +
+                                     std::to_string(permutation.object_at[16000]) +
                                      " was selected last!\n";
   EXPECT_NE(console.Transcript().find(expected_start), std::string::npos);
 }
@@ -312,8 +312,8 @@ TEST(ReportOutput, LargestDetailedReportGoesOutInLargeBlocks) {
   Dialogue dialogue{console, [] { throw Quitted{}; }};
   static TextPermutation permutation;
   const Problem problem{16000, 1, 1};
-  Eliminate(problem.n, problem.m, problem.f, permutation.ObjectAt.data(),
-            permutation.SelectedAt.data());
+  Eliminate(problem.n, problem.m, problem.f, permutation.object_at.data(),
+            permutation.selected_at.data());
   PrintOrderTables(console, problem, permutation);
   PrintCycles(console, problem, permutation);
   PrintFixedSummary(dialogue, problem, permutation);

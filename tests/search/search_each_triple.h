@@ -17,11 +17,11 @@ struct EachTripleEngine {
   TextPermutation& permutation;
 
   void Prepare(const Problem& problem) {
-    Eliminate(problem.n, problem.m, problem.f, permutation.ObjectAt.data(),
-              permutation.SelectedAt.data());
+    Eliminate(problem.n, problem.m, problem.f, permutation.object_at.data(),
+              permutation.selected_at.data());
   }
   void Record(const Problem& problem, SearchState& state, Console& console) {
-    PrintRecord(console, problem, permutation.ObjectAt.data(), state);
+    PrintRecord(console, problem, permutation.object_at.data(), state);
   }
 };
 

@@ -34,12 +34,12 @@ TEST(EliminateByRank, SelectsInTheSameOrderAsTheLinkedCircle) {
   for (int n = 1; n <= LargestCheckedN; ++n) {
     for (int m : {1, 2, 3, 5, n, n + 1, n + 2, 2 * n + 1, 32767}) {
       for (int f : {1, 2, (n + 1) / 2, n, n + 1, 2 * n + 3, 32767}) {
-        Eliminate(n, m, f, linked.ObjectAt.data(), linked.SelectedAt.data());
+        Eliminate(n, m, f, linked.object_at.data(), linked.selected_at.data());
         EliminateByRank(n, m, f, by_rank.data());
         EliminateByRankWith(RankWay::Portable, n, m, f, portable.data(), NoPoll{});
         for (int k = 1; k <= n; ++k) {
-          ASSERT_EQ(by_rank[k], linked.ObjectAt[k]) << n << " " << m << " " << f << " k=" << k;
-          ASSERT_EQ(portable[k], linked.ObjectAt[k]) << n << " " << m << " " << f << " k=" << k;
+          ASSERT_EQ(by_rank[k], linked.object_at[k]) << n << " " << m << " " << f << " k=" << k;
+          ASSERT_EQ(portable[k], linked.object_at[k]) << n << " " << m << " " << f << " k=" << k;
         }
       }
     }
@@ -50,10 +50,10 @@ TEST(EliminateByRank, LargestCircle) {
   static TextPermutation linked;
   static RotationTable table;
   for (int m : {2, 8000, 16001, 32767}) {
-    Eliminate(16000, m, 7, linked.ObjectAt.data(), linked.SelectedAt.data());
-    EliminateByRank(16000, m, 7, table.ObjectAtFromFirst.data());
-    EXPECT_TRUE(std::equal(linked.ObjectAt.begin() + 1, linked.ObjectAt.end(),
-                           table.ObjectAtFromFirst.begin() + 1))
+    Eliminate(16000, m, 7, linked.object_at.data(), linked.selected_at.data());
+    EliminateByRank(16000, m, 7, table.object_at_from_first.data());
+    EXPECT_TRUE(std::equal(linked.object_at.begin() + 1, linked.object_at.end(),
+                           table.object_at_from_first.begin() + 1))
         << m;
   }
 }
@@ -67,15 +67,15 @@ TEST(RotationTable, GivesEveryFTheFactsOfItsOwnElimination) {
     for (int m : {1, 2, 3, 7, n + 2, 32767}) {
       BuildRotationTable(table, static_cast<std::int16_t>(n), static_cast<std::int16_t>(m));
       for (int f = 1; f <= n + 2; ++f) {
-        Eliminate(n, m, f, linked.ObjectAt.data(), linked.SelectedAt.data());
+        Eliminate(n, m, f, linked.object_at.data(), linked.selected_at.data());
         std::vector<int> fixed;
         for (int k = 1; k <= n; ++k)
-          if (linked.ObjectAt[k] == k) fixed.push_back(k);
+          if (linked.object_at[k] == k) fixed.push_back(k);
         RecordFacts facts = RotatedFacts(table, f);
-        ASSERT_EQ(facts.FixedCount, static_cast<int>(fixed.size())) << n << " " << m << " " << f;
-        ASSERT_EQ(facts.LastObject, linked.ObjectAt[n]) << n << " " << m << " " << f;
+        ASSERT_EQ(facts.fixed_count, static_cast<int>(fixed.size())) << n << " " << m << " " << f;
+        ASSERT_EQ(facts.last_object, linked.object_at[n]) << n << " " << m << " " << f;
         for (std::size_t i = 0; i < fixed.size() && i < 100; ++i)
-          ASSERT_EQ(facts.FirstFixed[i], fixed[i]) << n << " " << m << " " << f << " i=" << i;
+          ASSERT_EQ(facts.first_fixed[i], fixed[i]) << n << " " << m << " " << f << " i=" << i;
       }
     }
   }
@@ -98,7 +98,7 @@ TEST(RotationTable, MostFixedOfShiftsIsTheLargestCountOfTheRange) {
   const auto check = [&](int first, int last) {
     std::int32_t expected = 0;
     for (int shift = first; shift <= last; ++shift)
-      expected = std::max(expected, table.ShiftStart[shift + 1] - table.ShiftStart[shift]);
+      expected = std::max(expected, table.shift_start[shift + 1] - table.shift_start[shift]);
     ASSERT_EQ(MostFixedOfShifts(table, first, last), expected)
         << table.n << " " << table.m << " shifts " << first << ".." << last;
     for (int lanes : lanes_here)

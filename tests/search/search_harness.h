@@ -114,8 +114,8 @@ inline void ExpectSameSearch(EngineKind reference, EngineKind candidate, Problem
   ASSERT_EQ(actual.end.n, expected.end.n) << where;
   ASSERT_EQ(actual.end.m, expected.end.m) << where;
   ASSERT_EQ(actual.end.f, expected.end.f) << where;
-  ASSERT_EQ(actual.state.FixedCount, expected.state.FixedCount) << where;
-  ASSERT_EQ(actual.state.BestFixedCount, expected.state.BestFixedCount) << where;
+  ASSERT_EQ(actual.state.fixed_count, expected.state.fixed_count) << where;
+  ASSERT_EQ(actual.state.best_fixed_count, expected.state.best_fixed_count) << where;
 }
 
 }  // namespace cirvel::test

@@ -27,14 +27,14 @@ std::string RecordLine(EngineKind kind, Problem problem) {
   ScriptedConsole console;
   SearchState state;
   if (kind == EngineKind::EachTriple) {
-    Eliminate(problem.n, problem.m, problem.f, permutation.ObjectAt.data(),
-              permutation.SelectedAt.data());
-    PrintRecord(console, problem, permutation.ObjectAt.data(), state);
+    Eliminate(problem.n, problem.m, problem.f, permutation.object_at.data(),
+              permutation.selected_at.data());
+    PrintRecord(console, problem, permutation.object_at.data(), state);
   } else {
     BuildRotationTable(table, problem.n, problem.m);
     OfferRecord(console, problem, RotatedFacts(table, problem.f), state);
   }
-  EXPECT_EQ(state.BestFixedCount, state.FixedCount);
+  EXPECT_EQ(state.best_fixed_count, state.fixed_count);
   return console.Transcript();
 }
 
@@ -89,29 +89,29 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(PrintRecord, PrintsTiesAndRaisesTheBestButStaysSilentBelowIt) {
-  // ObjectAt of n = 6 with fixed elements 2 and 5, and of one with only 3.
+  // object_at of n = 6 with fixed elements 2 and 5, and of one with only 3.
   std::int16_t two_fixed[] = {0, 3, 2, 1, 6, 5, 4};
   std::int16_t one_fixed[] = {0, 2, 1, 3, 5, 6, 4};
   std::int16_t four_fixed[] = {0, 1, 2, 3, 4, 6, 5};
   Problem problem{6, 4, 2};
   ScriptedConsole console;
   SearchState state;
-  state.BestFixedCount = 2;
+  state.best_fixed_count = 2;
 
   PrintRecord(console, problem, two_fixed, state);
   EXPECT_EQ(console.Transcript(), "n = 6,  m = 4,  f = 2:  4 last!  2 fixed:  2, 5.\n");
-  EXPECT_EQ(state.BestFixedCount, 2);
+  EXPECT_EQ(state.best_fixed_count, 2);
 
   console.ClearTranscript();
   PrintRecord(console, problem, one_fixed, state);
   EXPECT_EQ(console.Transcript(), "");
-  EXPECT_EQ(state.FixedCount, 1);
-  EXPECT_EQ(state.BestFixedCount, 2);
+  EXPECT_EQ(state.fixed_count, 1);
+  EXPECT_EQ(state.best_fixed_count, 2);
 
   PrintRecord(console, problem, four_fixed, state);
   EXPECT_EQ(console.Transcript(), "n = 6,  m = 4,  f = 2:  5 last!  4 fixed:  1, 2, 3, 4.\n");
-  EXPECT_EQ(state.FixedCount, 4);
-  EXPECT_EQ(state.BestFixedCount, 4);
+  EXPECT_EQ(state.fixed_count, 4);
+  EXPECT_EQ(state.best_fixed_count, 4);
 }
 
 TEST(PrintRecord, FirstTripleOfASearchIsPrintedEvenWithoutFixedElements) {
@@ -120,7 +120,7 @@ TEST(PrintRecord, FirstTripleOfASearchIsPrintedEvenWithoutFixedElements) {
   SearchState state;
   PrintRecord(console, Problem{3, 2, 2}, none_fixed, state);
   EXPECT_EQ(console.Transcript(), "n = 3,  m = 2,  f = 2:  1 last!  0 fixed.\n");
-  EXPECT_EQ(state.BestFixedCount, 0);
+  EXPECT_EQ(state.best_fixed_count, 0);
 }
 
 TEST(ProgressLine, RepeatsTheTripleAndReturnsToColumnOne) {

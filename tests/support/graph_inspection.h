@@ -15,7 +15,7 @@
 //   graph.LineTo(10, 0);
 //   EXPECT_EQ(PixelAt(graph, 10, 0), 15);
 //
-// MemoryDevices' settings choose the size, Xasp, palette and the numbers
+// MemoryDevices' settings choose the size, xasp, palette and the numbers
 // reported, and `failures` makes that many InitGraph calls fail first;
 // memory.Requests() lists every (device, mode) asked for and
 // memory.Current() is the device now open (presentations, mode changes).

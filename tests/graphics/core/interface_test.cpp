@@ -53,8 +53,8 @@ TEST(GraphInterface, InitGraphOpensInGraphicsModeWithTheDefaultSettings) {
   EXPECT_EQ(yasp, 10000);
   PaletteType palette;
   g.graph.GetPalette(palette);
-  EXPECT_EQ(palette.Size, 16);
-  for (int i = 0; i < 16; ++i) EXPECT_EQ(palette.Colors[i], i);
+  EXPECT_EQ(palette.size, 16);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(palette.colors[i], i);
   EXPECT_EQ(g.graph.TextHeight("M"), 8);
   ExpectDefaultSettings(g.graph, 15);
   EXPECT_TRUE(InGraphicsMode(g.graph));
@@ -77,8 +77,8 @@ TEST(GraphInterface, ReportsTheDevicesMeasurements) {
   EXPECT_EQ(xasp, 7750);
   PaletteType palette;
   g.graph.GetPalette(palette);
-  ASSERT_EQ(palette.Size, 4);
-  EXPECT_EQ(palette.Colors[1], 3);
+  ASSERT_EQ(palette.size, 4);
+  EXPECT_EQ(palette.colors[1], 3);
   EXPECT_EQ(GetColor(g.graph), 3);  // the highest colour number
 }
 

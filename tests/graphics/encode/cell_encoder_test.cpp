@@ -62,9 +62,9 @@ TextLayer RandomText(std::mt19937& random, int columns, int rows) {
 
 PaletteType PaletteWithSharedColours() {
   PaletteType palette;
-  palette.Size = 6;
+  palette.size = 6;
   const std::int8_t colours[6] = {0, 9, 9, 14, 0, 15};
-  for (int i = 0; i < 6; ++i) palette.Colors[i] = colours[i];
+  for (int i = 0; i < 6; ++i) palette.colors[i] = colours[i];
   return palette;
 }
 
@@ -120,7 +120,7 @@ void ExpectSameFrames(SymbolKind symbols, std::uint32_t seed) {
           ASSERT_EQ(direct, expected)
               << "terminal " << terminal.columns << " x " << terminal.rows << ", frame " << size[0]
               << " x " << size[1] << ", kind " << static_cast<int>(kind) << ", palette size "
-              << int{palette.Size};
+              << int{palette.size};
         }
       }
     }

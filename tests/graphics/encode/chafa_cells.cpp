@@ -198,7 +198,7 @@ class ChafaCellEncoder::Encoder {
   }
 
   static int PcColourOf(const PaletteType& palette, int index) {
-    return index < palette.Size && index < 16 ? palette.Colors[index] & 15 : index & 15;
+    return index < palette.size && index < 16 ? palette.colors[index] & 15 : index & 15;
   }
 
   // The text cell shown at a terminal cell; the text layer has one cell per

@@ -30,7 +30,7 @@ Framebuffer KnownPicture(int width, int height) {
 int NearestPaletteIndex(const PaletteType& palette, std::uint32_t rgb) {
   int best = 0;
   long best_distance = -1;
-  for (int i = 0; i < palette.Size; ++i) {
+  for (int i = 0; i < palette.size; ++i) {
     std::uint32_t entry = IndexRgb(palette, i);
     long distance = 0;
     for (int shift : {16, 8, 0}) {

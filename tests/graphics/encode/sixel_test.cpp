@@ -95,7 +95,7 @@ TEST_P(PixelFramesInEveryPalette, SixelImageOfColourRunsDecodesBackExactly) {
   for (int y = 0; y < 24; ++y)
     for (int x = 0; x < 77; ++x)
       ASSERT_EQ(IndexRgb(palette, decoded.At(x, y)),
-                IndexRgb(palette, picture.At(x, y) % palette.Size))
+                IndexRgb(palette, picture.At(x, y) % palette.size))
           << x << "," << y;
 }
 

@@ -24,7 +24,7 @@ namespace cirvel::graphics {
 namespace {
 
 // What a terminal tells of its cells, and the character device's pixel
-// aspect (Xasp against a Yasp of 10000) that follows.
+// aspect (xasp against a yasp of 10000) that follows.
 struct ShapeCase {
   const char* name;
   TerminalAccess::Size size;

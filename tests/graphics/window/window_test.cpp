@@ -164,9 +164,9 @@ TEST_F(WindowDeviceTest, TallPixelAndSmallPaletteModesExist) {
   EXPECT_EQ(info.height, 350);
   EXPECT_EQ(info.xasp, 7750);
   ASSERT_TRUE(WindowModeInfo(4, info));
-  EXPECT_EQ(info.palette.Size, 4);
+  EXPECT_EQ(info.palette.size, 4);
   ASSERT_TRUE(WindowModeInfo(5, info));
-  EXPECT_EQ(info.palette.Size, 2);
+  EXPECT_EQ(info.palette.size, 2);
   EXPECT_FALSE(WindowModeInfo(6, info));
   EXPECT_EQ(OpenWindowDevice(6, true), nullptr);
 }
