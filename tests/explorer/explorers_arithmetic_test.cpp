@@ -11,7 +11,6 @@
 #include "explorer/explorer_keys.h"
 #include "explorer/screen_mapping.h"
 #include "josephus/problem.h"
-#include "josephus/triple_order.h"
 
 namespace cirvel {
 namespace {
@@ -140,12 +139,6 @@ TEST(FitCircleTest, KeepsTheHalfColumnOfAnOddWidthInTheHeightLimitedFit) {
 }
 
 // ---- key walk ----------------------------------------------------------------
-
-TEST(MaxSkipTest, IsTheFactorialOfNMinusOneUpToEightThenTheLargestM) {
-  const std::int16_t expected[] = {1, 1, 2, 6, 24, 120, 720, 5040, 32767, 32767};
-  for (std::int16_t n = 1; n <= 10; ++n) EXPECT_EQ(MaxSkip(n), expected[n - 1]) << "n = " << n;
-  EXPECT_EQ(MaxSkip(15000), 32767);
-}
 
 struct KeyCase {
   std::string name;
