@@ -6,10 +6,6 @@
 #endif
 
 #ifndef CIRVEL_PARTS_IN_ORDER
-#include <pthread.h>
-#include <sched.h>
-#include <signal.h>
-
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -19,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "terminal/thread_signals.h"
+#include "console/process_console.h"
 #endif
 
 namespace cirvel::graphics {
@@ -40,17 +36,6 @@ namespace {
 // and the cores are better left to the rest of the machine.
 constexpr int MaxThreads = 8;
 
-int AllowedProcessors() {
-  int threads = static_cast<int>(std::thread::hardware_concurrency());
-  cpu_set_t allowed;
-  CPU_ZERO(&allowed);
-  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
-    const int count = CPU_COUNT(&allowed);
-    if (count > 0 && (threads <= 0 || count < threads)) threads = count;
-  }
-  return threads > 0 ? threads : 1;
-}
-
 // Workers that sleep between calls. A call is a generation: each thread
 // that takes part in it claims parts by a shared count until none is left,
 // and the call returns once every thread that took part has left it, so no
@@ -59,19 +44,17 @@ class Workers {
  public:
   explicit Workers(int threads) {
     // The terminal's signals (Ctrl-Z, a window change, Ctrl-C) go to the
-    // thread that owns the terminal, never to a helper in mid-strip; the
-    // threads take the mask they are started with.
-    sigset_t blocked = AsynchronousSignals(), previous;
-    pthread_sigmask(SIG_BLOCK, &blocked, &previous);
-    for (int i = 1; i < threads; ++i) {
-      try {
-        threads_.emplace_back([this] { Serve(); });
-      } catch (const std::system_error&) {
-        // No more threads to be had: the parts go to those started.
-        break;
+    // thread that owns the terminal, never to a helper in mid-strip.
+    StartHelperThreads([this, threads] {
+      for (int i = 1; i < threads; ++i) {
+        try {
+          threads_.emplace_back([this] { Serve(); });
+        } catch (const std::system_error&) {
+          // No more threads to be had: the parts go to those started.
+          break;
+        }
       }
-    }
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    });
   }
   ~Workers() {
     {
@@ -137,7 +120,7 @@ class Workers {
 }  // namespace
 
 int PartThreads() {
-  static const int threads = std::min(AllowedProcessors(), MaxThreads);
+  static const int threads = std::min(AvailableProcessors(), MaxThreads);
   return threads;
 }
 
