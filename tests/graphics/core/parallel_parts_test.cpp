@@ -2,12 +2,16 @@
 // once in every call, and nothing of a call runs after it returned, however
 // quickly the calls follow one another.
 #include <gtest/gtest.h>
-#include <pthread.h>
 #include <signal.h>
 
 #include <atomic>
 #include <chrono>
+#include <compare>
+#include <cstddef>
+#include <initializer_list>
 #include <mutex>
+#include <ratio>
+#include <string>
 #include <thread>
 #include <vector>
 
