@@ -5,11 +5,9 @@
 #include <signal.h>
 #include <sys/resource.h>
 
-#include <atomic>
 #include <cstring>
 #include <initializer_list>
 #include <string>
-#include <thread>
 
 // GoogleTest shows a failed key comparison through PrintTo, found by argument-dependent
 // lookup, which include-what-you-use does not count as a use.
