@@ -16,6 +16,7 @@
 //   node web/bench/page_bench.mjs      (./cirvel bench web builds what it needs)
 import { spawn } from 'node:child_process';
 import { readFileSync, readdirSync, statSync } from 'node:fs';
+import { cpus } from 'node:os';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
@@ -82,13 +83,16 @@ async function pageFrames(site, m, ratio) {
 }
 
 // The native frame's time in milliseconds on a memory device of that many
-// pixels and that font: { m: { min, median } }.
-function nativeFrames(width, height, scale) {
+// pixels and that font: { m: { min, median } }; with `oneCore`, the native
+// program held to one processor, where it draws on one thread as the page
+// (served without the isolation headers) does.
+function nativeFrames(width, height, scale, oneCore = false) {
   return new Promise((done, failed) => {
-    const child = spawn(NativeBench, [
+    const command = [NativeBench,
       '--benchmark_filter=^BM_ExplorerFrame/Solution/Memory/m:(2|7500)$',
-      '--benchmark_repetitions=5', '--benchmark_format=json',
-    ], { stdio: ['ignore', 'pipe', 'inherit'], env: { ...process.env, CIRVEL_BENCH_MEMORY: `${width} ${height} ${scale}` } });
+      '--benchmark_repetitions=5', '--benchmark_format=json'];
+    if (oneCore) command.unshift('taskset', '-c', String(cpus().length - 1));
+    const child = spawn(command[0], command.slice(1), { stdio: ['ignore', 'pipe', 'inherit'], env: { ...process.env, CIRVEL_BENCH_MEMORY: `${width} ${height} ${scale}` } });
     const chunks = [];
     child.stdout.on('data', (chunk) => chunks.push(chunk));
     child.on('error', failed);
@@ -159,6 +163,7 @@ try {
     const { width, height } = page[2];
     const scale = Math.max(1, Math.floor(ratio));
     const native = await nativeFrames(width, height, scale);
+    const oneCore = await nativeFrames(width, height, scale, true);
     console.log(`  ratio ${ratio}: canvas ${width} x ${height}, font ${scale}x`);
     for (const m of [2, 7500]) {
       const { onCanvas, painted } = page[m];
@@ -170,6 +175,9 @@ try {
       console.log(`    m = ${m}: key to canvas min ${ms(min(onCanvas))}, median ${ms(median(onCanvas))}; ` +
         `native memory device min ${ms(native[m].min)}, median ${ms(native[m].median)}; ` +
         `page / native: min ${lo.toFixed(2)}x, median ${mid.toFixed(2)}x (goal <= ${NativeGoal}x) ${nativeOk ? 'ok' : 'MISSED'}`);
+      console.log(`      native on one core, as the page's one thread: min ${ms(oneCore[m].min)}, ` +
+        `median ${ms(oneCore[m].median)}; page / native on one core: min ${(min(onCanvas) / oneCore[m].min).toFixed(2)}x, ` +
+        `median ${(median(onCanvas) / oneCore[m].median).toFixed(2)}x`);
       console.log(`      key to the frame painted after it: min ${ms(min(painted))}, median ${ms(median(painted))}` +
         (ratio === 1 ? ` (goal <= ${PaintedGoalMs} ms) ${paintedOk ? 'ok' : 'MISSED'}` : ''));
     }
