@@ -174,14 +174,23 @@ void GiveBackTerminal(bool leaving) {
   Record.applied = 0;
 }
 
-void SetHandler(int signal_number, void (*handler)(int)) {
+void SetHandler(int signal_number, void (*handler)(int), std::initializer_list<int> held = {}) {
   struct sigaction action {};
   action.sa_handler = handler;
   // Other code's blocking calls carry on after a window change; our own
   // waits use poll, which is never restarted, and look again.
   action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
+  for (int s : held) sigaddset(&action.sa_mask, s);
   sigaction(signal_number, &action, nullptr);
+}
+
+// The two job-control handlers hold each other off: a Ctrl-Z between
+// taking the terminal and recording it would stop the job with the
+// terminal left raw, and a continue inside a suspend is taken once the
+// suspend has put its own handler back.
+void SetJobHandler(int signal_number, void (*handler)(int)) {
+  SetHandler(signal_number, handler, {SIGTSTP, SIGCONT});
 }
 
 void Unblock(int signal_number) {
@@ -269,7 +278,7 @@ void OnSuspend(int) {
   Unblock(SIGTSTP);
   raise(SIGTSTP);
   // Stopped here until continued.
-  SetHandler(SIGTSTP, OnSuspend);
+  SetJobHandler(SIGTSTP, OnSuspend);
   errno = saved_errno;
 }
 
@@ -343,8 +352,8 @@ TerminalSession::TerminalSession(int input_fd, int output_fd, bool control_seque
       Record.wake_fd = wake_write_;
     }
     InstallEndingHandlers();
-    SetHandler(SIGTSTP, OnSuspend);
-    SetHandler(SIGCONT, OnContinue);
+    SetJobHandler(SIGTSTP, OnSuspend);
+    SetJobHandler(SIGCONT, OnContinue);
     SetHandler(SIGWINCH, OnWindowChange);
   }
   JobSignalsHeld held;
