@@ -12,9 +12,11 @@
 
 #include "console/console.h"
 #include "console/graphics_hooks.h"
+#include "console/key_look_pacer.h"
 #include "console/terminal_conventions.h"
 #include "terminal/input_watch.h"
 #include "terminal/terminal_session.h"
+#include "terminal/terminal_timing.h"
 #include "vt/key_decoder.h"
 #include "vt/output_buffer.h"
 #include "vt/printable_ascii.h"
@@ -162,11 +164,10 @@ class TerminalConsole final : public Console, public GraphicsHooks, public Termi
   KeyQueue keys_;
   KeyDecoder decoder_;
   Nanoseconds last_byte_time_ = 0;
-  Nanoseconds last_input_check_ = 0;
-  // KeyWaiting's calls left before it reads the clock again, and how many
-  // it skipped last time (KeyWaiting).
+  KeyLookPacer<Nanoseconds> look_pacer_{terminal_timing::InputCheckInterval,
+                                        terminal_timing::MostCallsBetweenClockReads};
+  // KeyWaiting's calls left before it reads the clock again.
   int calls_before_clock_ = 0;
-  int calls_skipped_ = 0;
   bool input_ended_ = false;
   // Queries given up whose answers have not come, until when one may come,
   // and the decoder's count of dropped sequences as last seen.

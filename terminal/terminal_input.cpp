@@ -13,6 +13,7 @@
 
 #include "console/console.h"
 #include "console/graphics_hooks.h"
+#include "console/key_look_pacer.h"
 #include "terminal/input_watch.h"
 #include "terminal/terminal_session.h"
 #include "terminal/terminal_timing.h"
@@ -150,22 +151,17 @@ bool TerminalConsole::LookForKey() {
     if (!input_is_terminal_) WatchForNews(CoarseNow());
     return input_is_terminal_;
   }
-  // A drawing loop calls this tens of millions of times a second, nearly
-  // always too early to look: after each early reading of the clock, twice
-  // as many calls as the time before, at most 32, pass without one. The
-  // look after a millisecond then comes at most 32 calls late.
+  // The pacer lets at most 32 calls pass between readings of the clock, so
+  // the look after a millisecond comes at most 32 calls late.
   if (calls_before_clock_ > 0) {
     --calls_before_clock_;
     return false;
   }
   Nanoseconds now = CoarseNow();
-  if (now - last_input_check_ < InputCheckInterval) {
-    calls_skipped_ = std::min(std::max(2 * calls_skipped_, 1), MostCallsBetweenClockReads);
-    calls_before_clock_ = calls_skipped_;
+  if (!look_pacer_.LookDue(now)) {
+    calls_before_clock_ = look_pacer_.CallsToSkip();
     return false;
   }
-  calls_skipped_ = 0;
-  last_input_check_ = now;
   if (output_.Size() > 0 && now - output_since_ >= OutputDelay) Flush();
   if (input_is_terminal_ || output_is_terminal_) FollowTerminal(false);
   PumpSecondSource();

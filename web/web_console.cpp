@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "console/key_look_pacer.h"
 #include "console/process_console.h"
 #include "vt/ansi.h"
 #include "vt/picture_screen.h"
@@ -40,10 +41,11 @@ bool IsAnswerPiece(std::string_view piece) {
 
 }  // namespace
 
-WebConsole::WebConsole() {
+WebConsole::WebConsole() : look_pacer_(LookIntervalMs, MostCallsBetweenClockReads) {
   MeasureWindow();
   resizes_seen_ = cirvel_page_resizes();
-  last_turn_ms_ = last_look_ms_ = emscripten_get_now();
+  last_turn_ms_ = emscripten_get_now();
+  look_pacer_.Restart(last_turn_ms_);
 }
 
 // ---- output -----------------------------------------------------------------
@@ -265,18 +267,13 @@ void WebConsole::WaitForKeys() {
 
 bool WebConsole::LookForKey() {
   if (!keys_.Empty()) return true;
-  // A drawing loop or the search's walk asks tens of millions of times a
-  // second, nearly always too early to look: after each early reading of
-  // the clock, twice as many calls as the time before pass by in
-  // KeyWaiting, without a call to here.
+  // The calls the pacer lets pass go by in KeyWaiting, without a call to
+  // here.
   const double now = emscripten_get_now();
-  if (now - last_look_ms_ < LookIntervalMs) {
-    calls_skipped_ = std::min(std::max(2 * calls_skipped_, 1), MostCallsBetweenClockReads);
-    SkipLooks(calls_skipped_);
+  if (!look_pacer_.LookDue(now)) {
+    SkipLooks(look_pacer_.CallsToSkip());
     return false;
   }
-  calls_skipped_ = 0;
-  last_look_ms_ = now;
   if (now - last_turn_ms_ >= TurnIntervalMs) GivePageItsTurn();
   FollowPage(false);
   PumpSecondSource();

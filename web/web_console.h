@@ -13,6 +13,7 @@
 
 #include "console/console.h"
 #include "console/graphics_hooks.h"
+#include "console/key_look_pacer.h"
 #include "vt/key_decoder.h"
 #include "vt/output_buffer.h"
 
@@ -86,9 +87,7 @@ class WebConsole final : public Console, public GraphicsHooks, public TerminalAc
   KeyDecoder decoder_;
   OutputBuffer output_{true};
 
-  // How many calls KeyWaiting let pass without a look the last time.
-  int calls_skipped_ = 0;
-  double last_look_ms_ = 0;
+  KeyLookPacer<double> look_pacer_;
   double last_turn_ms_ = 0;
 
   int background_ = 0, foreground_ = 7;
