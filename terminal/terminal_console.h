@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "console/console.h"
+#include "console/graphics_hook_slots.h"
 #include "console/graphics_hooks.h"
 #include "console/key_look_pacer.h"
 #include "console/terminal_conventions.h"
@@ -23,7 +24,7 @@
 
 namespace cirvel {
 
-class TerminalConsole final : public Console, public GraphicsHooks, public TerminalAccess {
+class TerminalConsole final : public Console, public GraphicsHookSlots, public TerminalAccess {
  public:
   // Reads keys from input_fd and writes to output_fd; either may be a
   // terminal, a pipe or a file. Only one may exist at a time: its session
@@ -49,11 +50,9 @@ class TerminalConsole final : public Console, public GraphicsHooks, public Termi
 
   // GraphicsHooks
   void SetSecondKeySource(KeySource* source) override {
-    second_source_ = source;
+    GraphicsHookSlots::SetSecondKeySource(source);
     watch_.Lower();
   }
-  void SetBeforeWait(std::function<void()> step) override { before_wait_ = std::move(step); }
-  void SetScreenLost(std::function<void()> redraw) override { screen_lost_ = std::move(redraw); }
   TerminalAccess* Terminal() override { return output_is_terminal_ ? this : nullptr; }
 
   // TerminalAccess
@@ -111,7 +110,6 @@ class TerminalConsole final : public Console, public GraphicsHooks, public Termi
   // Reads what the input has now (or after waiting timeout_ms) and decodes
   // it; returns false when nothing came.
   bool ReadInput(int timeout_ms);
-  void PumpSecondSource();
   // True while a query given up may still be answered.
   bool AnswerOwed(Nanoseconds now);
   // How long the decoder's pending bytes wait for the next one.
@@ -201,9 +199,6 @@ class TerminalConsole final : public Console, public GraphicsHooks, public Termi
   int rows_ = 25, columns_ = 80;
   bool size_known_ = false;
 
-  KeySource* second_source_ = nullptr;
-  std::function<void()> before_wait_;
-  std::function<void()> screen_lost_;
   long window_changes_seen_ = 0;
   bool in_screen_lost_ = false;
   bool screen_news_ = false;

@@ -65,10 +65,6 @@ bool TerminalConsole::ReadInput(int timeout_ms) {
   return true;
 }
 
-void TerminalConsole::PumpSecondSource() {
-  if (second_source_ != nullptr) second_source_->Pump(keys_);
-}
-
 bool TerminalConsole::AnswerOwed(Nanoseconds now) {
   const long dropped = decoder_.SequencesDropped();
   answers_owed_ = std::max(0L, answers_owed_ - (dropped - dropped_seen_));
@@ -122,7 +118,7 @@ void TerminalConsole::FollowTerminal(bool waiting) {
 void TerminalConsole::WaitForKeys() {
   while (keys_.Empty()) {
     FollowTerminal(true);
-    PumpSecondSource();
+    PumpSecondSource(keys_);
     if (!keys_.Empty()) return;
     if (input_ended_) Fail("console input ended (end of file on standard input)", 0);
     int timeout_ms = -1;
@@ -137,7 +133,7 @@ void TerminalConsole::WaitForKeys() {
       }
       timeout_ms = static_cast<int>((left + Millisecond - 1) / Millisecond);
     }
-    if (second_source_ != nullptr)
+    if (SecondSource() != nullptr)
       timeout_ms = timeout_ms < 0 ? SecondSourceWaitMs : std::min(timeout_ms, SecondSourceWaitMs);
     if (session_.Away())
       timeout_ms = timeout_ms < 0 ? AwayWaitMs : std::min(timeout_ms, AwayWaitMs);
@@ -164,7 +160,7 @@ bool TerminalConsole::LookForKey() {
   }
   if (output_.Size() > 0 && now - output_since_ >= OutputDelay) Flush();
   if (input_is_terminal_ || output_is_terminal_) FollowTerminal(false);
-  PumpSecondSource();
+  PumpSecondSource(keys_);
   if (input_is_terminal_ && !input_ended_ && !session_.Away()) {
     ReadInput(0);
     if (decoder_.Pending()) ResolveLoneEscape(PreciseNow());
@@ -181,7 +177,7 @@ bool TerminalConsole::LookForKey() {
 // signal's news, and for the time when the text in the buffer is due or a
 // job in the background looks whether it was brought to the foreground.
 void TerminalConsole::WatchForNews(Nanoseconds now) {
-  if (decoder_.Pending() || second_source_ != nullptr || coarse_now_ != &SystemCoarseNow) return;
+  if (decoder_.Pending() || SecondSource() != nullptr || coarse_now_ != &SystemCoarseNow) return;
   const bool keys_come = input_is_terminal_ && !input_ended_ && !input_closed_ && !session_.Away();
   Nanoseconds wait = std::min(OutputDelay, static_cast<Nanoseconds>(AwayWaitMs) * Millisecond);
   if (output_.Size() > 0)
@@ -194,12 +190,12 @@ KeyPress TerminalConsole::NextKey() {
   watch_.Lower();
   Flush();
   if (keys_.Empty()) {
-    PumpSecondSource();
+    PumpSecondSource(keys_);
     // News from the terminal first: a picture drawn again for a resized
     // screen is presented once, not once stretched and once right.
     if (keys_.Empty()) FollowTerminal(true);
-    if (keys_.Empty() && before_wait_) {
-      before_wait_();
+    if (keys_.Empty() && HasBeforeWait()) {
+      RunBeforeWait();
       Flush();
     }
     WaitForKeys();

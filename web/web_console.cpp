@@ -197,10 +197,6 @@ bool WebConsole::TakePiece(std::string& piece) {
   return true;
 }
 
-void WebConsole::PumpSecondSource() {
-  if (second_source_ != nullptr) second_source_->Pump(keys_);
-}
-
 void WebConsole::MeasureWindow() {
   int rows = 0, columns = 0;
   cirvel_page_size(&rows, &columns);
@@ -255,11 +251,11 @@ void WebConsole::GivePageItsTurn() {
 void WebConsole::WaitForKeys() {
   while (keys_.Empty()) {
     FollowPage(true);
-    PumpSecondSource();
+    PumpSecondSource(keys_);
     TakeKeys();
     if (!keys_.Empty()) return;
     SendOutput();
-    cirvel_page_wait_for_input(second_source_ != nullptr ? SecondSourceWaitMs : -1, 1);
+    cirvel_page_wait_for_input(SecondSource() != nullptr ? SecondSourceWaitMs : -1, 1);
     last_turn_ms_ = emscripten_get_now();
     TakeKeys();
   }
@@ -276,7 +272,7 @@ bool WebConsole::LookForKey() {
   }
   if (now - last_turn_ms_ >= TurnIntervalMs) GivePageItsTurn();
   FollowPage(false);
-  PumpSecondSource();
+  PumpSecondSource(keys_);
   TakeKeys();
   return !keys_.Empty();
 }
@@ -288,11 +284,11 @@ KeyPress WebConsole::NextKey() {
   if (!keys_.Empty() && emscripten_get_now() - last_turn_ms_ >= TurnIntervalMs) GivePageItsTurn();
   if (keys_.Empty()) {
     TakeKeys();
-    PumpSecondSource();
+    PumpSecondSource(keys_);
     // News from the page first: a picture drawn again for a resized
     // terminal is presented once, not once stretched and once right.
     if (keys_.Empty()) FollowPage(true);
-    if (keys_.Empty() && before_wait_) before_wait_();
+    if (keys_.Empty() && HasBeforeWait()) RunBeforeWait();
     WaitForKeys();
   }
   return keys_.Pop();

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "console/console.h"
+#include "console/graphics_hook_slots.h"
 #include "console/graphics_hooks.h"
 #include "console/key_look_pacer.h"
 #include "vt/key_decoder.h"
@@ -19,7 +20,7 @@
 
 namespace cirvel {
 
-class WebConsole final : public Console, public GraphicsHooks, public TerminalAccess {
+class WebConsole final : public Console, public GraphicsHookSlots, public TerminalAccess {
  public:
   WebConsole();
   WebConsole(const WebConsole&) = delete;
@@ -38,9 +39,6 @@ class WebConsole final : public Console, public GraphicsHooks, public TerminalAc
   [[noreturn]] void HaltProgram(int code) override;
 
   // GraphicsHooks
-  void SetSecondKeySource(KeySource* source) override { second_source_ = source; }
-  void SetBeforeWait(std::function<void()> step) override { before_wait_ = std::move(step); }
-  void SetScreenLost(std::function<void()> redraw) override { screen_lost_ = std::move(redraw); }
   TerminalAccess* Terminal() override { return this; }
 
   // TerminalAccess
@@ -70,7 +68,6 @@ class WebConsole final : public Console, public GraphicsHooks, public TerminalAc
   // The next whole piece of input, or false when none is waiting.
   bool TakePiece(std::string& piece);
   void Decode(std::string_view bytes, bool piece_ends);
-  void PumpSecondSource();
   void WaitForKeys();
   // Shows what was written and lets the page handle its events.
   void GivePageItsTurn();
@@ -95,9 +92,6 @@ class WebConsole final : public Console, public GraphicsHooks, public TerminalAc
   int rows_ = 25, columns_ = 80;
   bool in_picture_screen_ = false;
 
-  KeySource* second_source_ = nullptr;
-  std::function<void()> before_wait_;
-  std::function<void()> screen_lost_;
   // Resizes taken into rows_ and columns_, and those the picture was told of.
   int resizes_measured_ = 0;
   int resizes_seen_ = 0;
