@@ -26,12 +26,36 @@ class GraphicsHookSlots : public GraphicsHooks {
   bool HasBeforeWait() const { return static_cast<bool>(before_wait_); }
   void RunBeforeWait() { before_wait_(); }
 
+  // The screen no longer shows what was drawn: a stopped job resumed, or the
+  // window changed its size.
+  void NoteScreenNews() { screen_news_ = true; }
+  // From a wait for keys: the picture drawn again for the news noted, then
+  // `flush`, then `take_news` (which notes what came meanwhile). Between two
+  // waits a picture is being drawn for the screen as it was measured: it is
+  // finished first and then drawn again for the new one, so a redraw never
+  // starts inside another. The drawing's own key checks take the news of a
+  // resize that comes meanwhile, so the picture is drawn again until one
+  // drawing brought none; a key comes first, and its picture follows the
+  // screen anyway.
+  template <typename Flush, typename TakeNews>
+  void RedrawLostScreen(const KeyQueue& keys, Flush flush, TakeNews take_news) {
+    if (!screen_lost_ || in_screen_lost_) return;
+    while (screen_news_ && keys.Empty()) {
+      screen_news_ = false;
+      in_screen_lost_ = true;
+      screen_lost_();
+      flush();
+      in_screen_lost_ = false;
+      take_news();
+    }
+  }
+
  private:
   KeySource* second_source_ = nullptr;
   std::function<void()> before_wait_;
-
- protected:
   std::function<void()> screen_lost_;
+  bool in_screen_lost_ = false;
+  bool screen_news_ = false;
 };
 
 }  // namespace cirvel

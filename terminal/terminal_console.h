@@ -200,8 +200,6 @@ class TerminalConsole final : public Console, public GraphicsHookSlots, public T
   bool size_known_ = false;
 
   long window_changes_seen_ = 0;
-  bool in_screen_lost_ = false;
-  bool screen_news_ = false;
 
   // Last, so that it stops before the descriptors it watches are closed.
   InputWatch watch_;

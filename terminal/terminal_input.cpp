@@ -90,7 +90,7 @@ void TerminalConsole::ResolveLoneEscape(Nanoseconds now) {
 
 void TerminalConsole::TakeScreenNews(bool waiting) {
   const TerminalSession::Events events = session_.TakeEvents();
-  if (events.lost || events.resized) screen_news_ = true;
+  if (events.lost || events.resized) NoteScreenNews();
   // The shell wrote over the text while the job was away, and leaves the
   // cursor on a fresh line: what stood on the cursor's line, a prompt and
   // what was typed at it, shows there again.
@@ -99,20 +99,9 @@ void TerminalConsole::TakeScreenNews(bool waiting) {
 
 void TerminalConsole::FollowTerminal(bool waiting) {
   TakeScreenNews(waiting);
-  // Between two waits a picture is being drawn for the screen as it was
-  // measured: it is finished first and then drawn again for the new one.
-  if (!waiting || !screen_lost_ || in_screen_lost_) return;
-  // The drawing's own key checks take the news of a resize that comes
-  // meanwhile, so the picture is drawn again until one drawing brought
-  // none; a key comes first, and its picture follows the screen anyway.
-  while (screen_news_ && keys_.Empty()) {
-    screen_news_ = false;
-    in_screen_lost_ = true;
-    screen_lost_();
-    Flush();
-    in_screen_lost_ = false;
-    TakeScreenNews(true);
-  }
+  if (waiting)
+    RedrawLostScreen(
+        keys_, [this] { Flush(); }, [this] { TakeScreenNews(true); });
 }
 
 void TerminalConsole::WaitForKeys() {

@@ -219,26 +219,15 @@ void WebConsole::TakePageNews() {
   if (resizes != resizes_seen_) {
     resizes_seen_ = resizes;
     MeasureWindow();
-    screen_news_ = true;
+    NoteScreenNews();
   }
 }
 
 void WebConsole::FollowPage(bool waiting) {
   TakePageNews();
-  // Between two waits a picture is being drawn for the screen as it was
-  // measured: it is finished first and then drawn again for the new one.
-  if (!waiting || !screen_lost_ || in_screen_lost_) return;
-  // The drawing's own key checks take the news of a resize that comes
-  // meanwhile, so the picture is drawn again until one drawing brought
-  // none; a key comes first, and its picture follows the screen anyway.
-  while (screen_news_ && keys_.Empty()) {
-    screen_news_ = false;
-    in_screen_lost_ = true;
-    screen_lost_();
-    Flush();
-    in_screen_lost_ = false;
-    TakePageNews();
-  }
+  if (waiting)
+    RedrawLostScreen(
+        keys_, [this] { Flush(); }, [this] { TakePageNews(); });
 }
 
 void WebConsole::GivePageItsTurn() {

@@ -95,8 +95,6 @@ class WebConsole final : public Console, public GraphicsHookSlots, public Termin
   // Resizes taken into rows_ and columns_, and those the picture was told of.
   int resizes_measured_ = 0;
   int resizes_seen_ = 0;
-  bool screen_news_ = false;
-  bool in_screen_lost_ = false;
 };
 
 }  // namespace cirvel
