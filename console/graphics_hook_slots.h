@@ -23,8 +23,25 @@ class GraphicsHookSlots : public GraphicsHooks {
   void PumpSecondSource(KeyQueue& keys) {
     if (second_source_ != nullptr) second_source_->Pump(keys);
   }
-  bool HasBeforeWait() const { return static_cast<bool>(before_wait_); }
-  void RunBeforeWait() { before_wait_(); }
+
+  // NextKey's way to a key when none is queued: what the platform's device
+  // holds now (`take`) and what the second source typed, then the screen's
+  // news (`follow_screen`: a picture drawn again for a resized screen is
+  // presented once, not once stretched and once right), then the step
+  // before a wait and `flush`, and then the platform's own `wait`, which
+  // returns once a key is queued.
+  template <typename Take, typename Follow, typename Flush, typename Wait>
+  void AwaitKey(KeyQueue& keys, Take take, Follow follow_screen, Flush flush, Wait wait) {
+    if (!keys.Empty()) return;
+    take();
+    PumpSecondSource(keys);
+    if (keys.Empty()) follow_screen();
+    if (keys.Empty() && before_wait_) {
+      before_wait_();
+      flush();
+    }
+    wait();
+  }
 
   // The screen no longer shows what was drawn: a stopped job resumed, or the
   // window changed its size.

@@ -178,17 +178,10 @@ void TerminalConsole::WatchForNews(Nanoseconds now) {
 KeyPress TerminalConsole::NextKey() {
   watch_.Lower();
   Flush();
-  if (keys_.Empty()) {
-    PumpSecondSource(keys_);
-    // News from the terminal first: a picture drawn again for a resized
-    // screen is presented once, not once stretched and once right.
-    if (keys_.Empty()) FollowTerminal(true);
-    if (keys_.Empty() && HasBeforeWait()) {
-      RunBeforeWait();
-      Flush();
-    }
-    WaitForKeys();
-  }
+  // The terminal's keys are read only by the wait.
+  AwaitKey(
+      keys_, [] {}, [this] { FollowTerminal(true); }, [this] { Flush(); },
+      [this] { WaitForKeys(); });
   return keys_.Pop();
 }
 

@@ -271,15 +271,9 @@ KeyPress WebConsole::NextKey() {
   // the page has its turn here as it does in a computation: it stays
   // responsive, and shows the program's answers as they come.
   if (!keys_.Empty() && emscripten_get_now() - last_turn_ms_ >= TurnIntervalMs) GivePageItsTurn();
-  if (keys_.Empty()) {
-    TakeKeys();
-    PumpSecondSource(keys_);
-    // News from the page first: a picture drawn again for a resized
-    // terminal is presented once, not once stretched and once right.
-    if (keys_.Empty()) FollowPage(true);
-    if (keys_.Empty() && HasBeforeWait()) RunBeforeWait();
-    WaitForKeys();
-  }
+  AwaitKey(
+      keys_, [this] { TakeKeys(); }, [this] { FollowPage(true); }, [this] { Flush(); },
+      [this] { WaitForKeys(); });
   return keys_.Pop();
 }
 

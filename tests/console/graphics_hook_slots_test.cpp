@@ -27,9 +27,59 @@ class Platform : public GraphicsHookSlots {
         });
   }
 
+  // NextKey's steps, each logged; `device` holds the keys `take` finds.
+  void Await(KeyQueue& device) {
+    AwaitKey(
+        keys,
+        [&] {
+          log += "take ";
+          while (!device.Empty()) keys.Push(device.Pop());
+        },
+        [this] { log += "follow "; }, [this] { log += "flush "; }, [this] { log += "wait"; });
+  }
+
   KeyQueue keys;
   std::string log;
 };
+
+class Typist : public KeySource {
+ public:
+  explicit Typist(std::string& log) : log_(log) {}
+  void Pump(KeyQueue& queue) override {
+    log_ += "pump ";
+    while (!typed.Empty()) queue.Push(typed.Pop());
+  }
+  KeyQueue typed;
+
+ private:
+  std::string& log_;
+};
+
+TEST(AwaitKey, TheScreenAndTheStepBeforeAWaitOnlyWhileNoKeyCame) {
+  struct Case {
+    const char* name;
+    bool queued, on_device, typed, before_wait;
+    const char* log;
+  };
+  for (const Case& c : {
+           Case{"queued", true, false, false, true, ""},
+           Case{"on the device", false, true, false, true, "take pump wait"},
+           Case{"typed in the window", false, false, true, true, "take pump wait"},
+           Case{"none", false, false, false, true, "take pump follow before flush wait"},
+           Case{"none, no step", false, false, false, false, "take pump follow wait"},
+       }) {
+    Platform platform;
+    Typist typist(platform.log);
+    platform.SetSecondKeySource(&typist);
+    if (c.before_wait) platform.SetBeforeWait([&] { platform.log += "before "; });
+    KeyQueue device;
+    if (c.queued) platform.keys.Push(Key::Esc);
+    if (c.on_device) device.Push(Key::Esc);
+    if (c.typed) typist.typed.Push(Key::Esc);
+    platform.Await(device);
+    EXPECT_EQ(platform.log, c.log) << c.name;
+  }
+}
 
 TEST(ScreenLostRedraw, DrawsAgainUntilADrawingBringsNoNews) {
   struct Case {
