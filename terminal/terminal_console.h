@@ -18,6 +18,7 @@
 #include "terminal/input_watch.h"
 #include "terminal/terminal_session.h"
 #include "terminal/terminal_timing.h"
+#include "vt/cursor_line.h"
 #include "vt/key_decoder.h"
 #include "vt/output_buffer.h"
 #include "vt/printable_ascii.h"
@@ -145,10 +146,7 @@ class TerminalConsole final : public Console, public GraphicsHookSlots, public T
   // time; in a wait for keys (`waiting`), a text screen brought back gets
   // the cursor's line again.
   void TakeScreenNews(bool waiting);
-  // What the cursor's line holds, as written since it began, for a job
-  // brought back to write it again (ShowLineAgain): its bytes, where the
-  // cursor stands in them, and whether they are known (no cursor move).
-  void RecordLine(std::string_view text, bool plain);
+  // The cursor's line written again, for a job brought back.
   void ShowLineAgain();
 
   TerminalConventions conventions_;
@@ -189,9 +187,7 @@ class TerminalConsole final : public Console, public GraphicsHookSlots, public T
   // it began.
   long line_cursor_ = 0, line_extent_ = 0;
   long line_window_changes_ = 0;
-  std::string line_text_;
-  std::size_t line_text_at_ = 0;
-  bool line_text_known_ = true;
+  CursorLine line_;
   bool in_picture_screen_ = false;
   // Where the cursor stood after the bytes last flushed (Flush).
   bool flushed_in_text_ = false;
