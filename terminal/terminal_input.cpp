@@ -8,11 +8,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
-#include <functional>
 #include <string_view>
 
 #include "console/console.h"
-#include "console/graphics_hooks.h"
 #include "console/key_look_pacer.h"
 #include "terminal/input_watch.h"
 #include "terminal/terminal_session.h"

@@ -18,6 +18,7 @@
 #include "terminal/terminal_session.h"
 #include "terminal/terminal_timing.h"
 #include "vt/ansi.h"
+#include "vt/cursor_line.h"
 #include "vt/output_buffer.h"
 
 namespace cirvel {

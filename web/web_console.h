@@ -9,7 +9,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "console/console.h"
 #include "console/graphics_hook_slots.h"
