@@ -134,8 +134,9 @@ TerminalConsole::Nanoseconds TerminalConsole::SystemPreciseNow() {
 void TerminalConsole::UseClock(Clock now) {
   coarse_now_ = now;
   precise_now_ = now;
-  last_byte_time_ = last_input_check_ = output_since_ = now();
-  calls_before_clock_ = calls_skipped_ = 0;
+  last_byte_time_ = output_since_ = now();
+  look_pacer_.Restart(last_byte_time_);
+  calls_before_clock_ = 0;
   watch_.Lower();
 }
 

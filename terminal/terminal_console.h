@@ -8,20 +8,23 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "console/console.h"
+#include "console/graphics_hook_slots.h"
 #include "console/graphics_hooks.h"
+#include "console/key_look_pacer.h"
 #include "console/terminal_conventions.h"
 #include "terminal/input_watch.h"
 #include "terminal/terminal_session.h"
+#include "terminal/terminal_timing.h"
+#include "vt/cursor_line.h"
 #include "vt/key_decoder.h"
 #include "vt/output_buffer.h"
 #include "vt/printable_ascii.h"
 
 namespace cirvel {
 
-class TerminalConsole final : public Console, public GraphicsHooks, public TerminalAccess {
+class TerminalConsole final : public Console, public GraphicsHookSlots, public TerminalAccess {
  public:
   // Reads keys from input_fd and writes to output_fd; either may be a
   // terminal, a pipe or a file. Only one may exist at a time: its session
@@ -47,11 +50,9 @@ class TerminalConsole final : public Console, public GraphicsHooks, public Termi
 
   // GraphicsHooks
   void SetSecondKeySource(KeySource* source) override {
-    second_source_ = source;
+    GraphicsHookSlots::SetSecondKeySource(source);
     watch_.Lower();
   }
-  void SetBeforeWait(std::function<void()> step) override { before_wait_ = std::move(step); }
-  void SetScreenLost(std::function<void()> redraw) override { screen_lost_ = std::move(redraw); }
   TerminalAccess* Terminal() override { return output_is_terminal_ ? this : nullptr; }
 
   // TerminalAccess
@@ -109,7 +110,6 @@ class TerminalConsole final : public Console, public GraphicsHooks, public Termi
   // Reads what the input has now (or after waiting timeout_ms) and decodes
   // it; returns false when nothing came.
   bool ReadInput(int timeout_ms);
-  void PumpSecondSource();
   // True while a query given up may still be answered.
   bool AnswerOwed(Nanoseconds now);
   // How long the decoder's pending bytes wait for the next one.
@@ -145,10 +145,7 @@ class TerminalConsole final : public Console, public GraphicsHooks, public Termi
   // time; in a wait for keys (`waiting`), a text screen brought back gets
   // the cursor's line again.
   void TakeScreenNews(bool waiting);
-  // What the cursor's line holds, as written since it began, for a job
-  // brought back to write it again (ShowLineAgain): its bytes, where the
-  // cursor stands in them, and whether they are known (no cursor move).
-  void RecordLine(std::string_view text, bool plain);
+  // The cursor's line written again, for a job brought back.
   void ShowLineAgain();
 
   TerminalConventions conventions_;
@@ -162,11 +159,10 @@ class TerminalConsole final : public Console, public GraphicsHooks, public Termi
   KeyQueue keys_;
   KeyDecoder decoder_;
   Nanoseconds last_byte_time_ = 0;
-  Nanoseconds last_input_check_ = 0;
-  // KeyWaiting's calls left before it reads the clock again, and how many
-  // it skipped last time (KeyWaiting).
+  KeyLookPacer<Nanoseconds> look_pacer_{terminal_timing::InputCheckInterval,
+                                        terminal_timing::MostCallsBetweenClockReads};
+  // KeyWaiting's calls left before it reads the clock again.
   int calls_before_clock_ = 0;
-  int calls_skipped_ = 0;
   bool input_ended_ = false;
   // Queries given up whose answers have not come, until when one may come,
   // and the decoder's count of dropped sequences as last seen.
@@ -190,9 +186,7 @@ class TerminalConsole final : public Console, public GraphicsHooks, public Termi
   // it began.
   long line_cursor_ = 0, line_extent_ = 0;
   long line_window_changes_ = 0;
-  std::string line_text_;
-  std::size_t line_text_at_ = 0;
-  bool line_text_known_ = true;
+  CursorLine line_;
   bool in_picture_screen_ = false;
   // Where the cursor stood after the bytes last flushed (Flush).
   bool flushed_in_text_ = false;
@@ -200,12 +194,7 @@ class TerminalConsole final : public Console, public GraphicsHooks, public Termi
   int rows_ = 25, columns_ = 80;
   bool size_known_ = false;
 
-  KeySource* second_source_ = nullptr;
-  std::function<void()> before_wait_;
-  std::function<void()> screen_lost_;
   long window_changes_seen_ = 0;
-  bool in_screen_lost_ = false;
-  bool screen_news_ = false;
 
   // Last, so that it stops before the descriptors it watches are closed.
   InputWatch watch_;

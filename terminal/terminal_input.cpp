@@ -8,11 +8,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
-#include <functional>
 #include <string_view>
 
 #include "console/console.h"
-#include "console/graphics_hooks.h"
+#include "console/key_look_pacer.h"
 #include "terminal/input_watch.h"
 #include "terminal/terminal_session.h"
 #include "terminal/terminal_timing.h"
@@ -64,10 +63,6 @@ bool TerminalConsole::ReadInput(int timeout_ms) {
   return true;
 }
 
-void TerminalConsole::PumpSecondSource() {
-  if (second_source_ != nullptr) second_source_->Pump(keys_);
-}
-
 bool TerminalConsole::AnswerOwed(Nanoseconds now) {
   const long dropped = decoder_.SequencesDropped();
   answers_owed_ = std::max(0L, answers_owed_ - (dropped - dropped_seen_));
@@ -93,7 +88,7 @@ void TerminalConsole::ResolveLoneEscape(Nanoseconds now) {
 
 void TerminalConsole::TakeScreenNews(bool waiting) {
   const TerminalSession::Events events = session_.TakeEvents();
-  if (events.lost || events.resized) screen_news_ = true;
+  if (events.lost || events.resized) NoteScreenNews();
   // The shell wrote over the text while the job was away, and leaves the
   // cursor on a fresh line: what stood on the cursor's line, a prompt and
   // what was typed at it, shows there again.
@@ -102,26 +97,15 @@ void TerminalConsole::TakeScreenNews(bool waiting) {
 
 void TerminalConsole::FollowTerminal(bool waiting) {
   TakeScreenNews(waiting);
-  // Between two waits a picture is being drawn for the screen as it was
-  // measured: it is finished first and then drawn again for the new one.
-  if (!waiting || !screen_lost_ || in_screen_lost_) return;
-  // The drawing's own key checks take the news of a resize that comes
-  // meanwhile, so the picture is drawn again until one drawing brought
-  // none; a key comes first, and its picture follows the screen anyway.
-  while (screen_news_ && keys_.Empty()) {
-    screen_news_ = false;
-    in_screen_lost_ = true;
-    screen_lost_();
-    Flush();
-    in_screen_lost_ = false;
-    TakeScreenNews(true);
-  }
+  if (waiting)
+    RedrawLostScreen(
+        keys_, [this] { Flush(); }, [this] { TakeScreenNews(true); });
 }
 
 void TerminalConsole::WaitForKeys() {
   while (keys_.Empty()) {
     FollowTerminal(true);
-    PumpSecondSource();
+    PumpSecondSource(keys_);
     if (!keys_.Empty()) return;
     if (input_ended_) Fail("console input ended (end of file on standard input)", 0);
     int timeout_ms = -1;
@@ -136,7 +120,7 @@ void TerminalConsole::WaitForKeys() {
       }
       timeout_ms = static_cast<int>((left + Millisecond - 1) / Millisecond);
     }
-    if (second_source_ != nullptr)
+    if (SecondSource() != nullptr)
       timeout_ms = timeout_ms < 0 ? SecondSourceWaitMs : std::min(timeout_ms, SecondSourceWaitMs);
     if (session_.Away())
       timeout_ms = timeout_ms < 0 ? AwayWaitMs : std::min(timeout_ms, AwayWaitMs);
@@ -150,25 +134,20 @@ bool TerminalConsole::LookForKey() {
     if (!input_is_terminal_) WatchForNews(CoarseNow());
     return input_is_terminal_;
   }
-  // A drawing loop calls this tens of millions of times a second, nearly
-  // always too early to look: after each early reading of the clock, twice
-  // as many calls as the time before, at most 32, pass without one. The
-  // look after a millisecond then comes at most 32 calls late.
+  // The pacer lets at most 32 calls pass between readings of the clock, so
+  // the look after a millisecond comes at most 32 calls late.
   if (calls_before_clock_ > 0) {
     --calls_before_clock_;
     return false;
   }
   Nanoseconds now = CoarseNow();
-  if (now - last_input_check_ < InputCheckInterval) {
-    calls_skipped_ = std::min(std::max(2 * calls_skipped_, 1), MostCallsBetweenClockReads);
-    calls_before_clock_ = calls_skipped_;
+  if (!look_pacer_.LookDue(now)) {
+    calls_before_clock_ = look_pacer_.CallsToSkip();
     return false;
   }
-  calls_skipped_ = 0;
-  last_input_check_ = now;
   if (output_.Size() > 0 && now - output_since_ >= OutputDelay) Flush();
   if (input_is_terminal_ || output_is_terminal_) FollowTerminal(false);
-  PumpSecondSource();
+  PumpSecondSource(keys_);
   if (input_is_terminal_ && !input_ended_ && !session_.Away()) {
     ReadInput(0);
     if (decoder_.Pending()) ResolveLoneEscape(PreciseNow());
@@ -185,7 +164,7 @@ bool TerminalConsole::LookForKey() {
 // signal's news, and for the time when the text in the buffer is due or a
 // job in the background looks whether it was brought to the foreground.
 void TerminalConsole::WatchForNews(Nanoseconds now) {
-  if (decoder_.Pending() || second_source_ != nullptr || coarse_now_ != &SystemCoarseNow) return;
+  if (decoder_.Pending() || SecondSource() != nullptr || coarse_now_ != &SystemCoarseNow) return;
   const bool keys_come = input_is_terminal_ && !input_ended_ && !input_closed_ && !session_.Away();
   Nanoseconds wait = std::min(OutputDelay, static_cast<Nanoseconds>(AwayWaitMs) * Millisecond);
   if (output_.Size() > 0)
@@ -197,17 +176,10 @@ void TerminalConsole::WatchForNews(Nanoseconds now) {
 KeyPress TerminalConsole::NextKey() {
   watch_.Lower();
   Flush();
-  if (keys_.Empty()) {
-    PumpSecondSource();
-    // News from the terminal first: a picture drawn again for a resized
-    // screen is presented once, not once stretched and once right.
-    if (keys_.Empty()) FollowTerminal(true);
-    if (keys_.Empty() && before_wait_) {
-      before_wait_();
-      Flush();
-    }
-    WaitForKeys();
-  }
+  // The terminal's keys are read only by the wait.
+  AwaitKey(
+      keys_, [] {}, [this] { FollowTerminal(true); }, [this] { Flush(); },
+      [this] { WaitForKeys(); });
   return keys_.Pop();
 }
 

@@ -18,6 +18,7 @@
 #include "terminal/terminal_session.h"
 #include "terminal/terminal_timing.h"
 #include "vt/ansi.h"
+#include "vt/cursor_line.h"
 #include "vt/output_buffer.h"
 
 namespace cirvel {
@@ -135,45 +136,10 @@ void TerminalConsole::WriteAndReturn(std::string_view printable) {
   MoveCursor(1, row_);
 }
 
-void TerminalConsole::RecordLine(std::string_view text, bool plain) {
-  // A line longer than any row is not worth the keeping.
-  constexpr std::size_t MostKept = 4096;
-  if (!line_text_known_) return;
-  if (plain) {
-    line_text_.replace(line_text_at_, text.size(), text);
-    line_text_at_ += text.size();
-  } else {
-    for (char c : text) {
-      if (c == '\n') {
-        line_text_.clear();
-        line_text_at_ = 0;
-      } else if (c == '\r') {
-        line_text_at_ = 0;
-      } else if (line_text_at_ < line_text_.size()) {
-        line_text_[line_text_at_++] = c;
-      } else {
-        line_text_.push_back(c);
-        ++line_text_at_;
-      }
-    }
-  }
-  if (line_text_.size() > MostKept) line_text_known_ = false;
-}
-
 void TerminalConsole::ShowLineAgain() {
-  if (!output_is_terminal_ || !line_text_known_ || line_text_.empty()) return;
-  std::string again = "\r";
-  again += line_text_;
-  // Erasing in a full row's last column would take its last character.
-  if (line_text_.size() % static_cast<std::size_t>(columns_) != 0) again += "\x1b[K";
-  if (line_text_at_ < line_text_.size()) {
-    again += '\r';
-    if (line_text_at_ > 0) {
-      again += "\x1b[";
-      AppendDecimal(again, static_cast<long>(line_text_at_));
-      again += 'C';
-    }
-  }
+  if (!output_is_terminal_) return;
+  const std::string again = line_.ShowAgain(columns_);
+  if (again.empty()) return;
   Append(again);
   Flush();
 }
@@ -181,7 +147,7 @@ void TerminalConsole::ShowLineAgain() {
 void TerminalConsole::WriteText(std::string_view text, bool plain) {
   // One look at the text tells both the buffer and the cursor's bookkeeping.
   Append(text, plain ? Piece::PlainText : Piece::Text);
-  RecordLine(text, plain);
+  line_.Record(text, plain);
   if (!text.empty()) row_has_text_ = text.back() != '\n';
   // The terminal wraps a full line only when the next character comes, so
   // column_ may stand one past the last column. Most text is plain and
@@ -227,9 +193,7 @@ void TerminalConsole::TakeNewWindowSize() {
 
 void TerminalConsole::StartLine() {
   line_cursor_ = line_extent_ = 0;
-  line_text_.clear();
-  line_text_at_ = 0;
-  line_text_known_ = true;
+  line_.Start();
   line_window_changes_ = session_.WindowChanges();
 }
 
@@ -281,7 +245,7 @@ void TerminalConsole::MoveCursor(int column, int row) {
            known ? columns_ : 0);
     if (!known) StartLine();
     line_cursor_ = 0;
-    line_text_at_ = 0;
+    line_.Return();
     column_ = 1;
     row_ = static_cast<int>(std::max(1L, row_ - rows_up));
     return;
@@ -297,12 +261,12 @@ void TerminalConsole::MoveCursor(int column, int row) {
   }
   column_ = column;
   row_ = row;
-  line_text_known_ = false;
+  line_.Forget();
 }
 
 void TerminalConsole::EraseLastChar() {
   if (line_cursor_ > 0) --line_cursor_;
-  if (line_text_at_ > 0) line_text_.resize(--line_text_at_);
+  line_.EraseLast();
   if (!output_is_terminal_) {
     Append("\b \b");
     if (column_ > 1) --column_;

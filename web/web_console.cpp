@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "console/key_look_pacer.h"
 #include "console/process_console.h"
 #include "vt/ansi.h"
 #include "vt/picture_screen.h"
@@ -40,10 +41,11 @@ bool IsAnswerPiece(std::string_view piece) {
 
 }  // namespace
 
-WebConsole::WebConsole() {
+WebConsole::WebConsole() : look_pacer_(LookIntervalMs, MostCallsBetweenClockReads) {
   MeasureWindow();
   resizes_seen_ = cirvel_page_resizes();
-  last_turn_ms_ = last_look_ms_ = emscripten_get_now();
+  last_turn_ms_ = emscripten_get_now();
+  look_pacer_.Restart(last_turn_ms_);
 }
 
 // ---- output -----------------------------------------------------------------
@@ -195,10 +197,6 @@ bool WebConsole::TakePiece(std::string& piece) {
   return true;
 }
 
-void WebConsole::PumpSecondSource() {
-  if (second_source_ != nullptr) second_source_->Pump(keys_);
-}
-
 void WebConsole::MeasureWindow() {
   int rows = 0, columns = 0;
   cirvel_page_size(&rows, &columns);
@@ -221,26 +219,15 @@ void WebConsole::TakePageNews() {
   if (resizes != resizes_seen_) {
     resizes_seen_ = resizes;
     MeasureWindow();
-    screen_news_ = true;
+    NoteScreenNews();
   }
 }
 
 void WebConsole::FollowPage(bool waiting) {
   TakePageNews();
-  // Between two waits a picture is being drawn for the screen as it was
-  // measured: it is finished first and then drawn again for the new one.
-  if (!waiting || !screen_lost_ || in_screen_lost_) return;
-  // The drawing's own key checks take the news of a resize that comes
-  // meanwhile, so the picture is drawn again until one drawing brought
-  // none; a key comes first, and its picture follows the screen anyway.
-  while (screen_news_ && keys_.Empty()) {
-    screen_news_ = false;
-    in_screen_lost_ = true;
-    screen_lost_();
-    Flush();
-    in_screen_lost_ = false;
-    TakePageNews();
-  }
+  if (waiting)
+    RedrawLostScreen(
+        keys_, [this] { Flush(); }, [this] { TakePageNews(); });
 }
 
 void WebConsole::GivePageItsTurn() {
@@ -253,11 +240,11 @@ void WebConsole::GivePageItsTurn() {
 void WebConsole::WaitForKeys() {
   while (keys_.Empty()) {
     FollowPage(true);
-    PumpSecondSource();
+    PumpSecondSource(keys_);
     TakeKeys();
     if (!keys_.Empty()) return;
     SendOutput();
-    cirvel_page_wait_for_input(second_source_ != nullptr ? SecondSourceWaitMs : -1, 1);
+    cirvel_page_wait_for_input(SecondSource() != nullptr ? SecondSourceWaitMs : -1, 1);
     last_turn_ms_ = emscripten_get_now();
     TakeKeys();
   }
@@ -265,21 +252,16 @@ void WebConsole::WaitForKeys() {
 
 bool WebConsole::LookForKey() {
   if (!keys_.Empty()) return true;
-  // A drawing loop or the search's walk asks tens of millions of times a
-  // second, nearly always too early to look: after each early reading of
-  // the clock, twice as many calls as the time before pass by in
-  // KeyWaiting, without a call to here.
+  // The calls the pacer lets pass go by in KeyWaiting, without a call to
+  // here.
   const double now = emscripten_get_now();
-  if (now - last_look_ms_ < LookIntervalMs) {
-    calls_skipped_ = std::min(std::max(2 * calls_skipped_, 1), MostCallsBetweenClockReads);
-    SkipLooks(calls_skipped_);
+  if (!look_pacer_.LookDue(now)) {
+    SkipLooks(look_pacer_.CallsToSkip());
     return false;
   }
-  calls_skipped_ = 0;
-  last_look_ms_ = now;
   if (now - last_turn_ms_ >= TurnIntervalMs) GivePageItsTurn();
   FollowPage(false);
-  PumpSecondSource();
+  PumpSecondSource(keys_);
   TakeKeys();
   return !keys_.Empty();
 }
@@ -289,15 +271,9 @@ KeyPress WebConsole::NextKey() {
   // the page has its turn here as it does in a computation: it stays
   // responsive, and shows the program's answers as they come.
   if (!keys_.Empty() && emscripten_get_now() - last_turn_ms_ >= TurnIntervalMs) GivePageItsTurn();
-  if (keys_.Empty()) {
-    TakeKeys();
-    PumpSecondSource();
-    // News from the page first: a picture drawn again for a resized
-    // terminal is presented once, not once stretched and once right.
-    if (keys_.Empty()) FollowPage(true);
-    if (keys_.Empty() && before_wait_) before_wait_();
-    WaitForKeys();
-  }
+  AwaitKey(
+      keys_, [this] { TakeKeys(); }, [this] { FollowPage(true); }, [this] { Flush(); },
+      [this] { WaitForKeys(); });
   return keys_.Pop();
 }
 

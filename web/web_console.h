@@ -9,16 +9,17 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "console/console.h"
+#include "console/graphics_hook_slots.h"
 #include "console/graphics_hooks.h"
+#include "console/key_look_pacer.h"
 #include "vt/key_decoder.h"
 #include "vt/output_buffer.h"
 
 namespace cirvel {
 
-class WebConsole final : public Console, public GraphicsHooks, public TerminalAccess {
+class WebConsole final : public Console, public GraphicsHookSlots, public TerminalAccess {
  public:
   WebConsole();
   WebConsole(const WebConsole&) = delete;
@@ -37,9 +38,6 @@ class WebConsole final : public Console, public GraphicsHooks, public TerminalAc
   [[noreturn]] void HaltProgram(int code) override;
 
   // GraphicsHooks
-  void SetSecondKeySource(KeySource* source) override { second_source_ = source; }
-  void SetBeforeWait(std::function<void()> step) override { before_wait_ = std::move(step); }
-  void SetScreenLost(std::function<void()> redraw) override { screen_lost_ = std::move(redraw); }
   TerminalAccess* Terminal() override { return this; }
 
   // TerminalAccess
@@ -69,7 +67,6 @@ class WebConsole final : public Console, public GraphicsHooks, public TerminalAc
   // The next whole piece of input, or false when none is waiting.
   bool TakePiece(std::string& piece);
   void Decode(std::string_view bytes, bool piece_ends);
-  void PumpSecondSource();
   void WaitForKeys();
   // Shows what was written and lets the page handle its events.
   void GivePageItsTurn();
@@ -86,9 +83,7 @@ class WebConsole final : public Console, public GraphicsHooks, public TerminalAc
   KeyDecoder decoder_;
   OutputBuffer output_{true};
 
-  // How many calls KeyWaiting let pass without a look the last time.
-  int calls_skipped_ = 0;
-  double last_look_ms_ = 0;
+  KeyLookPacer<double> look_pacer_;
   double last_turn_ms_ = 0;
 
   int background_ = 0, foreground_ = 7;
@@ -96,14 +91,9 @@ class WebConsole final : public Console, public GraphicsHooks, public TerminalAc
   int rows_ = 25, columns_ = 80;
   bool in_picture_screen_ = false;
 
-  KeySource* second_source_ = nullptr;
-  std::function<void()> before_wait_;
-  std::function<void()> screen_lost_;
   // Resizes taken into rows_ and columns_, and those the picture was told of.
   int resizes_measured_ = 0;
   int resizes_seen_ = 0;
-  bool screen_news_ = false;
-  bool in_screen_lost_ = false;
 };
 
 }  // namespace cirvel
