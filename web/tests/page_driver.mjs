@@ -20,27 +20,14 @@ export const Browsers = (process.env.CIRVEL_BROWSERS || 'chromium,firefox').spli
 // waits longer than this.
 export const StepTimeoutMs = 120000;
 
-export async function openBrowser(site, kind = 'chromium') {
-  const server = await serveFolder(site);
+// How each browser is started, and what it leaves behind to remove.
+async function launch(kind) {
   if (kind === 'firefox') {
-    let browser;
-    try {
-      browser = await puppeteer.launch({ browser: 'firefox', executablePath: FirefoxPath, headless: true, protocolTimeout: StepTimeoutMs });
-    } catch (error) {
-      await server.close();
-      throw error;
-    }
-    return {
-      server,
-      browser,
-      kind,
-      async close() {
-        await browser.close();
-        await server.close();
-      },
-    };
+    const browser = await puppeteer.launch({ browser: 'firefox', executablePath: FirefoxPath, headless: true, protocolTimeout: StepTimeoutMs });
+    return { browser, cleanUp: async () => {} };
   }
   const profile = await mkdtemp(join(tmpdir(), 'cirvel-chromium-'));
+  const cleanUp = () => rm(profile, { recursive: true, force: true });
   const args = [
     '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
@@ -48,14 +35,25 @@ export async function openBrowser(site, kind = 'chromium') {
   ];
   // Chromium's sandbox refuses to run as root; nobody else needs this.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
-  let browser;
   try {
-    browser = await puppeteer.launch({ executablePath: ChromiumPath, args, headless: true, protocolTimeout: StepTimeoutMs });
+    const browser = await puppeteer.launch({ executablePath: ChromiumPath, args, headless: true, protocolTimeout: StepTimeoutMs });
+    return { browser, cleanUp };
   } catch (error) {
-    await server.close();
-    await rm(profile, { recursive: true, force: true });
+    await cleanUp();
     throw error;
   }
+}
+
+export async function openBrowser(site, kind = 'chromium') {
+  const server = await serveFolder(site);
+  let launched;
+  try {
+    launched = await launch(kind);
+  } catch (error) {
+    await server.close();
+    throw error;
+  }
+  const { browser, cleanUp } = launched;
   return {
     server,
     browser,
@@ -63,7 +61,7 @@ export async function openBrowser(site, kind = 'chromium') {
     async close() {
       await browser.close();
       await server.close();
-      await rm(profile, { recursive: true, force: true });
+      await cleanUp();
     },
   };
 }
