@@ -129,13 +129,23 @@ constexpr const char* ErasingEntries =
     "cirvel-plain|a terminal of the tests that erases in the default colours,\n"
     "\tam, cols#80, lines#24,\n";
 
-TEST(Terminfo, BooleansOfAnEntryCompiledIntoTerminfo) {
+// The entries above compiled into a folder of their own, which $TERMINFO
+// names for the test; the variables are put back after it.
+struct ErasingDatabase {
   DatabaseVariables variables;
   TemporaryFolder folder;
-  ASSERT_FALSE(folder.Path().empty());
-  const std::string database = folder.Path() + "/terminfo";
-  ASSERT_TRUE(Compile(database, ErasingEntries));
-  DatabaseVariables::Set("TERMINFO", database.c_str());
+  bool ready = false;
+  ErasingDatabase() {
+    if (folder.Path().empty()) return;
+    const std::string path = folder.Path() + "/terminfo";
+    ready = Compile(path, ErasingEntries);
+    if (ready) DatabaseVariables::Set("TERMINFO", path.c_str());
+  }
+};
+
+TEST(Terminfo, BooleansOfAnEntryCompiledIntoTerminfo) {
+  ErasingDatabase database;
+  ASSERT_TRUE(database.ready) << "tic could not compile the test entries";
   struct Case {
     const char* term;
     const char* name;
@@ -216,12 +226,8 @@ TEST(Terminfo, TheSystemsEntriesTellBackgroundColourErase) {
 // What the console opens with: a type the database does not know is taken
 // to erase as xterm does.
 TEST(TerminalConventions, BackgroundColourEraseOfTheEnvironmentsTerminal) {
-  DatabaseVariables variables;
-  TemporaryFolder folder;
-  ASSERT_FALSE(folder.Path().empty());
-  const std::string database = folder.Path() + "/terminfo";
-  ASSERT_TRUE(Compile(database, ErasingEntries));
-  DatabaseVariables::Set("TERMINFO", database.c_str());
+  ErasingDatabase database;
+  ASSERT_TRUE(database.ready) << "tic could not compile the test entries";
   struct Case {
     const char* term;
     bool erases;
