@@ -1,4 +1,4 @@
-#include "web/web_device.h"
+#include "graphics/canvas/canvas_device.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #if defined(__wasm_simd128__)
@@ -18,8 +17,6 @@
 #include "graphics/core/device_kinds.h"
 #include "graphics/core/palette.h"
 #include "graphics/core/raster.h"
-#include "graphics/detection.h"
-#include "graphics/platform_devices.h"
 #include "graphics/terminal/modes.h"
 #include "web/page_bridge.h"
 
@@ -186,26 +183,6 @@ std::unique_ptr<Device> OpenWebCanvasDevice(TerminalAccess& terminal, std::int16
   DeviceInfo info;
   if (!WebCanvasInfo(mode, info)) return nullptr;
   return std::make_unique<WebCanvasDevice>(terminal, info);
-}
-
-// Detection opens the canvas; the terminal's characters stay device 3, and
-// the page has no window.
-DeviceOpener PlatformDevices(GraphicsHooks& console) {
-  DeviceOpener real = RealDevices(console);
-  return [&console, real = std::move(real)](std::int16_t& device,
-                                            std::int16_t& mode) -> std::unique_ptr<Device> {
-    TerminalAccess* terminal = console.Terminal();
-    if ((device != 0 && device != TerminalPixelDevice) || terminal == nullptr)
-      return real(device, mode);
-    if (device == 0) mode = 0;
-    std::unique_ptr<Device> opened = OpenWebCanvasDevice(*terminal, mode);
-    if (!opened) {
-      device = InvalidMode;
-      return nullptr;
-    }
-    device = TerminalPixelDevice;
-    return opened;
-  };
 }
 
 }  // namespace cirvel::graphics
