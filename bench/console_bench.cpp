@@ -9,7 +9,7 @@ namespace {
 
 void BM_KeyWaitingNothingTyped(benchmark::State& state) {
   cirvel::test::PseudoTerminal pty;
-  cirvel::TerminalConsole console(pty.Terminal(), pty.Terminal());
+  cirvel::terminal::TerminalConsole console(pty.Terminal(), pty.Terminal());
   bool seen = false;
   for (auto _ : state) {
     seen |= console.KeyWaiting();
@@ -21,7 +21,7 @@ BENCHMARK(BM_KeyWaitingNothingTyped);
 
 void BM_KeyWaitingKeyQueued(benchmark::State& state) {
   cirvel::test::PseudoTerminal pty;
-  cirvel::TerminalConsole console(pty.Terminal(), pty.Terminal());
+  cirvel::terminal::TerminalConsole console(pty.Terminal(), pty.Terminal());
   pty.Type("x");
   while (!console.KeyWaiting()) {
   }

@@ -44,8 +44,8 @@ namespace {
 
 constexpr int Width = 1600, Height = 1000;
 
-ExplorerState State;
-GraphicsPermutation Arrays;
+explorer::ExplorerState State;
+josephus::GraphicsPermutation Arrays;
 
 enum class Picture { Solution, Orbits };
 
@@ -83,14 +83,16 @@ const ImageData& FrameData(Picture picture, int n, int m) {
   static std::map<std::tuple<Picture, int, int>, ImageData> drawn;
   const auto key = std::make_tuple(picture, n, m);
   if (const auto found = drawn.find(key); found != drawn.end()) return found->second;
-  graphics::DeviceInfo info = graphics::MemoryDeviceInfo();
+  graphics::core::DeviceInfo info = graphics::core::MemoryDeviceInfo();
   info.width = Width;
   info.height = Height;
-  const ExplorerProgram program = picture == Picture::Solution
-                                      ? ExplorerProgram{Texts::Cirvel4Title, DrawSolution}
-                                      : ExplorerProgram{Texts::Cirvel5Title, DrawOrbits};
-  const graphics::Framebuffer frame = DrawOnMemoryDevice(program, info, n, m, 1, State, Arrays);
-  graphics::PngEncoder encoder;
+  const explorer::ExplorerProgram program =
+      picture == Picture::Solution
+          ? explorer::ExplorerProgram{explorer::Texts::Cirvel4Title, explorer::DrawSolution}
+          : explorer::ExplorerProgram{explorer::Texts::Cirvel5Title, explorer::DrawOrbits};
+  const graphics::core::Framebuffer frame =
+      explorer::DrawOnMemoryDevice(program, info, n, m, 1, State, Arrays);
+  graphics::encode::PngEncoder encoder;
   ImageData& data = drawn[key];
   data.line = Width / 2 + 1;
   data.bytes = Inflate(encoder.Encode(frame, info.palette, Width, Height, Width, Height),
@@ -113,7 +115,7 @@ void BM_Deflate(benchmark::State& state, Compressor compressor, Picture picture,
   std::size_t compressed = 0;
   switch (compressor) {
     case Compressor::Run: {
-      graphics::RunDeflater deflater;
+      graphics::encode::RunDeflater deflater;
       for (auto _ : state) {
         out.clear();
         deflater.Compress(data.bytes.data(), data.bytes.size(), data.line, out);

@@ -27,18 +27,19 @@
 
 namespace {
 
-cirvel::TextPermutation permutation;
+cirvel::josephus::TextPermutation permutation;
 
 // The linked circle whatever it costs, polled after every selection.
-constexpr cirvel::EliminationChoice LinkedCircle{
+constexpr cirvel::suite::EliminationChoice LinkedCircle{
     .poll_after_each_selection = true, .sets_fixed_count = false, .by_cost = false};
 
 // The programs' console: keys from a pseudo-terminal nobody types on, text
 // to /dev/null. One for the whole run, as it owns the signal handlers.
-cirvel::Dialogue& ProgramDialogue() {
+cirvel::console::Dialogue& ProgramDialogue() {
   static cirvel::test::PseudoTerminal keyboard;
-  static cirvel::TerminalConsole console(keyboard.Terminal(), ::open("/dev/null", O_WRONLY));
-  static cirvel::Dialogue dialogue(console, [] { std::terminate(); });
+  static cirvel::terminal::TerminalConsole console(keyboard.Terminal(),
+                                                   ::open("/dev/null", O_WRONLY));
+  static cirvel::console::Dialogue dialogue(console, [] { std::terminate(); });
   return dialogue;
 }
 
@@ -57,10 +58,10 @@ void SetTimePerStep(benchmark::State& state, const char* name, long steps) {
 }
 
 void BM_EliminateLinkSteps(benchmark::State& state) {
-  const cirvel::Problem problem{16000, static_cast<std::int16_t>(state.range(0)), 1};
-  cirvel::Dialogue& dialogue = ProgramDialogue();
+  const cirvel::josephus::Problem problem{16000, static_cast<std::int16_t>(state.range(0)), 1};
+  cirvel::console::Dialogue& dialogue = ProgramDialogue();
   for (auto _ : state) {
-    cirvel::RunElimination(problem, permutation, LinkedCircle, dialogue);
+    cirvel::suite::RunElimination(problem, permutation, LinkedCircle, dialogue);
     benchmark::DoNotOptimize(permutation.object_at[problem.n]);
   }
   SetTimePerStep(state, "ns_per_link_step", LinkSteps(problem.n, problem.m));
@@ -87,10 +88,10 @@ BENCHMARK(BM_LoadLatencyChase)->Arg(8000)->Arg(32767)->Unit(benchmark::kMillisec
 
 // Where few links are walked, the selections themselves and their polls.
 void BM_EliminateSelectionsAtMTwo(benchmark::State& state) {
-  const cirvel::Problem problem{16000, 2, 1};
-  cirvel::Dialogue& dialogue = ProgramDialogue();
+  const cirvel::josephus::Problem problem{16000, 2, 1};
+  cirvel::console::Dialogue& dialogue = ProgramDialogue();
   for (auto _ : state) {
-    cirvel::RunElimination(problem, permutation, LinkedCircle, dialogue);
+    cirvel::suite::RunElimination(problem, permutation, LinkedCircle, dialogue);
     benchmark::DoNotOptimize(permutation.object_at[problem.n]);
   }
   SetTimePerStep(state, "ns_per_selection", problem.n);
@@ -107,12 +108,13 @@ BENCHMARK(BM_EliminateSelectionsAtMTwo)->Unit(benchmark::kMicrosecond);
 enum class Way { Linked, ByRank, ByRankPortable, ByRankPollInlined, ByRankPortablePollInlined };
 
 template <class Poll>
-void SelectionsPollInlined(cirvel::RankWay way, int n, int m, std::int16_t* object_at,
+void SelectionsPollInlined(cirvel::josephus::RankWay way, int n, int m, std::int16_t* object_at,
                            const Poll& poll) {
-  namespace kernel = cirvel::rank_detail;
+  namespace kernel = cirvel::josephus::rank_detail;
 #ifdef CIRVEL_RANK_X86
-  if (way == cirvel::RankWay::Avx512) return kernel::Avx512Kernel(n, m, 1, object_at, poll);
-  if (way == cirvel::RankWay::Bmi2) return kernel::Bmi2Kernel(n, m, 1, object_at, poll);
+  if (way == cirvel::josephus::RankWay::Avx512)
+    return kernel::Avx512Kernel(n, m, 1, object_at, poll);
+  if (way == cirvel::josephus::RankWay::Bmi2) return kernel::Bmi2Kernel(n, m, 1, object_at, poll);
 #endif
   kernel::PortableKernel(n, m, 1, object_at, poll);
 }
@@ -121,9 +123,9 @@ template <Way How>
 void EliminateOneWay(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const int m = static_cast<int>(state.range(1));
-  cirvel::Dialogue& dialogue = ProgramDialogue();
-  cirvel::Console& console = dialogue.console();
-  const auto poll = cirvel::EscapePoll(dialogue);
+  cirvel::console::Dialogue& dialogue = ProgramDialogue();
+  cirvel::console::Console& console = dialogue.console();
+  const auto poll = cirvel::suite::EscapePoll(dialogue);
   // The programs' poll as it was before the kernels were compiled apart.
   const auto poll_inlined = [&] {
     if (console.KeyWaiting()) dialogue.PollEscape();
@@ -132,15 +134,16 @@ void EliminateOneWay(benchmark::State& state) {
   std::int16_t* selected_at = permutation.selected_at.data();
   for (auto _ : state) {
     if constexpr (How == Way::ByRank) {
-      cirvel::EliminateByRank(n, m, 1, object_at, poll);
+      cirvel::josephus::EliminateByRank(n, m, 1, object_at, poll);
     } else if constexpr (How == Way::ByRankPortable) {
-      cirvel::EliminateByRankWith(cirvel::RankWay::Portable, n, m, 1, object_at, poll);
+      cirvel::josephus::EliminateByRankWith(cirvel::josephus::RankWay::Portable, n, m, 1, object_at,
+                                            poll);
     } else if constexpr (How == Way::ByRankPollInlined) {
-      SelectionsPollInlined(cirvel::FastestRankWay(), n, m, object_at, poll_inlined);
+      SelectionsPollInlined(cirvel::josephus::FastestRankWay(), n, m, object_at, poll_inlined);
     } else if constexpr (How == Way::ByRankPortablePollInlined) {
-      SelectionsPollInlined(cirvel::RankWay::Portable, n, m, object_at, poll_inlined);
+      SelectionsPollInlined(cirvel::josephus::RankWay::Portable, n, m, object_at, poll_inlined);
     } else {
-      cirvel::Eliminate(n, m, 1, object_at, selected_at, poll);
+      cirvel::josephus::Eliminate(n, m, 1, object_at, selected_at, poll);
     }
     benchmark::DoNotOptimize(permutation.object_at[n]);
   }

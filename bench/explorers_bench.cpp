@@ -53,22 +53,22 @@ using namespace cirvel;
 
 enum class Target { Memory, Sixel, Kitty, Iterm2, Braille, HalfBlocks, Window };
 
-graphics::DeviceOpener OpenerFor(Target target, test::SinkTerminal& terminal,
-                                 graphics::MemoryDevices& memory) {
-  using graphics::PixelProtocol;
-  using graphics::SymbolKind;
-  const auto pixels = [&terminal](PixelProtocol protocol) -> graphics::DeviceOpener {
+graphics::core::DeviceOpener OpenerFor(Target target, test::SinkTerminal& terminal,
+                                       test::MemoryDevices& memory) {
+  using graphics::core::PixelProtocol;
+  using graphics::core::SymbolKind;
+  const auto pixels = [&terminal](PixelProtocol protocol) -> graphics::core::DeviceOpener {
     return [&terminal, protocol](std::int16_t& device, std::int16_t& mode) {
-      device = graphics::TerminalPixelDevice;
+      device = graphics::core::TerminalPixelDevice;
       mode = 0;
-      return graphics::OpenTerminalPixelDevice(terminal, mode, protocol);
+      return graphics::terminal::OpenTerminalPixelDevice(terminal, mode, protocol);
     };
   };
-  const auto characters = [&terminal](SymbolKind symbols) -> graphics::DeviceOpener {
+  const auto characters = [&terminal](SymbolKind symbols) -> graphics::core::DeviceOpener {
     return [&terminal, symbols](std::int16_t& device, std::int16_t& mode) {
-      device = graphics::TerminalCharacterDevice;
+      device = graphics::core::TerminalCharacterDevice;
       mode = 0;
-      return graphics::OpenTerminalCharacterDevice(terminal, mode, symbols);
+      return graphics::terminal::OpenTerminalCharacterDevice(terminal, mode, symbols);
     };
   };
   switch (target) {
@@ -80,21 +80,21 @@ graphics::DeviceOpener OpenerFor(Target target, test::SinkTerminal& terminal,
     case Target::HalfBlocks: return characters(SymbolKind::HalfBlocks);
     case Target::Window:
       return [](std::int16_t& device, std::int16_t& mode) {
-        device = graphics::WindowDevice;
+        device = graphics::core::WindowDevice;
         mode = 3;
-        return graphics::OpenWindowDevice(mode);
+        return graphics::window::OpenWindowDevice(mode);
       };
   }
   return memory.Opener();
 }
 
-ExplorerState State;
-GraphicsPermutation Arrays;
+explorer::ExplorerState State;
+josephus::GraphicsPermutation Arrays;
 
 // 160 x 50 cells of 10 x 20 pixels, unless CIRVEL_BENCH_TERMINAL gives
 // "ROWS COLUMNS CELL_WIDTH CELL_HEIGHT": a frame for the screen of a
 // terminal elsewhere, such as the web page's, to compare with.
-TerminalAccess::Size BenchTerminalSize() {
+console::TerminalAccess::Size BenchTerminalSize() {
   int rows = 50, columns = 160, cell_width = 10, cell_height = 20;
   if (const char* given = std::getenv("CIRVEL_BENCH_TERMINAL")) {
     if (std::sscanf(given, "%d %d %d %d", &rows, &columns, &cell_width, &cell_height) != 4) {
@@ -110,8 +110,8 @@ TerminalAccess::Size BenchTerminalSize() {
 // The memory device's screen: 640 x 480 with the 8 x 8 font, unless
 // CIRVEL_BENCH_MEMORY gives "WIDTH HEIGHT FONT_SCALE": as many pixels as a
 // screen elsewhere, such as the web page's canvas, to compare with.
-graphics::MemorySettings BenchMemorySettings() {
-  graphics::MemorySettings settings;
+test::MemorySettings BenchMemorySettings() {
+  test::MemorySettings settings;
   if (const char* given = std::getenv("CIRVEL_BENCH_MEMORY")) {
     int width = 0, height = 0, scale = 0;
     if (std::sscanf(given, "%d %d %d", &width, &height, &scale) != 3 || width <= 0 || height <= 0 ||
@@ -122,38 +122,38 @@ graphics::MemorySettings BenchMemorySettings() {
     }
     settings.info.width = width;
     settings.info.height = height;
-    settings.info = graphics::FontScaled(settings.info, scale);
+    settings.info = graphics::core::FontScaled(settings.info, scale);
   }
   return settings;
 }
 
 // Runs `frames` on an explorer set up for n = 15000 and the benchmark's m
 // on the target's device (BenchTerminalSize).
-void WithExplorer(benchmark::State& state, Target target, PictureRoutine picture,
-                  const std::function<void(Explorer&, test::SinkTerminal&)>& frames) {
+void WithExplorer(benchmark::State& state, Target target, explorer::PictureRoutine picture,
+                  const std::function<void(explorer::Explorer&, test::SinkTerminal&)>& frames) {
   test::PseudoTerminal pty;
   const int null_output = ::open("/dev/null", O_WRONLY);
   {
-    TerminalConsole console(pty.Terminal(), null_output);
+    terminal::TerminalConsole console(pty.Terminal(), null_output);
     test::SinkTerminal terminal(BenchTerminalSize());
-    graphics::MemoryDevices memory(BenchMemorySettings());
-    graphics::Graph graph(console, OpenerFor(target, terminal, memory));
-    Dialogue dialogue(console, [] {});
-    const ExplorerProgram program{Texts::Cirvel4Title, picture};
-    Explorer explorer{dialogue, graph, State, Arrays, program};
+    test::MemoryDevices memory(BenchMemorySettings());
+    graphics::core::Graph graph(console, OpenerFor(target, terminal, memory));
+    console::Dialogue dialogue(console, [] {});
+    const explorer::ExplorerProgram program{explorer::Texts::Cirvel4Title, picture};
+    explorer::Explorer explorer{dialogue, graph, State, Arrays, program};
 
-    GraphicsScreen& screen = State.screen;
+    explorer::GraphicsScreen& screen = State.screen;
     screen.device_number = screen.mode_number = 0;
     graph.InitGraph(screen.device_number, screen.mode_number);
     if (screen.device_number < 0) {
       state.SkipWithError("the device did not open");
     } else {
-      MeasureScreen(graph, screen);
+      explorer::MeasureScreen(graph, screen);
       graph.SetGraphMode();
       if (screen.palette.size > 8) graph.SetBkColor(1);
       State.problem = {15000, static_cast<std::int16_t>(state.range(0)), 1};
-      State.mapping =
-          FitCircle(screen.max_x, screen.max_y, screen.aspect_ratio, screen.circle_margin);
+      State.mapping = explorer::FitCircle(screen.max_x, screen.max_y, screen.aspect_ratio,
+                                          screen.circle_margin);
       // The key that ends each picture is typed while it waits, after the
       // frame has been presented.
       constexpr std::string_view Right = "\x1b[C";
@@ -168,20 +168,21 @@ void WithExplorer(benchmark::State& state, Target target, PictureRoutine picture
   ::close(null_output);
 }
 
-void BM_ExplorerFrame(benchmark::State& state, Target target, PictureRoutine picture) {
-  WithExplorer(state, target, picture, [&](Explorer& explorer, test::SinkTerminal& terminal) {
-    for (auto _ : state) {
-      benchmark::DoNotOptimize(ExploreOnce(explorer));
-    }
-    state.counters["bytes/frame"] = benchmark::Counter(static_cast<double>(terminal.Written()) /
-                                                       static_cast<double>(state.iterations()));
-  });
+void BM_ExplorerFrame(benchmark::State& state, Target target, explorer::PictureRoutine picture) {
+  WithExplorer(
+      state, target, picture, [&](explorer::Explorer& explorer, test::SinkTerminal& terminal) {
+        for (auto _ : state) {
+          benchmark::DoNotOptimize(explorer::ExploreOnce(explorer));
+        }
+        state.counters["bytes/frame"] = benchmark::Counter(static_cast<double>(terminal.Written()) /
+                                                           static_cast<double>(state.iterations()));
+      });
 }
 
 // kitty on this machine, as far as a pixel device can tell: it reads the
 // shared-memory object it is asked to check, and removes each image's
 // object as kitty does once it has read it. Counts the bytes written.
-class LocalKitty final : public TerminalAccess {
+class LocalKitty final : public console::TerminalAccess {
  public:
   explicit LocalKitty(Size size) : size_(size) {}
   std::size_t Written() const { return written_; }
@@ -233,29 +234,33 @@ class LocalKitty final : public TerminalAccess {
 // device of its own that keeps its buffers from frame to frame as the
 // program's does; and its cost per pixel of the frame. `shared` puts the
 // device on kitty on this machine, which takes the images in shared memory.
-void BM_EncodeFrame(benchmark::State& state, Target target, PictureRoutine picture, bool shared) {
-  const graphics::PixelProtocol protocol = target == Target::Sixel ? graphics::PixelProtocol::Sixel
-                                           : target == Target::Kitty
-                                               ? graphics::PixelProtocol::Kitty
-                                               : graphics::PixelProtocol::Iterm2;
-  WithExplorer(state, target, picture, [&](Explorer& explorer, test::SinkTerminal& terminal) {
-    ExploreOnce(explorer);
-    const graphics::Framebuffer frame = explorer.graph.Screen();
-    test::SinkTerminal sink(terminal.WindowSize());
-    LocalKitty kitty(terminal.WindowSize());
-    TerminalAccess& shown_on = shared ? static_cast<TerminalAccess&>(kitty) : sink;
-    std::unique_ptr<graphics::Device> device =
-        graphics::OpenTerminalPixelDevice(shown_on, 0, protocol);
-    device->EnterGraphics();
-    const auto written = [&] { return shared ? kitty.Written() : sink.Written(); };
-    const std::size_t entered = written();
-    for (auto _ : state) device->Present(frame, graphics::TextLayer{});
-    state.counters["bytes/frame"] = benchmark::Counter(static_cast<double>(written() - entered) /
-                                                       static_cast<double>(state.iterations()));
-    state.counters["ns/pixel"] = benchmark::Counter(
-        static_cast<double>(frame.width) * frame.height * static_cast<double>(state.iterations()),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  });
+void BM_EncodeFrame(benchmark::State& state, Target target, explorer::PictureRoutine picture,
+                    bool shared) {
+  const graphics::core::PixelProtocol protocol =
+      target == Target::Sixel   ? graphics::core::PixelProtocol::Sixel
+      : target == Target::Kitty ? graphics::core::PixelProtocol::Kitty
+                                : graphics::core::PixelProtocol::Iterm2;
+  WithExplorer(
+      state, target, picture, [&](explorer::Explorer& explorer, test::SinkTerminal& terminal) {
+        explorer::ExploreOnce(explorer);
+        const graphics::core::Framebuffer frame = explorer.graph.Screen();
+        test::SinkTerminal sink(terminal.WindowSize());
+        LocalKitty kitty(terminal.WindowSize());
+        console::TerminalAccess& shown_on =
+            shared ? static_cast<console::TerminalAccess&>(kitty) : sink;
+        std::unique_ptr<graphics::core::Device> device =
+            graphics::terminal::OpenTerminalPixelDevice(shown_on, 0, protocol);
+        device->EnterGraphics();
+        const auto written = [&] { return shared ? kitty.Written() : sink.Written(); };
+        const std::size_t entered = written();
+        for (auto _ : state) device->Present(frame, graphics::core::TextLayer{});
+        state.counters["bytes/frame"] = benchmark::Counter(
+            static_cast<double>(written() - entered) / static_cast<double>(state.iterations()));
+        state.counters["ns/pixel"] =
+            benchmark::Counter(static_cast<double>(frame.width) * frame.height *
+                                   static_cast<double>(state.iterations()),
+                               benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+      });
 }
 
 void Register() {
@@ -267,8 +272,8 @@ void Register() {
                            {"Kitty", Target::Kitty},     {"Iterm2", Target::Iterm2},
                            {"Braille", Target::Braille}, {"HalfBlocks", Target::HalfBlocks},
                            {"Window", Target::Window}};
-  const std::pair<const char*, PictureRoutine> pictures[] = {{"Solution", DrawSolution},
-                                                             {"Orbits", DrawOrbits}};
+  const std::pair<const char*, explorer::PictureRoutine> pictures[] = {
+      {"Solution", explorer::DrawSolution}, {"Orbits", explorer::DrawOrbits}};
   const auto at_every_m = [](benchmark::internal::Benchmark* b) {
     b->ArgName("m")->Arg(2)->Arg(10)->Arg(100)->Arg(1000)->Arg(7500)->Arg(9120)->Arg(15000)->Arg(
         32767);

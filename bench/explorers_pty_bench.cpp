@@ -65,13 +65,13 @@ struct DeviceCase {
   // What makes detection choose the device: the terminal's name in the
   // terminal database, or the Linux console's half blocks.
   std::vector<std::string> environment;
-  graphics::PixelProtocol protocol = graphics::PixelProtocol::None;
+  graphics::core::PixelProtocol protocol = graphics::core::PixelProtocol::None;
 };
 
 const DeviceCase Devices[] = {
-    {"Sixel", Device::Sixel, {"TERM=foot"}, graphics::PixelProtocol::Sixel},
-    {"Kitty", Device::Kitty, {"TERM=xterm-kitty"}, graphics::PixelProtocol::Kitty},
-    {"Iterm2", Device::Iterm2, {"TERM_PROGRAM=iTerm.app"}, graphics::PixelProtocol::Iterm2},
+    {"Sixel", Device::Sixel, {"TERM=foot"}, graphics::core::PixelProtocol::Sixel},
+    {"Kitty", Device::Kitty, {"TERM=xterm-kitty"}, graphics::core::PixelProtocol::Kitty},
+    {"Iterm2", Device::Iterm2, {"TERM_PROGRAM=iTerm.app"}, graphics::core::PixelProtocol::Iterm2},
     {"Braille", Device::Braille, {}},
     {"HalfBlocks", Device::HalfBlocks, {"TERM=linux"}},
 };
@@ -89,12 +89,12 @@ const TerminalCase Terminals[] = {
 struct ProgramCase {
   const char* name;
   const char* binary;
-  ExplorerProgram program;
+  explorer::ExplorerProgram program;
 };
 
 const ProgramCase Programs[] = {
-    {"Cirvel4", "Cirvel4", {Texts::Cirvel4Title, DrawSolution}},
-    {"Cirvel5", "Cirvel5", {Texts::Cirvel5Title, DrawOrbits}},
+    {"Cirvel4", "Cirvel4", {explorer::Texts::Cirvel4Title, explorer::DrawSolution}},
+    {"Cirvel5", "Cirvel5", {explorer::Texts::Cirvel5Title, explorer::DrawOrbits}},
 };
 
 // The programs of this build, or of the folder CIRVEL_BENCH_BIN names: a
@@ -106,8 +106,9 @@ std::string ProgramPath(const char* binary) {
 
 // "(1, a, b" or "(1)": the start of the cycle of 1 under i -> selected_at[i].
 std::string CycleStart(int m, int f) {
-  static GraphicsPermutation arrays;
-  EliminateByCost(N, m, f, arrays.object_at.data(), arrays.selected_at.data(), NoPoll{});
+  static josephus::GraphicsPermutation arrays;
+  josephus::EliminateByCost(N, m, f, arrays.object_at.data(), arrays.selected_at.data(),
+                            josephus::NoPoll{});
   std::string text = "(1";
   for (int x = arrays.selected_at[1], shown = 0; x != 1 && shown < 2;
        x = arrays.selected_at[x], ++shown)
@@ -118,7 +119,7 @@ std::string CycleStart(int m, int f) {
 
 // The terminal the program sees, as far as a pixel device asks: its size,
 // no answers to queries, and the bytes of the last write kept.
-class ImageCapture final : public TerminalAccess {
+class ImageCapture final : public console::TerminalAccess {
  public:
   explicit ImageCapture(const TerminalCase& terminal)
       : size_{terminal.rows, terminal.columns, terminal.pixel_width, terminal.pixel_height} {}
@@ -139,13 +140,16 @@ class ImageCapture final : public TerminalAccess {
 };
 
 // The device the program opens on that terminal, opened here.
-std::unique_ptr<graphics::Device> OpenDevice(TerminalAccess& terminal, const DeviceCase& device) {
+std::unique_ptr<graphics::core::Device> OpenDevice(console::TerminalAccess& terminal,
+                                                   const DeviceCase& device) {
   switch (device.device) {
     case Device::Braille:
-      return graphics::OpenTerminalCharacterDevice(terminal, 0, graphics::SymbolKind::Braille);
+      return graphics::terminal::OpenTerminalCharacterDevice(terminal, 0,
+                                                             graphics::core::SymbolKind::Braille);
     case Device::HalfBlocks:
-      return graphics::OpenTerminalCharacterDevice(terminal, 0, graphics::SymbolKind::HalfBlocks);
-    default: return graphics::OpenTerminalPixelDevice(terminal, 0, device.protocol);
+      return graphics::terminal::OpenTerminalCharacterDevice(
+          terminal, 0, graphics::core::SymbolKind::HalfBlocks);
+    default: return graphics::terminal::OpenTerminalPixelDevice(terminal, 0, device.protocol);
   }
 }
 
@@ -154,27 +158,27 @@ std::unique_ptr<graphics::Device> OpenDevice(TerminalAccess& terminal, const Dev
 // it sends), or on a memory device of that device's size and font.
 class ExpectedImages {
  public:
-  ExpectedImages(const ExplorerProgram& program, const TerminalCase& terminal,
+  ExpectedImages(const explorer::ExplorerProgram& program, const TerminalCase& terminal,
                  const DeviceCase& device, bool memory, int m)
       : capture_(terminal),
         graph_(console_,
                [this, &device, memory](std::int16_t& number, std::int16_t& mode) {
-                 std::unique_ptr<graphics::Device> opened = OpenDevice(capture_, device);
+                 std::unique_ptr<graphics::core::Device> opened = OpenDevice(capture_, device);
                  number = opened->Info().device;
                  mode = opened->Info().mode;
                  if (!memory) return opened;
-                 return std::unique_ptr<graphics::Device>(
-                     std::make_unique<graphics::MemoryDevice>(opened->Info()));
+                 return std::unique_ptr<graphics::core::Device>(
+                     std::make_unique<graphics::core::MemoryDevice>(opened->Info()));
                }),
         dialogue_(console_, [] {}),
-        arrays_(std::make_unique<GraphicsPermutation>()),
+        arrays_(std::make_unique<josephus::GraphicsPermutation>()),
         program_(program),
         explorer_{dialogue_, graph_, state_, *arrays_, program_} {
     console_.Script(" " + std::to_string(N) + "\r" + std::to_string(m) + "\r1\r");
-    SetUpGraphics(explorer_);
-    const GraphicsScreen& screen = state_.screen;
+    explorer::SetUpGraphics(explorer_);
+    const explorer::GraphicsScreen& screen = state_.screen;
     state_.mapping =
-        FitCircle(screen.max_x, screen.max_y, screen.aspect_ratio, screen.circle_margin);
+        explorer::FitCircle(screen.max_x, screen.max_y, screen.aspect_ratio, screen.circle_margin);
   }
 
   // The elimination and picture of (N, m, f) and the presentation before
@@ -182,7 +186,7 @@ class ExpectedImages {
   std::chrono::duration<double> Draw(int f) {
     const auto start = std::chrono::steady_clock::now();
     state_.problem.f = static_cast<std::int16_t>(f);
-    RunElimination(state_.problem, *arrays_, ExplorerElimination, dialogue_);
+    suite::RunElimination(state_.problem, *arrays_, suite::ExplorerElimination, dialogue_);
     console_.Script("x");
     program_.picture(explorer_);
     return std::chrono::steady_clock::now() - start;
@@ -200,12 +204,12 @@ class ExpectedImages {
  private:
   test::ScriptedConsole console_;
   ImageCapture capture_;
-  graphics::Graph graph_;
-  Dialogue dialogue_;
-  ExplorerState state_;
-  std::unique_ptr<GraphicsPermutation> arrays_;
-  ExplorerProgram program_;
-  Explorer explorer_;
+  graphics::core::Graph graph_;
+  console::Dialogue dialogue_;
+  explorer::ExplorerState state_;
+  std::unique_ptr<josephus::GraphicsPermutation> arrays_;
+  explorer::ExplorerProgram program_;
+  explorer::Explorer explorer_;
 };
 
 bool EndsWith(const std::string& text, std::size_t from, const std::string& end) {
@@ -227,7 +231,7 @@ double Median(std::vector<double> values) {
 void BM_KeyAnsweredOnTerminal(benchmark::State& state, const ProgramCase& program,
                               const TerminalCase& terminal, const DeviceCase& device) {
   const int m = static_cast<int>(state.range(0));
-  const bool pixels = device.protocol != graphics::PixelProtocol::None;
+  const bool pixels = device.protocol != graphics::core::PixelProtocol::None;
   std::unique_ptr<ExpectedImages> expected;
   if (pixels)
     expected = std::make_unique<ExpectedImages>(program.program, terminal, device, false, m);

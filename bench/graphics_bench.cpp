@@ -33,13 +33,13 @@ namespace {
 constexpr int ShortLines = 45000;
 
 void BM_PlotShortLines(benchmark::State& state) {
-  Framebuffer screen;
+  core::Framebuffer screen;
   screen.Resize(640, 480);
   const int thickness = static_cast<int>(state.range(0));
   for (auto _ : state) {
     for (int i = 0; i < ShortLines; ++i) {
       int x = 100 + (i * 37) % 440, y = 40 + (i * 53) % 400;
-      PlotLine(screen, x, y, x + (i % 13) - 6, y + (i % 11) - 5, 14, thickness);
+      core::PlotLine(screen, x, y, x + (i % 13) - 6, y + (i % 11) - 5, 14, thickness);
     }
     benchmark::DoNotOptimize(screen.pixels.data());
   }
@@ -64,17 +64,17 @@ std::vector<std::array<int, 4>> ChordsOnCircle(double radius) {
 }
 
 // Each chord in a colour of its own.
-void PlotInTurningColours(Framebuffer& screen, const std::vector<std::array<int, 4>>& ends) {
+void PlotInTurningColours(core::Framebuffer& screen, const std::vector<std::array<int, 4>>& ends) {
   int colour = 0;
   for (const auto& e : ends)
-    PlotLine(screen, e[0], e[1], e[2], e[3], static_cast<std::uint8_t>(1 + colour++ % 15), 1);
+    core::PlotLine(screen, e[0], e[1], e[2], e[3], static_cast<std::uint8_t>(1 + colour++ % 15), 1);
 }
 
 // A picture with n = 15000 at a large m: a chord between two objects far
 // apart on the circle for every object, on a 640 x 480 screen. Counted per
 // pixel, since the walk is what it measures.
 void BM_PlotChordsAcrossTheCircle(benchmark::State& state) {
-  Framebuffer screen;
+  core::Framebuffer screen;
   screen.Resize(640, 480);
   const std::vector<std::array<int, 4>> ends = ChordsOnCircle(200);
   long long pixels = 0;
@@ -92,7 +92,7 @@ BENCHMARK(BM_PlotChordsAcrossTheCircle)->Unit(benchmark::kMillisecond);
 // compute but the address. Counted per store, to set beside the chords'
 // rate per pixel.
 void BM_StoreOneBytePerRow(benchmark::State& state) {
-  Framebuffer screen;
+  core::Framebuffer screen;
   screen.Resize(640, 480);
   long long stores = 0;
   for (auto _ : state) {
@@ -111,15 +111,15 @@ BENCHMARK(BM_StoreOneBytePerRow)->Unit(benchmark::kMicrosecond);
 // made smaller than the picture shows them: most run off one edge or two,
 // and only their steps on screen are walked. Counted per pixel lit.
 void BM_PlotChordsPastTheEdges(benchmark::State& state) {
-  Framebuffer screen;
+  core::Framebuffer screen;
   screen.Resize(640, 480);
   const std::vector<std::array<int, 4>> ends = ChordsOnCircle(400);
   long long pixels = 0;
   {
-    Framebuffer lit;
+    core::Framebuffer lit;
     for (const auto& e : ends) {
       lit.Resize(640, 480);
-      PlotLine(lit, e[0], e[1], e[2], e[3], 1, 1);
+      core::PlotLine(lit, e[0], e[1], e[2], e[3], 1, 1);
       pixels += std::count(lit.pixels.begin(), lit.pixels.end(), 1);
     }
   }
@@ -137,8 +137,8 @@ BENCHMARK(BM_PlotChordsPastTheEdges)->Unit(benchmark::kMillisecond);
 // and the presentations that fall due while drawing.
 void BM_GraphShortLines(benchmark::State& state) {
   test::ScriptedConsole console;
-  MemoryDevices memory;
-  Graph graph(console, memory.Opener());
+  test::MemoryDevices memory;
+  core::Graph graph(console, memory.Opener());
   std::int16_t device = 0, mode = 0;
   graph.InitGraph(device, mode);
   for (auto _ : state) {
@@ -153,18 +153,18 @@ void BM_GraphShortLines(benchmark::State& state) {
 BENCHMARK(BM_GraphShortLines)->Unit(benchmark::kMillisecond);
 
 // Two thousand lines; `variant` moves every one of them.
-Framebuffer FullFrame(int variant) {
-  Framebuffer frame;
+core::Framebuffer FullFrame(int variant) {
+  core::Framebuffer frame;
   frame.Resize(640, 480);
   frame.Fill(1);
   for (int i = 0; i < 2000; ++i)
-    PlotLine(frame, (i * 37 + variant * 5) % 640, (i * 53) % 480, (i * 91) % 640,
-             (i * 17 + variant * 3) % 480, static_cast<std::uint8_t>(2 + (i % 4) * 4), 1);
+    core::PlotLine(frame, (i * 37 + variant * 5) % 640, (i * 53) % 480, (i * 91) % 640,
+                   (i * 17 + variant * 3) % 480, static_cast<std::uint8_t>(2 + (i % 4) * 4), 1);
   return frame;
 }
 
-void Present(benchmark::State& state, Device& device, const TextLayer& text) {
-  const Framebuffer frames[2] = {FullFrame(0), FullFrame(1)};
+void Present(benchmark::State& state, core::Device& device, const core::TextLayer& text) {
+  const core::Framebuffer frames[2] = {FullFrame(0), FullFrame(1)};
   device.EnterGraphics();
   int shown = 0;
   for (auto _ : state) {
@@ -175,50 +175,54 @@ void Present(benchmark::State& state, Device& device, const TextLayer& text) {
 }
 
 void BM_PresentMemory(benchmark::State& state) {
-  RecordingMemoryDevice device(DeviceInfo{}, std::make_shared<int>(0));
-  Present(state, device, TextLayer{});
+  test::RecordingMemoryDevice device(core::DeviceInfo{}, std::make_shared<int>(0));
+  Present(state, device, core::TextLayer{});
 }
 BENCHMARK(BM_PresentMemory)->Unit(benchmark::kMillisecond);
 
 void BM_PresentWindow(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  std::unique_ptr<Device> window = OpenWindowDevice(1, true);
+  std::unique_ptr<core::Device> window = window::OpenWindowDevice(1, true);
   if (!window) {
     state.SkipWithError("no SDL window");
     return;
   }
-  Present(state, *window, TextLayer{});
+  Present(state, *window, core::TextLayer{});
 }
 BENCHMARK(BM_PresentWindow)->Unit(benchmark::kMillisecond);
 
-void BM_PresentPixels(benchmark::State& state, PixelProtocol protocol) {
+void BM_PresentPixels(benchmark::State& state, core::PixelProtocol protocol) {
   // A terminal of 10 x 20 pixel cells with room for the whole frame.
   test::SinkTerminal terminal({25, 64, 640, 500});
-  std::unique_ptr<Device> device = OpenTerminalPixelDevice(terminal, 0, protocol);
-  Present(state, *device, TextLayer{});
+  std::unique_ptr<core::Device> device = terminal::OpenTerminalPixelDevice(terminal, 0, protocol);
+  Present(state, *device, core::TextLayer{});
   state.SetBytesProcessed(static_cast<std::int64_t>(terminal.Written()));
 }
-BENCHMARK_CAPTURE(BM_PresentPixels, Sixel, PixelProtocol::Sixel)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PresentPixels, Kitty, PixelProtocol::Kitty)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PresentPixels, Iterm2, PixelProtocol::Iterm2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PresentPixels, Sixel, core::PixelProtocol::Sixel)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PresentPixels, Kitty, core::PixelProtocol::Kitty)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PresentPixels, Iterm2, core::PixelProtocol::Iterm2)
+    ->Unit(benchmark::kMillisecond);
 
-void BM_PresentCharacters(benchmark::State& state, SymbolKind symbols) {
+void BM_PresentCharacters(benchmark::State& state, core::SymbolKind symbols) {
   // Exactly 640 x 480 device pixels: 320 x 120 braille cells, 640 x 240 half blocks.
-  TerminalAccess::Size size = symbols == SymbolKind::Braille ? TerminalAccess::Size{120, 320, 0, 0}
-                                                             : TerminalAccess::Size{240, 640, 0, 0};
+  console::TerminalAccess::Size size = symbols == core::SymbolKind::Braille
+                                           ? console::TerminalAccess::Size{120, 320, 0, 0}
+                                           : console::TerminalAccess::Size{240, 640, 0, 0};
   test::SinkTerminal terminal(size);
-  std::unique_ptr<Device> device =
-      OpenTerminalCharacterDevice(terminal, symbols == SymbolKind::Braille ? 3 : 4, symbols);
-  const DeviceInfo& info = device->Info();
-  TextLayer text{(info.width + info.char_width - 1) / info.char_width,
-                 (info.height + info.char_height - 1) / info.char_height,
-                 {}};
+  std::unique_ptr<core::Device> device = terminal::OpenTerminalCharacterDevice(
+      terminal, symbols == core::SymbolKind::Braille ? 3 : 4, symbols);
+  const core::DeviceInfo& info = device->Info();
+  core::TextLayer text{(info.width + info.char_width - 1) / info.char_width,
+                       (info.height + info.char_height - 1) / info.char_height,
+                       {}};
   text.cells.resize(static_cast<std::size_t>(text.columns) * text.rows);
   Present(state, *device, text);
 }
-BENCHMARK_CAPTURE(BM_PresentCharacters, Braille, SymbolKind::Braille)
+BENCHMARK_CAPTURE(BM_PresentCharacters, Braille, core::SymbolKind::Braille)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PresentCharacters, HalfBlocks, SymbolKind::HalfBlocks)
+BENCHMARK_CAPTURE(BM_PresentCharacters, HalfBlocks, core::SymbolKind::HalfBlocks)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -26,10 +26,11 @@ namespace {
 
 // The programs' console: keys from a pseudo-terminal nobody types on, text
 // to /dev/null. One for the whole run, as it owns the signal handlers.
-cirvel::Dialogue& ProgramDialogue() {
+cirvel::console::Dialogue& ProgramDialogue() {
   static cirvel::test::PseudoTerminal keyboard;
-  static cirvel::TerminalConsole console(keyboard.Terminal(), ::open("/dev/null", O_WRONLY));
-  static cirvel::Dialogue dialogue(console, [] { std::terminate(); });
+  static cirvel::terminal::TerminalConsole console(keyboard.Terminal(),
+                                                   ::open("/dev/null", O_WRONLY));
+  static cirvel::console::Dialogue dialogue(console, [] { std::terminate(); });
   return dialogue;
 }
 
@@ -38,13 +39,13 @@ using cirvel::bench::LargestN;
 using cirvel::bench::LargestSteps;
 using cirvel::bench::SetTimePerStep;
 
-cirvel::TextPermutation permutation;
+cirvel::josephus::TextPermutation permutation;
 
 void BM_KnuthEliminate(benchmark::State& state) {
   for (auto _ : state) {
-    cirvel::KnuthEliminate(LargestN, LargestM, 1, permutation.object_at.data(),
-                           permutation.selected_at.data(),
-                           [](int k, int i) { benchmark::DoNotOptimize(k + i); });
+    cirvel::josephus::KnuthEliminate(LargestN, LargestM, 1, permutation.object_at.data(),
+                                     permutation.selected_at.data(),
+                                     [](int k, int i) { benchmark::DoNotOptimize(k + i); });
   }
   SetTimePerStep(state, LargestSteps);
 }
@@ -54,14 +55,14 @@ BENCHMARK(BM_KnuthEliminate)->Unit(benchmark::kMillisecond);
 // floor of its width: scalar lanes against BM_DivisionThroughput64, AVX2
 // against 256, AVX-512 against 512.
 const bool KnuthUnitsRegistered = [] {
-  const cirvel::KnuthUnits units = cirvel::AvailableKnuthUnits();
+  const cirvel::josephus::KnuthUnits units = cirvel::josephus::AvailableKnuthUnits();
   for (int u = 0; u < units.count; ++u) {
-    const cirvel::KnuthUnit* unit = units.unit[u];
+    const cirvel::josephus::KnuthUnit* unit = units.unit[u];
     benchmark::RegisterBenchmark(
         (std::string("BM_KnuthEliminateOn/") + unit->name).c_str(),
         [unit](benchmark::State& state) {
           for (auto _ : state) {
-            cirvel::KnuthEliminate(
+            cirvel::josephus::KnuthEliminate(
                 LargestN, LargestM, 1, permutation.object_at.data(), permutation.selected_at.data(),
                 [](int k, int i) { benchmark::DoNotOptimize(k + i); }, *unit);
           }
@@ -74,9 +75,9 @@ const bool KnuthUnitsRegistered = [] {
 
 // As Cirvel2 runs it: trace lines and a poll after every selection.
 void BM_KnuthEliminateWithTrace(benchmark::State& state) {
-  cirvel::Dialogue& dialogue = ProgramDialogue();
-  const cirvel::Problem problem{LargestN, LargestM, 1};
-  for (auto _ : state) cirvel::KnuthEliminate(problem, permutation, dialogue);
+  cirvel::console::Dialogue& dialogue = ProgramDialogue();
+  const cirvel::josephus::Problem problem{LargestN, LargestM, 1};
+  for (auto _ : state) cirvel::report::KnuthEliminate(problem, permutation, dialogue);
   SetTimePerStep(state, LargestSteps);
 }
 BENCHMARK(BM_KnuthEliminateWithTrace)->Unit(benchmark::kMillisecond);
@@ -87,11 +88,11 @@ BENCHMARK(BM_KnuthEliminateWithTrace)->Unit(benchmark::kMillisecond);
 // list of fixed elements is longest at m = 1. Each is to come within a
 // frame's time (16 ms), at every m.
 void BM_Cirvel1Answer(benchmark::State& state) {
-  cirvel::Dialogue& dialogue = ProgramDialogue();
-  const cirvel::Problem problem{LargestN, static_cast<std::int16_t>(state.range(0)), 1};
+  cirvel::console::Dialogue& dialogue = ProgramDialogue();
+  const cirvel::josephus::Problem problem{LargestN, static_cast<std::int16_t>(state.range(0)), 1};
   for (auto _ : state) {
-    cirvel::RunElimination(problem, permutation, cirvel::ReportElimination, dialogue);
-    cirvel::PrintFixedSummary(dialogue, problem, permutation);
+    cirvel::suite::RunElimination(problem, permutation, cirvel::suite::ReportElimination, dialogue);
+    cirvel::report::PrintFixedSummary(dialogue, problem, permutation);
     dialogue.console().Flush();
   }
 }
@@ -110,14 +111,14 @@ BENCHMARK(BM_Cirvel1Answer)
 // both tables, the cycles and the summary, through the real console. m = 1 is the identity, whose
 // 16000 cycles and 16000 fixed elements make the longest report.
 void BM_Cirvel1DetailedReport(benchmark::State& state) {
-  cirvel::Dialogue& dialogue = ProgramDialogue();
-  cirvel::Console& console = dialogue.console();
-  const cirvel::Problem problem{LargestN, static_cast<std::int16_t>(state.range(0)), 1};
+  cirvel::console::Dialogue& dialogue = ProgramDialogue();
+  cirvel::console::Console& console = dialogue.console();
+  const cirvel::josephus::Problem problem{LargestN, static_cast<std::int16_t>(state.range(0)), 1};
   for (auto _ : state) {
-    cirvel::RunElimination(problem, permutation, cirvel::ReportElimination, dialogue);
-    cirvel::PrintOrderTables(console, problem, permutation);
-    cirvel::PrintCycles(console, problem, permutation);
-    cirvel::PrintFixedSummary(dialogue, problem, permutation);
+    cirvel::suite::RunElimination(problem, permutation, cirvel::suite::ReportElimination, dialogue);
+    cirvel::report::PrintOrderTables(console, problem, permutation);
+    cirvel::report::PrintCycles(console, problem, permutation);
+    cirvel::report::PrintFixedSummary(dialogue, problem, permutation);
   }
 }
 BENCHMARK(BM_Cirvel1DetailedReport)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);

@@ -33,9 +33,9 @@ struct Bench {
   // Takes everything and never has a key: the sweep's own cost, with the
   // once-per-triple KeyWaiting reduced to its virtual call.
   cirvel::test::NullConsole console;
-  cirvel::Dialogue dialogue{console, [] { std::terminate(); }};
-  cirvel::TextPermutation permutation;
-  cirvel::RotationTable table;
+  cirvel::console::Dialogue dialogue{console, [] { std::terminate(); }};
+  cirvel::josephus::TextPermutation permutation;
+  cirvel::josephus::RotationTable table;
 };
 
 Bench bench;
@@ -45,13 +45,13 @@ Bench bench;
 void BM_EachTripleFromStart(benchmark::State& state) {
   const auto n = static_cast<std::int16_t>(state.range(0));
   const std::int64_t triples = state.range(1);
-  cirvel::EachTripleEngine engine{bench.permutation};
+  cirvel::test::EachTripleEngine engine{bench.permutation};
   for (auto _ : state) {
-    cirvel::Problem problem{n, 2, 1};
-    cirvel::SearchState search;
+    cirvel::josephus::Problem problem{n, 2, 1};
+    cirvel::search::SearchState search;
     for (std::int64_t t = 0; t < triples; ++t) {
-      cirvel::SearchTriple(engine, problem, search, bench.dialogue);
-      cirvel::StepToNextTriple(problem);
+      cirvel::search::SearchTriple(engine, problem, search, bench.dialogue);
+      cirvel::search::StepToNextTriple(problem);
     }
     benchmark::DoNotOptimize(search.best_fixed_count);
   }
@@ -74,16 +74,16 @@ void CountTriples(benchmark::State& state, int n) {
 }
 
 // The whole of n: m = 2 .. n + 2, f = 1 .. n, by the rotation engine.
-void WholeNByRotation(benchmark::State& state, cirvel::Dialogue& dialogue) {
+void WholeNByRotation(benchmark::State& state, cirvel::console::Dialogue& dialogue) {
   const auto n = static_cast<std::int16_t>(state.range(0));
-  cirvel::RotationEngine engine{bench.table};
+  cirvel::search::RotationEngine engine{bench.table};
   for (auto _ : state) {
     bench.table.n = 0;
-    cirvel::Problem problem{n, 2, 1};
-    cirvel::SearchState search;
+    cirvel::josephus::Problem problem{n, 2, 1};
+    cirvel::search::SearchState search;
     do {
-      cirvel::SearchTriple(engine, problem, search, dialogue);
-    } while (cirvel::StepToNextTriple(problem) && problem.n == n);
+      cirvel::search::SearchTriple(engine, problem, search, dialogue);
+    } while (cirvel::search::StepToNextTriple(problem) && problem.n == n);
     benchmark::DoNotOptimize(search.best_fixed_count);
   }
   CountTriples(state, n);
@@ -102,11 +102,11 @@ BENCHMARK(BM_WholeNByRotation)->Arg(16000)->Unit(benchmark::kSecond)->UseRealTim
 // The program's own console: keys from a pseudo-terminal nobody types on,
 // so that every poll is the terminal console's KeyWaiting, and the text to
 // /dev/null.
-cirvel::Dialogue& TerminalDialogue() {
+cirvel::console::Dialogue& TerminalDialogue() {
   static cirvel::test::PseudoTerminal keyboard;
   static const int screen = open("/dev/null", O_WRONLY);
-  static cirvel::TerminalConsole console(keyboard.Terminal(), screen);
-  static cirvel::Dialogue dialogue(console, [] { std::terminate(); });
+  static cirvel::terminal::TerminalConsole console(keyboard.Terminal(), screen);
+  static cirvel::console::Dialogue dialogue(console, [] { std::terminate(); });
   return dialogue;
 }
 
@@ -125,15 +125,15 @@ void BM_WholeNByEachTripleSampled(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   constexpr int SampledM = 24;
   constexpr int SampledF = 4;
-  cirvel::EachTripleEngine engine{bench.permutation};
+  cirvel::test::EachTripleEngine engine{bench.permutation};
   for (auto _ : state) {
-    cirvel::SearchState search;
+    cirvel::search::SearchState search;
     for (int i = 0; i < SampledM; ++i) {
       for (int j = 0; j < SampledF; ++j) {
-        cirvel::Problem problem{static_cast<std::int16_t>(n),
-                                static_cast<std::int16_t>(2 + i * n / (SampledM - 1)),
-                                static_cast<std::int16_t>(1 + j * (n - 1) / (SampledF - 1))};
-        cirvel::SearchTriple(engine, problem, search, bench.dialogue);
+        cirvel::josephus::Problem problem{
+            static_cast<std::int16_t>(n), static_cast<std::int16_t>(2 + i * n / (SampledM - 1)),
+            static_cast<std::int16_t>(1 + j * (n - 1) / (SampledF - 1))};
+        cirvel::search::SearchTriple(engine, problem, search, bench.dialogue);
       }
     }
     benchmark::DoNotOptimize(search.best_fixed_count);
@@ -155,12 +155,12 @@ BENCHMARK(BM_WholeNByEachTripleSampled)
 // of n = 16000 by itself: the rotation engine and the parallel engine with
 // every processor.
 void BM_LastNSingleThreadedOnTerminal(benchmark::State& state) {
-  cirvel::RotationEngine engine{bench.table};
+  cirvel::search::RotationEngine engine{bench.table};
   for (auto _ : state) {
     bench.table.n = 0;
-    cirvel::Problem problem{16000, 2, 1};
-    cirvel::SearchState search;
-    cirvel::Search(engine, problem, search, TerminalDialogue());
+    cirvel::josephus::Problem problem{16000, 2, 1};
+    cirvel::search::SearchState search;
+    cirvel::search::Search(engine, problem, search, TerminalDialogue());
     benchmark::DoNotOptimize(search.best_fixed_count);
   }
   CountTriples(state, 16000);
@@ -168,12 +168,12 @@ void BM_LastNSingleThreadedOnTerminal(benchmark::State& state) {
 
 void BM_LastNInParallelOnTerminal(benchmark::State& state) {
   const int threads =
-      state.range(0) > 0 ? static_cast<int>(state.range(0)) : cirvel::AvailableThreads();
-  cirvel::ParallelEngine engine{threads};
+      state.range(0) > 0 ? static_cast<int>(state.range(0)) : cirvel::search::AvailableThreads();
+  cirvel::search::ParallelEngine engine{threads};
   for (auto _ : state) {
-    cirvel::Problem problem{16000, 2, 1};
-    cirvel::SearchState search;
-    cirvel::Search(engine, problem, search, TerminalDialogue());
+    cirvel::josephus::Problem problem{16000, 2, 1};
+    cirvel::search::SearchState search;
+    cirvel::search::Search(engine, problem, search, TerminalDialogue());
     benchmark::DoNotOptimize(search.best_fixed_count);
   }
   CountTriples(state, 16000);

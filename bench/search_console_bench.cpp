@@ -153,7 +153,7 @@ class RealConsole {
       text = write_end_;
     }
     reader_ = std::make_unique<Reader>(output == Output::Pipe ? read_end_ : controller_);
-    console_ = std::make_unique<cirvel::TerminalConsole>(terminal_, text);
+    console_ = std::make_unique<cirvel::terminal::TerminalConsole>(terminal_, text);
   }
   ~RealConsole() {
     console_.reset();
@@ -163,7 +163,7 @@ class RealConsole {
   RealConsole(const RealConsole&) = delete;
   RealConsole& operator=(const RealConsole&) = delete;
 
-  cirvel::TerminalConsole& console() { return *console_; }
+  cirvel::terminal::TerminalConsole& console() { return *console_; }
   // Everything written so far, then the marker: the bytes the far end got.
   long Finish() {
     console_->WriteRaw(Reader::Marker);
@@ -174,16 +174,16 @@ class RealConsole {
   int controller_ = -1, terminal_ = -1;
   int read_end_ = -1, write_end_ = -1;
   std::unique_ptr<Reader> reader_;
-  std::unique_ptr<cirvel::TerminalConsole> console_;
+  std::unique_ptr<cirvel::terminal::TerminalConsole> console_;
 };
 
 struct EndOfN {};
 
 // The terminal console, ended when the search writes its first text of
 // n + 1: the time then is the time of the whole n.
-class UntilNextN final : public cirvel::Console {
+class UntilNextN final : public cirvel::console::Console {
  public:
-  UntilNextN(cirvel::TerminalConsole& terminal, int n)
+  UntilNextN(cirvel::terminal::TerminalConsole& terminal, int n)
       : terminal_(terminal), next_lead_("n = " + std::to_string(n + 1) + ",") {
     // The search's polls cost here what they cost on the terminal console.
     TrustQuietFlag(terminal.QuietFlag());
@@ -193,7 +193,7 @@ class UntilNextN final : public cirvel::Console {
   void SetBackground(int colour) override { terminal_.SetBackground(colour); }
   void SetForeground(int colour) override { terminal_.SetForeground(colour); }
   void ClearScreen() override { terminal_.ClearScreen(); }
-  cirvel::KeyPress NextKey() override { return terminal_.NextKey(); }
+  cirvel::console::KeyPress NextKey() override { return terminal_.NextKey(); }
   void MoveCursor(int column, int row) override { terminal_.MoveCursor(column, row); }
   int CursorRow() override { return terminal_.CursorRow(); }
   void WriteText(std::string_view text) override {
@@ -219,7 +219,7 @@ class UntilNextN final : public cirvel::Console {
       throw EndOfN{};
     }
   }
-  cirvel::TerminalConsole& terminal_;
+  cirvel::terminal::TerminalConsole& terminal_;
   std::string next_lead_;
 };
 
@@ -233,16 +233,16 @@ void SetBytesPerTriple(benchmark::State& state, long bytes, double triples) {
 void SearchWholeN(benchmark::State& state, Output output, int n, std::size_t cores) {
   RealConsole real(output);
   UntilNextN console(real.console(), n);
-  cirvel::Dialogue dialogue(console, [] { std::abort(); });
+  cirvel::console::Dialogue dialogue(console, [] { std::abort(); });
   {
     OnCores pinned(cores);
-    cirvel::ParallelEngine engine{cirvel::AvailableThreads()};
+    cirvel::search::ParallelEngine engine{cirvel::search::AvailableThreads()};
     for (auto _ : state) {
-      cirvel::Problem problem{static_cast<std::int16_t>(n), 2, 1};
-      cirvel::SearchState search;
+      cirvel::josephus::Problem problem{static_cast<std::int16_t>(n), 2, 1};
+      cirvel::search::SearchState search;
       const auto start = std::chrono::steady_clock::now();
       try {
-        cirvel::Search(engine, problem, search, dialogue);
+        cirvel::search::Search(engine, problem, search, dialogue);
       } catch (const EndOfN&) {
       }
       state.SetIterationTime(std::chrono::duration<double>(console.ended - start).count());
@@ -258,7 +258,7 @@ void SearchWholeN(benchmark::State& state, Output output, int n, std::size_t cor
 
 // Tables of one n for `count` values of m spread over 2 .. n + 2, built once.
 struct Tables {
-  std::unique_ptr<cirvel::RotationTable[]> table;
+  std::unique_ptr<cirvel::josephus::RotationTable[]> table;
   std::vector<std::int16_t> most_fixed;
   int count = 0;
 };
@@ -268,12 +268,12 @@ const Tables& TablesOf(int n) {
   if (built && built->table[0].n == n) return *built;
   built = std::make_unique<Tables>();
   built->count = 32;
-  built->table = std::make_unique<cirvel::RotationTable[]>(built->count);
+  built->table = std::make_unique<cirvel::josephus::RotationTable[]>(built->count);
   for (int i = 0; i < built->count; ++i) {
     const int m = 2 + i * n / (built->count - 1);
-    cirvel::BuildRotationTable(built->table[i], static_cast<std::int16_t>(n),
-                               static_cast<std::int16_t>(m));
-    built->most_fixed.push_back(cirvel::MostFixed(built->table[i]));
+    cirvel::josephus::BuildRotationTable(built->table[i], static_cast<std::int16_t>(n),
+                                         static_cast<std::int16_t>(m));
+    built->most_fixed.push_back(cirvel::search::MostFixed(built->table[i]));
   }
   return *built;
 }
@@ -284,16 +284,16 @@ const Tables& TablesOf(int n) {
 void WalkTables(benchmark::State& state, Output output, int n) {
   const Tables& tables = TablesOf(n);
   RealConsole real(output);
-  cirvel::Dialogue dialogue(real.console(), [] { std::abort(); });
-  cirvel::SearchState search;
+  cirvel::console::Dialogue dialogue(real.console(), [] { std::abort(); });
+  cirvel::search::SearchState search;
   {
     OnCores pinned(1);
     for (auto _ : state) {
       for (int i = 0; i < tables.count; ++i) {
-        const cirvel::RotationTable& table = tables.table[i];
-        cirvel::Problem problem{table.n, table.m, 1};
-        cirvel::WalkTable(table, tables.most_fixed[static_cast<std::size_t>(i)], problem, search,
-                          dialogue, dialogue);
+        const cirvel::josephus::RotationTable& table = tables.table[i];
+        cirvel::josephus::Problem problem{table.n, table.m, 1};
+        cirvel::search::WalkTable(table, tables.most_fixed[static_cast<std::size_t>(i)], problem,
+                                  search, dialogue, dialogue);
       }
     }
   }
@@ -308,13 +308,13 @@ void WalkTables(benchmark::State& state, Output output, int n) {
 // f: what a line costs the walking thread, apart from its polls.
 void ProgressLines(benchmark::State& state, Output output) {
   RealConsole real(output);
-  cirvel::ProgressLine line(cirvel::Problem{8000, 4000, 1});
+  cirvel::search::ProgressLine line(cirvel::josephus::Problem{8000, 4000, 1});
   long lines = 0;
   {
     OnCores pinned(1);
     int f = 0;
     for (auto _ : state) {
-      f = f < 8000 ? f + cirvel::ProgressInterval : cirvel::ProgressInterval;
+      f = f < 8000 ? f + cirvel::search::ProgressInterval : cirvel::search::ProgressInterval;
       line.Write(real.console(), f);
       ++lines;
     }

@@ -34,9 +34,9 @@ namespace {
 
 // The terminal console, with Esc typed at one poll and the record lines
 // (the search's only line ends) counted.
-class CountingConsole final : public cirvel::Console {
+class CountingConsole final : public cirvel::console::Console {
  public:
-  CountingConsole(cirvel::TerminalConsole& terminal, long esc_at_poll)
+  CountingConsole(cirvel::terminal::TerminalConsole& terminal, long esc_at_poll)
       : terminal_(terminal), esc_at_poll_(esc_at_poll) {}
   long Records() const { return records_; }
 
@@ -47,10 +47,10 @@ class CountingConsole final : public cirvel::Console {
     if (++polls_ == esc_at_poll_) esc_typed_ = true;
     return esc_typed_ || terminal_.KeyWaiting();
   }
-  cirvel::KeyPress NextKey() override {
+  cirvel::console::KeyPress NextKey() override {
     if (!esc_typed_) return terminal_.NextKey();
     esc_typed_ = false;
-    return cirvel::Key::Esc;
+    return cirvel::console::Key::Esc;
   }
   void MoveCursor(int column, int row) override { terminal_.MoveCursor(column, row); }
   int CursorRow() override { return terminal_.CursorRow(); }
@@ -67,7 +67,7 @@ class CountingConsole final : public cirvel::Console {
   void EraseLastChar() override {}
 
  private:
-  cirvel::TerminalConsole& terminal_;
+  cirvel::terminal::TerminalConsole& terminal_;
   long esc_at_poll_;
   long polls_ = 0;
   bool esc_typed_ = false;
@@ -125,7 +125,7 @@ struct EndOfSearch {};
 void BM_BytesToTerminalFrom15990(benchmark::State& state) {
   const bool coalescing = state.range(0) != 0;
   const int threads =
-      state.range(1) > 0 ? static_cast<int>(state.range(1)) : cirvel::AvailableThreads();
+      state.range(1) > 0 ? static_cast<int>(state.range(1)) : cirvel::search::AvailableThreads();
   constexpr long Triples = 15990L * 8000;
   for (auto _ : state) {
     int controller = -1, terminal = -1;
@@ -141,16 +141,16 @@ void BM_BytesToTerminalFrom15990(benchmark::State& state) {
     long written = 0;
     Reader reader(controller);
     {
-      cirvel::TerminalConsole terminal_console(no_keys, terminal);
+      cirvel::terminal::TerminalConsole terminal_console(no_keys, terminal);
       terminal_console.SetCoalescing(coalescing);
       CountingConsole console(terminal_console, Triples);
-      cirvel::Dialogue dialogue(console, [] { throw EndOfSearch{}; });
-      cirvel::ParallelEngine engine{threads};
-      cirvel::Problem problem{15990, 2, 1};
-      cirvel::SearchState search;
+      cirvel::console::Dialogue dialogue(console, [] { throw EndOfSearch{}; });
+      cirvel::search::ParallelEngine engine{threads};
+      cirvel::josephus::Problem problem{15990, 2, 1};
+      cirvel::search::SearchState search;
       auto start = std::chrono::steady_clock::now();
       try {
-        cirvel::Search(engine, problem, search, dialogue);
+        cirvel::search::Search(engine, problem, search, dialogue);
       } catch (const EndOfSearch&) {
       }
       terminal_console.Flush();

@@ -4,7 +4,7 @@
 
 #include "console/decimal_text.h"
 
-namespace cirvel {
+namespace cirvel::console {
 
 // ---- key queue -------------------------------------------------------------
 
@@ -69,4 +69,4 @@ std::string Console::ReadLine() {
   }
 }
 
-}  // namespace cirvel
+}  // namespace cirvel::console

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-namespace cirvel {
+namespace cirvel::console {
 
 class KeyPress {
  public:
@@ -167,4 +167,4 @@ class Console {
   int looks_to_skip_ = 0;
 };
 
-}  // namespace cirvel
+}  // namespace cirvel::console

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace cirvel {
+namespace cirvel::console {
 
 // Writes `value` in its shortest decimal form, "-" before negatives, ending
 // just before `end`; returns where it starts. Needs 20 characters of room.
@@ -53,4 +53,4 @@ inline std::string DecimalText(long value) {
   return text;
 }
 
-}  // namespace cirvel
+}  // namespace cirvel::console

@@ -5,7 +5,7 @@
 #include "console/console.h"
 #include "console/parse_integer.h"
 
-namespace cirvel {
+namespace cirvel::console {
 
 namespace {
 
@@ -123,4 +123,4 @@ std::int16_t Dialogue::InputInteger(std::string_view prompt, std::int16_t low, s
   return result;
 }
 
-}  // namespace cirvel
+}  // namespace cirvel::console

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-namespace cirvel {
+namespace cirvel::console {
 
 class Console;
 class KeyPress;
@@ -53,4 +53,4 @@ class Dialogue {
   QuitAction quit_;
 };
 
-}  // namespace cirvel
+}  // namespace cirvel::console

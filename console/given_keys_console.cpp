@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace cirvel {
+namespace cirvel::console {
 
 void PushKeys(KeyQueue& queue, std::string_view keys) {
   for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -40,4 +40,4 @@ void GivenKeysConsole::HaltProgram(int code) {
                          " on a console of given keys");
 }
 
-}  // namespace cirvel
+}  // namespace cirvel::console

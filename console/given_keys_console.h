@@ -15,7 +15,7 @@
 #include "console/console.h"
 #include "console/graphics_hooks.h"
 
-namespace cirvel {
+namespace cirvel::console {
 
 // Queues the keys of a key string.
 void PushKeys(KeyQueue& queue, std::string_view keys);
@@ -57,4 +57,4 @@ class GivenKeysConsole final : public Console, public GraphicsHooks {
   int row_ = 1;
 };
 
-}  // namespace cirvel
+}  // namespace cirvel::console

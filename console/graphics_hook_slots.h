@@ -10,7 +10,7 @@
 #include "console/console.h"
 #include "console/graphics_hooks.h"
 
-namespace cirvel {
+namespace cirvel::console {
 
 class GraphicsHookSlots : public GraphicsHooks {
  public:
@@ -75,4 +75,4 @@ class GraphicsHookSlots : public GraphicsHooks {
   bool screen_news_ = false;
 };
 
-}  // namespace cirvel
+}  // namespace cirvel::console

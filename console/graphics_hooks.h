@@ -12,7 +12,7 @@
 
 #include "console/terminal_conventions.h"
 
-namespace cirvel {
+namespace cirvel::console {
 
 class KeyQueue;
 
@@ -71,4 +71,4 @@ class GraphicsHooks {
   virtual TerminalAccess* Terminal() = 0;
 };
 
-}  // namespace cirvel
+}  // namespace cirvel::console

@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-namespace cirvel {
+namespace cirvel::console {
 
 // `Time` is the platform's clock reading (nanoseconds, milliseconds...).
 template <typename Time>
@@ -47,4 +47,4 @@ class KeyLookPacer {
   int calls_to_skip_ = 0;
 };
 
-}  // namespace cirvel
+}  // namespace cirvel::console

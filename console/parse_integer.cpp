@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace cirvel {
+namespace cirvel::console {
 
 namespace {
 
@@ -53,4 +53,4 @@ ParsedInteger ParseInteger(std::string_view text) {
   return {static_cast<std::int32_t>(bits), 0};
 }
 
-}  // namespace cirvel
+}  // namespace cirvel::console

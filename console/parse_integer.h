@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace cirvel {
+namespace cirvel::console {
 
 struct ParsedInteger {
   std::int32_t value = 0;
@@ -16,4 +16,4 @@ struct ParsedInteger {
 
 ParsedInteger ParseInteger(std::string_view text);
 
-}  // namespace cirvel
+}  // namespace cirvel::console

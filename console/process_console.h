@@ -6,7 +6,7 @@
 
 #include <functional>
 
-namespace cirvel {
+namespace cirvel::console {
 
 class Console;
 class GraphicsHooks;
@@ -32,4 +32,4 @@ int AvailableProcessors();
 // with the signal mask of the thread that starts it.
 void StartHelperThreads(const std::function<void()>& start);
 
-}  // namespace cirvel
+}  // namespace cirvel::console

@@ -2,7 +2,7 @@
 // console send: read once, where the console opens.
 #pragma once
 
-namespace cirvel {
+namespace cirvel::console {
 
 struct TerminalConventions {
   // TERM=dumb takes no control sequence: it gets what a pipe gets.
@@ -16,4 +16,4 @@ struct TerminalConventions {
   bool utf8 = true;
 };
 
-}  // namespace cirvel
+}  // namespace cirvel::console

@@ -10,7 +10,7 @@
 #include "console/console.h"
 #include "console/decimal_text.h"
 
-namespace cirvel {
+namespace cirvel::console {
 
 class TextBlock {
  public:
@@ -60,4 +60,4 @@ class TextBlock {
   char buffer_[Capacity];
 };
 
-}  // namespace cirvel
+}  // namespace cirvel::console

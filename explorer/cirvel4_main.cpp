@@ -7,11 +7,12 @@
 
 namespace {
 
-cirvel::ExplorerState State;
-cirvel::GraphicsPermutation Arrays;
-constexpr cirvel::ExplorerProgram Program{cirvel::Texts::Cirvel4Title, cirvel::DrawSolution,
-                                          cirvel::RedrawSolution};
+cirvel::explorer::ExplorerState State;
+cirvel::josephus::GraphicsPermutation Arrays;
+constexpr cirvel::explorer::ExplorerProgram Program{cirvel::explorer::Texts::Cirvel4Title,
+                                                    cirvel::explorer::DrawSolution,
+                                                    cirvel::explorer::RedrawSolution};
 
 }  // namespace
 
-int main() { cirvel::RunExplorerProgram(Program, State, Arrays); }
+int main() { cirvel::explorer::RunExplorerProgram(Program, State, Arrays); }

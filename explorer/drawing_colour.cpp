@@ -5,9 +5,10 @@
 #include "graphics/core/graph.h"
 #include "graphics/core/palette.h"
 
-namespace cirvel::graphics {
+namespace cirvel::explorer {
 
-int SetDrawColour(Graph& graph, const PaletteType& palette, std::uint8_t colour) {
+int SetDrawColour(graphics::core::Graph& graph, const graphics::core::PaletteType& palette,
+                  std::uint8_t colour) {
   // A palette of no entries would divide by zero; it folds like one entry.
   int folded = colour % std::max<int>(palette.size, 1);
   if (folded == 0) folded = 1;
@@ -15,4 +16,4 @@ int SetDrawColour(Graph& graph, const PaletteType& palette, std::uint8_t colour)
   return folded;
 }
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::explorer

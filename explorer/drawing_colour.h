@@ -4,13 +4,16 @@
 
 #include <cstdint>
 
-namespace cirvel::graphics {
-
+namespace cirvel::graphics::core {
 class Graph;
 struct PaletteType;
+}  // namespace cirvel::graphics::core
+
+namespace cirvel::explorer {
 
 // Sets colour mod palette.Size (0 becomes 1) as the drawing colour and
 // returns it. The set-up raises palette.Size to at least 2 beforehand.
-int SetDrawColour(Graph& graph, const PaletteType& palette, std::uint8_t colour);
+int SetDrawColour(graphics::core::Graph& graph, const graphics::core::PaletteType& palette,
+                  std::uint8_t colour);
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::explorer

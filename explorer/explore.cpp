@@ -11,7 +11,7 @@
 #include "josephus/problem.h"
 #include "suite/program_elimination.h"
 
-namespace cirvel {
+namespace cirvel::explorer {
 
 namespace {
 
@@ -26,7 +26,7 @@ void FitScreen(Explorer& explorer) {
 // a program started at the new size would draw.
 void FollowScreen(Explorer& explorer) {
   const GraphicsScreen& screen = explorer.state.screen;
-  graphics::Graph& graph = explorer.graph;
+  graphics::core::Graph& graph = explorer.graph;
   std::uint16_t xasp = 0, yasp = 0;
   graph.GetAspectRatio(xasp, yasp);
   if (graph.GetMaxX() == screen.max_x && graph.GetMaxY() == screen.max_y && xasp == screen.xasp &&
@@ -45,13 +45,14 @@ void RedrawForNewScreen(Explorer& explorer) {
 
 }  // namespace
 
-KeyPress ExploreOnce(Explorer& explorer) {
+console::KeyPress ExploreOnce(Explorer& explorer) {
   ExplorerState& state = explorer.state;
 
   FollowScreen(explorer);
-  RunElimination(state.problem, explorer.arrays, ExplorerElimination, explorer.dialogue);
-  const std::optional<KeyPress> ending = explorer.program.picture(explorer);
-  const KeyPress key = ending ? *ending : explorer.console().NextKey();
+  suite::RunElimination(state.problem, explorer.arrays, suite::ExplorerElimination,
+                        explorer.dialogue);
+  const std::optional<console::KeyPress> ending = explorer.program.picture(explorer);
+  const console::KeyPress key = ending ? *ending : explorer.console().NextKey();
   state.problem = HandleKey(state.problem, key);
   return key;
 }
@@ -73,4 +74,4 @@ void Explore(Explorer& explorer) {
   QuitGraphics(explorer.graph, explorer.console());
 }
 
-}  // namespace cirvel
+}  // namespace cirvel::explorer

@@ -4,16 +4,16 @@
 
 #include "console/console.h"
 
-namespace cirvel {
+namespace cirvel::explorer {
 
 struct Explorer;
 
 // One pass of the inner loop: RunElimination, the picture, and the key that
 // ended it (or that was waiting when it began), which becomes the new
 // triple. Returns the key handled.
-KeyPress ExploreOnce(Explorer& explorer);
+console::KeyPress ExploreOnce(Explorer& explorer);
 
 // Never returns: ends the process through QuitGraphics after Esc.
 [[noreturn]] void Explore(Explorer& explorer);
 
-}  // namespace cirvel
+}  // namespace cirvel::explorer

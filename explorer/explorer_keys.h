@@ -5,9 +5,11 @@
 
 #include "josephus/problem.h"
 
-namespace cirvel {
-
+namespace cirvel::console {
 class KeyPress;
+}  // namespace cirvel::console
+
+namespace cirvel::explorer {
 
 // The codes the key loop acts on. Only a key's code counts, not whether it
 // is a character or an extended key, so "H" moves like Up and "G" restarts
@@ -30,6 +32,6 @@ constexpr std::uint8_t PgDn = 81;   // n - 1
 // "+" and "-" walk all triples in the order of triple_order.h; the single-step keys clamp n
 // to 1..15000 and wrap m in 1..32767 and f in 1..n. Any other key (Home and Esc included) keeps the
 // triple.
-Problem HandleKey(Problem problem, KeyPress key);
+josephus::Problem HandleKey(josephus::Problem problem, console::KeyPress key);
 
-}  // namespace cirvel
+}  // namespace cirvel::explorer

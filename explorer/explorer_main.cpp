@@ -8,15 +8,15 @@
 #include "graphics/core/graph.h"
 #include "graphics/platform_devices.h"
 
-namespace cirvel {
+namespace cirvel::explorer {
 
 void RunExplorerProgram(const ExplorerProgram& program, ExplorerState& state,
-                        GraphicsPermutation& arrays) {
-  const ProcessConsole console = OpenProcessConsole();
-  static graphics::Graph graph(console.graphics, graphics::PlatformDevices(console.graphics));
-  static Dialogue dialogue(console.text, [console] { QuitGraphics(graph, console.text); });
+                        josephus::GraphicsPermutation& arrays) {
+  const console::ProcessConsole console = console::OpenProcessConsole();
+  static graphics::core::Graph graph(console.graphics, graphics::PlatformDevices(console.graphics));
+  static console::Dialogue dialogue(console.text, [console] { QuitGraphics(graph, console.text); });
   static Explorer explorer{dialogue, graph, state, arrays, program};
   Explore(explorer);
 }
 
-}  // namespace cirvel
+}  // namespace cirvel::explorer

@@ -5,12 +5,12 @@
 
 #include "josephus/problem.h"
 
-namespace cirvel {
+namespace cirvel::explorer {
 
 struct ExplorerProgram;
 struct ExplorerState;
 
 [[noreturn]] void RunExplorerProgram(const ExplorerProgram& program, ExplorerState& state,
-                                     GraphicsPermutation& arrays);
+                                     josephus::GraphicsPermutation& arrays);
 
-}  // namespace cirvel
+}  // namespace cirvel::explorer

@@ -11,14 +11,16 @@
 #include "graphics/core/palette.h"
 #include "josephus/problem.h"
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::core {
 class Graph;
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::core
 
-namespace cirvel {
-
+namespace cirvel::console {
 class Console;
 class KeyPress;
+}  // namespace cirvel::console
+
+namespace cirvel::explorer {
 
 // The device and the screen as the set-up dialogue found them.
 struct GraphicsScreen {
@@ -27,7 +29,7 @@ struct GraphicsScreen {
   std::uint16_t max_x = 0, max_y = 0;
   std::uint16_t xasp = 0, yasp = 0;
   double aspect_ratio = 1.0;  // pixel height in pixel widths: yasp / xasp
-  graphics::PaletteType palette;
+  graphics::core::PaletteType palette;
   std::int16_t char_height = 0;
   std::int16_t line_pitch = 0;  // row distance of text lines on the picture
   double circle_margin = 0.0;   // four text lines, in pixel widths
@@ -36,13 +38,13 @@ struct GraphicsScreen {
 struct ExplorerState {
   GraphicsScreen screen;
   ScreenMapping mapping;
-  Problem problem;
+  josephus::Problem problem;
 };
 
 struct Explorer;
 // The key that ended the picture; none when a key was already waiting and
 // the picture returned at once, leaving that key to be read.
-using PictureRoutine = std::optional<KeyPress> (*)(Explorer&);
+using PictureRoutine = std::optional<console::KeyPress> (*)(Explorer&);
 using RedrawRoutine = void (*)(Explorer&);
 
 // What tells Cirvel4 and Cirvel5 apart.
@@ -56,13 +58,13 @@ struct ExplorerProgram {
 
 // Everything a routine of the explorers works on, handed around as one.
 struct Explorer {
-  Dialogue& dialogue;
-  graphics::Graph& graph;
+  console::Dialogue& dialogue;
+  graphics::core::Graph& graph;
   ExplorerState& state;
-  GraphicsPermutation& arrays;
+  josephus::GraphicsPermutation& arrays;
   const ExplorerProgram& program;
 
-  Console& console() { return dialogue.console(); }
+  console::Console& console() { return dialogue.console(); }
 };
 
-}  // namespace cirvel
+}  // namespace cirvel::explorer

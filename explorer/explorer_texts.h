@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace cirvel {
+namespace cirvel::explorer {
 
 namespace Texts {
 constexpr std::string_view Cirvel4Title = "Cirvel4 - Graphical Solution of the Josephus Problem";
@@ -21,4 +21,4 @@ constexpr std::string_view OrbitsTitle = "Graphical Orbits in Josephus permutati
 constexpr std::string_view CyclesTitle = "Permutation in cyclic notation:";
 }  // namespace PictureTexts
 
-}  // namespace cirvel
+}  // namespace cirvel::explorer

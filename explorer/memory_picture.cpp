@@ -11,18 +11,19 @@
 #include "graphics/core/memory_device.h"
 #include "suite/program_elimination.h"
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::core {
 struct DeviceInfo;
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::core
 
-namespace cirvel {
+namespace cirvel::explorer {
 
-graphics::Framebuffer DrawOnMemoryDevice(const ExplorerProgram& program,
-                                         const graphics::DeviceInfo& info, int n, int m, int f,
-                                         ExplorerState& state, GraphicsPermutation& arrays) {
-  GivenKeysConsole console;
-  graphics::Graph graph(console, graphics::MemoryDeviceOpener(info));
-  Dialogue dialogue(console, [&] { console.HaltProgram(0); });
+graphics::core::Framebuffer DrawOnMemoryDevice(const ExplorerProgram& program,
+                                               const graphics::core::DeviceInfo& info, int n, int m,
+                                               int f, ExplorerState& state,
+                                               josephus::GraphicsPermutation& arrays) {
+  console::GivenKeysConsole console;
+  graphics::core::Graph graph(console, graphics::core::MemoryDeviceOpener(info));
+  console::Dialogue dialogue(console, [&] { console.HaltProgram(0); });
   Explorer explorer{dialogue, graph, state, arrays, program};
 
   console.Give(" " + std::to_string(n) + "\r" + std::to_string(m) + "\r" + std::to_string(f) +
@@ -30,11 +31,11 @@ graphics::Framebuffer DrawOnMemoryDevice(const ExplorerProgram& program,
   SetUpGraphics(explorer);
   const GraphicsScreen& screen = state.screen;
   state.mapping = FitCircle(screen.max_x, screen.max_y, screen.aspect_ratio, screen.circle_margin);
-  RunElimination(state.problem, arrays, ExplorerElimination, dialogue);
+  suite::RunElimination(state.problem, arrays, suite::ExplorerElimination, dialogue);
   // The key that ends the picture once it is drawn.
   console.Give("x");
   program.picture(explorer);
   return graph.Screen();
 }
 
-}  // namespace cirvel
+}  // namespace cirvel::explorer

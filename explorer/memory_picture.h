@@ -7,19 +7,20 @@
 #include "graphics/core/raster.h"
 #include "josephus/problem.h"
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::core {
 struct DeviceInfo;
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::core
 
-namespace cirvel {
+namespace cirvel::explorer {
 
 struct ExplorerProgram;
 struct ExplorerState;
 
 // The framebuffer once `program` has drawn (n, m, f) on a memory device
 // that offers `info`. `state` and `arrays` are the program's storage.
-graphics::Framebuffer DrawOnMemoryDevice(const ExplorerProgram& program,
-                                         const graphics::DeviceInfo& info, int n, int m, int f,
-                                         ExplorerState& state, GraphicsPermutation& arrays);
+graphics::core::Framebuffer DrawOnMemoryDevice(const ExplorerProgram& program,
+                                               const graphics::core::DeviceInfo& info, int n, int m,
+                                               int f, ExplorerState& state,
+                                               josephus::GraphicsPermutation& arrays);
 
-}  // namespace cirvel
+}  // namespace cirvel::explorer

@@ -16,7 +16,7 @@
 #include "josephus/cycle_walk.h"
 #include "josephus/problem.h"
 
-namespace cirvel {
+namespace cirvel::explorer {
 
 namespace {
 
@@ -49,7 +49,7 @@ enum class Chords { Selections, Orbits };
 struct ObjectPoints {
   int n = 0;
   double angle_step = 0;
-  std::array<WorldPoint, GraphicsCapacity + 1> at;
+  std::array<WorldPoint, josephus::GraphicsCapacity + 1> at;
 };
 ObjectPoints Points;
 
@@ -75,7 +75,7 @@ class Picture {
         object_at_(explorer.arrays.object_at.data()),
         selected_at_(explorer.arrays.selected_at.data()) {}
 
-  std::optional<KeyPress> Draw(Chords chords, std::string_view title) {
+  std::optional<console::KeyPress> Draw(Chords chords, std::string_view title) {
     if (console_.KeyWaiting()) return std::nullopt;
     DrawWhole(chords, title);
     return console_.NextKey();
@@ -85,7 +85,7 @@ class Picture {
   void DrawWhole(Chords chords, std::string_view title) {
     const std::string_view suffix = explorer_.arrays.fixed_count == 1 ? "" : "s";
     graph_.ClearViewPort();
-    graph_.SetLineStyle(graphics::NormWidth);
+    graph_.SetLineStyle(graphics::core::NormWidth);
     geometry_ = PictureGeometryFor(mapping_.scale_y, screen_.line_pitch, problem_.n);
     FillObjectPoints(problem_.n, geometry_.angle_step);
     WriteTextBlock(title, suffix);
@@ -123,7 +123,7 @@ class Picture {
   void MoveTo(WorldPoint p) { graph_.MoveTo(X(p.x), Y(p.y)); }
   void LineTo(WorldPoint p) { graph_.LineTo(X(p.x), Y(p.y)); }
   void SetDrawColour(std::uint8_t colour) {
-    graphics::SetDrawColour(graph_, screen_.palette, colour);
+    explorer::SetDrawColour(graph_, screen_.palette, colour);
   }
 
   void WriteLine(int row, std::string_view text) {
@@ -140,12 +140,12 @@ class Picture {
     WriteLine(3 * pitch, "+/- for next");
     WriteLine(4 * pitch, "Home to restart");
     WriteLine(5 * pitch, "or Esc to quit");
-    WriteLine(6 * pitch,
-              "n = " + DecimalText(problem_.n) + ", m = " + DecimalText(problem_.m) + ",");
-    WriteLine(7 * pitch, "f = " + DecimalText(problem_.f));
-    WriteLine(8 * pitch,
-              DecimalText(explorer_.arrays.fixed_count) + " fixed point" + std::string(suffix));
-    WriteLine(9 * pitch, "# " + DecimalText(object_at_[problem_.n]) + " last");
+    WriteLine(6 * pitch, "n = " + console::DecimalText(problem_.n) +
+                             ", m = " + console::DecimalText(problem_.m) + ",");
+    WriteLine(7 * pitch, "f = " + console::DecimalText(problem_.f));
+    WriteLine(8 * pitch, console::DecimalText(explorer_.arrays.fixed_count) + " fixed point" +
+                             std::string(suffix));
+    WriteLine(9 * pitch, "# " + console::DecimalText(object_at_[problem_.n]) + " last");
   }
 
   void DrawCircle() {
@@ -169,7 +169,7 @@ class Picture {
       MoveTo(p);
       LineTo({r * p.x, r * p.y});
       if (labelled) {
-        const std::string label = DecimalText(k);
+        const std::string label = console::DecimalText(k);
         // Both halvings truncate, as the label box is placed by its corner.
         graph_.MoveTo(X(geometry_.label_radius * p.x) - graph_.TextWidth(label) / 2,
                       Y(geometry_.label_radius * p.y) - screen_.char_height / 2);
@@ -205,7 +205,7 @@ class Picture {
       LineTo(ArrowBase(a, b));
       if (Stop(k)) break;
     }
-    graph_.SetLineStyle(graphics::ThickWidth);
+    graph_.SetLineStyle(graphics::core::ThickWidth);
     SetDrawColour(Colour::LightRed);
     for (int k = first; k <= n; ++k) {
       const ChordEnds ends = ends_of(k);
@@ -229,11 +229,11 @@ class Picture {
   }
 
   Explorer& explorer_;
-  graphics::Graph& graph_;
-  Console& console_;
+  graphics::core::Graph& graph_;
+  console::Console& console_;
   const GraphicsScreen& screen_;
   const ScreenMapping& mapping_;
-  const Problem& problem_;
+  const josephus::Problem& problem_;
   const std::int16_t* object_at_;
   std::int16_t* selected_at_;
 
@@ -262,11 +262,11 @@ PictureGeometry PictureGeometryFor(double scale_y, std::int16_t line_pitch, std:
   return geometry;
 }
 
-std::optional<KeyPress> DrawSolution(Explorer& explorer) {
+std::optional<console::KeyPress> DrawSolution(Explorer& explorer) {
   return Picture(explorer).Draw(Chords::Selections, PictureTexts::SolutionTitle);
 }
 
-std::optional<KeyPress> DrawOrbits(Explorer& explorer) {
+std::optional<console::KeyPress> DrawOrbits(Explorer& explorer) {
   return Picture(explorer).Draw(Chords::Orbits, PictureTexts::OrbitsTitle);
 }
 
@@ -279,7 +279,7 @@ void RedrawOrbits(Explorer& explorer) {
 }
 
 void DrawCycles(Explorer& explorer) {
-  graphics::Graph& graph = explorer.graph;
+  graphics::core::Graph& graph = explorer.graph;
   const GraphicsScreen& screen = explorer.state.screen;
   const int n = explorer.state.problem.n;
   const std::int16_t* selected_at = explorer.arrays.selected_at.data();
@@ -288,15 +288,15 @@ void DrawCycles(Explorer& explorer) {
     return static_cast<int>(graph.GetX()) > static_cast<int>(screen.max_x);
   };
 
-  graphics::SetDrawColour(graph, screen.palette, Colour::Yellow);
+  explorer::SetDrawColour(graph, screen.palette, Colour::Yellow);
   graph.MoveTo(10, screen.max_y + 3 - 2 * screen.line_pitch);
   graph.OutText(PictureTexts::CyclesTitle);
   graph.MoveTo(10, screen.max_y + 3 - screen.line_pitch);
 
-  CycleWalk walk(n, selected_at);
+  josephus::CycleWalk walk(n, selected_at);
   for (int x = walk.Next(); x != 0; x = walk.Next()) {
     if (walk.StartsCycle()) graph.OutText("(");
-    graph.OutText(DecimalText(x));
+    graph.OutText(console::DecimalText(x));
     if (!walk.EndsCycle()) {
       graph.OutText(", ");
       if (!past_edge()) continue;
@@ -306,4 +306,4 @@ void DrawCycles(Explorer& explorer) {
   }
 }
 
-}  // namespace cirvel
+}  // namespace cirvel::explorer

@@ -11,17 +11,20 @@
 #include <cstdint>
 #include <optional>
 
-namespace cirvel {
+namespace cirvel::console {
+class KeyPress;
+}  // namespace cirvel::console
+
+namespace cirvel::explorer {
 
 struct Explorer;
-class KeyPress;
 
 // Cirvel4: the chain of selections, a chord from each selected object to
 // the next one selected.
-std::optional<KeyPress> DrawSolution(Explorer& explorer);
+std::optional<console::KeyPress> DrawSolution(Explorer& explorer);
 
 // Cirvel5: the orbits, a chord from every object j to selected_at[j].
-std::optional<KeyPress> DrawOrbits(Explorer& explorer);
+std::optional<console::KeyPress> DrawOrbits(Explorer& explorer);
 
 // The picture of Cirvel4 or Cirvel5 alone, drawn in full on the screen as
 // it is now and without reading a key: the screen changed its size while
@@ -48,4 +51,4 @@ PictureGeometry PictureGeometryFor(double scale_y, std::int16_t line_pitch, std:
 // at most about 50 labels stand around the circle.
 std::int16_t LabelStepFor(std::int16_t n);
 
-}  // namespace cirvel
+}  // namespace cirvel::explorer

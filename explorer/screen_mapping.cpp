@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace cirvel {
+namespace cirvel::explorer {
 
 namespace {
 
@@ -51,4 +51,4 @@ ScreenMapping FitCircle(std::uint16_t max_x, std::uint16_t max_y, double aspect_
   return mapping;
 }
 
-}  // namespace cirvel
+}  // namespace cirvel::explorer

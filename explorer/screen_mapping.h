@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace cirvel {
+namespace cirvel::explorer {
 
 // World coordinate w becomes screen coordinate (w - World0) * Scale + Screen0.
 struct ScreenMapping {
@@ -31,4 +31,4 @@ ScreenMapping FitCircle(std::uint16_t max_x, std::uint16_t max_y, double aspect_
 std::int16_t MapX(const ScreenMapping& mapping, double x);
 std::int16_t MapY(const ScreenMapping& mapping, double y);
 
-}  // namespace cirvel
+}  // namespace cirvel::explorer

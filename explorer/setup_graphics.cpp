@@ -14,9 +14,9 @@
 #include "josephus/problem.h"
 #include "suite/program_texts.h"
 
-namespace cirvel {
+namespace cirvel::explorer {
 
-void MeasureScreen(graphics::Graph& graph, GraphicsScreen& screen) {
+void MeasureScreen(graphics::core::Graph& graph, GraphicsScreen& screen) {
   screen.max_x = graph.GetMaxX();
   screen.max_y = graph.GetMaxY();
   graph.GetAspectRatio(screen.xasp, screen.yasp);
@@ -32,7 +32,7 @@ void MeasureScreen(graphics::Graph& graph, GraphicsScreen& screen) {
 
 namespace {
 
-void WriteDeviceReport(Console& console, const GraphicsScreen& screen) {
+void WriteDeviceReport(console::Console& console, const GraphicsScreen& screen) {
   console.WriteText("Device, Mode, MaxX, MaxY = ");
   console.WriteNumber(screen.device_number);
   console.WriteChar(' ');
@@ -63,15 +63,15 @@ void WriteDeviceReport(Console& console, const GraphicsScreen& screen) {
 }  // namespace
 
 void ShowIntroduction(Explorer& explorer) {
-  explorer.dialogue.ShowStartUp(explorer.program.title, Texts::ModMethod);
+  explorer.dialogue.ShowStartUp(explorer.program.title, suite::Texts::ModMethod);
 }
 
 void SetUpGraphics(Explorer& explorer) {
-  Dialogue& dialogue = explorer.dialogue;
-  Console& console = explorer.console();
-  graphics::Graph& graph = explorer.graph;
+  console::Dialogue& dialogue = explorer.dialogue;
+  console::Console& console = explorer.console();
+  graphics::core::Graph& graph = explorer.graph;
   GraphicsScreen& screen = explorer.state.screen;
-  Problem& problem = explorer.state.problem;
+  josephus::Problem& problem = explorer.state.problem;
 
   ShowIntroduction(explorer);
   screen.device_number = 0;
@@ -94,16 +94,17 @@ void SetUpGraphics(Explorer& explorer) {
   WriteDeviceReport(console, screen);
   dialogue.PauseOrQuit();
 
-  problem.n = dialogue.InputInteger(Texts::PromptN, 1, GraphicsPermutation::N, 1000);
-  problem.m = dialogue.InputInteger(Texts::PromptM, 1, MaxM, 2);
-  problem.f = dialogue.InputInteger(Texts::PromptF, 1, problem.n, 1);
+  problem.n =
+      dialogue.InputInteger(suite::Texts::PromptN, 1, josephus::GraphicsPermutation::N, 1000);
+  problem.m = dialogue.InputInteger(suite::Texts::PromptM, 1, josephus::MaxM, 2);
+  problem.f = dialogue.InputInteger(suite::Texts::PromptF, 1, problem.n, 1);
 
   graph.SetGraphMode();
   if (screen.palette.size > 8) graph.SetBkColor(1);
-  graphics::SetDrawColour(graph, screen.palette, 14);
+  explorer::SetDrawColour(graph, screen.palette, 14);
 }
 
-void QuitGraphics(graphics::Graph& graph, Console& console) {
+void QuitGraphics(graphics::core::Graph& graph, console::Console& console) {
   graph.RestoreCrtMode();
   graph.CloseGraph();
   console.HaltProgram(0);
@@ -111,4 +112,4 @@ void QuitGraphics(graphics::Graph& graph, Console& console) {
   std::abort();
 }
 
-}  // namespace cirvel
+}  // namespace cirvel::explorer

@@ -4,13 +4,16 @@
 // out of the graphics that ends the program.
 #pragma once
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::core {
 class Graph;
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::core
 
-namespace cirvel {
-
+namespace cirvel::console {
 class Console;
+}  // namespace cirvel::console
+
+namespace cirvel::explorer {
+
 struct Explorer;
 struct GraphicsScreen;
 
@@ -19,7 +22,7 @@ void ShowIntroduction(Explorer& explorer);
 
 // The screen's measurements in the mode just opened: resolution, aspect
 // ratio, palette (at least two entries) and the text line pitch.
-void MeasureScreen(graphics::Graph& graph, GraphicsScreen& screen);
+void MeasureScreen(graphics::core::Graph& graph, GraphicsScreen& screen);
 
 // Entered on the text screen with the device closed; leaves the screen in
 // graphics mode mode_number with the background and drawing colours set
@@ -28,6 +31,6 @@ void SetUpGraphics(Explorer& explorer);
 
 // Leaves the graphics screen and ends the process with exit code 0. With
 // the device closed only the exit remains.
-[[noreturn]] void QuitGraphics(graphics::Graph& graph, Console& console);
+[[noreturn]] void QuitGraphics(graphics::core::Graph& graph, console::Console& console);
 
-}  // namespace cirvel
+}  // namespace cirvel::explorer

@@ -16,18 +16,18 @@
 
 namespace {
 
-cirvel::ExplorerState State;
-cirvel::GraphicsPermutation Arrays;
+cirvel::explorer::ExplorerState State;
+cirvel::josephus::GraphicsPermutation Arrays;
 
-bool Snapshot(const std::string& directory, const cirvel::ExplorerProgram& program,
+bool Snapshot(const std::string& directory, const cirvel::explorer::ExplorerProgram& program,
               const char* name, int n, int m, int f) {
-  const cirvel::graphics::DeviceInfo info = cirvel::graphics::MemoryDeviceInfo();
-  const cirvel::graphics::Framebuffer frame =
-      cirvel::DrawOnMemoryDevice(program, info, n, m, f, State, Arrays);
+  const cirvel::graphics::core::DeviceInfo info = cirvel::graphics::core::MemoryDeviceInfo();
+  const cirvel::graphics::core::Framebuffer frame =
+      cirvel::explorer::DrawOnMemoryDevice(program, info, n, m, f, State, Arrays);
 
   const std::string path = directory + "/" + name + "-" + std::to_string(n) + "-" +
                            std::to_string(m) + "-" + std::to_string(f) + ".png";
-  if (!cirvel::graphics::SavePng(frame, info.palette, path)) {
+  if (!cirvel::graphics::encode::SavePng(frame, info.palette, path)) {
     std::fprintf(stderr, "cirvel_snapshots: cannot write %s\n", path.c_str());
     return false;
   }
@@ -43,13 +43,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string directory = argv[1];
-  static constexpr cirvel::ExplorerProgram Cirvel4{cirvel::Texts::Cirvel4Title,
-                                                   cirvel::DrawSolution, cirvel::RedrawSolution};
-  static constexpr cirvel::ExplorerProgram Cirvel5{cirvel::Texts::Cirvel5Title, cirvel::DrawOrbits,
-                                                   cirvel::RedrawOrbits};
+  static constexpr cirvel::explorer::ExplorerProgram Cirvel4{cirvel::explorer::Texts::Cirvel4Title,
+                                                             cirvel::explorer::DrawSolution,
+                                                             cirvel::explorer::RedrawSolution};
+  static constexpr cirvel::explorer::ExplorerProgram Cirvel5{cirvel::explorer::Texts::Cirvel5Title,
+                                                             cirvel::explorer::DrawOrbits,
+                                                             cirvel::explorer::RedrawOrbits};
   bool ok = true;
-  const std::pair<const cirvel::ExplorerProgram*, const char*> programs[] = {{&Cirvel4, "cirvel4"},
-                                                                             {&Cirvel5, "cirvel5"}};
+  const std::pair<const cirvel::explorer::ExplorerProgram*, const char*> programs[] = {
+      {&Cirvel4, "cirvel4"}, {&Cirvel5, "cirvel5"}};
   for (const auto& [program, name] : programs) {
     ok = Snapshot(directory, *program, name, 10, 2, 1) && ok;
     ok = Snapshot(directory, *program, name, 1000, 2, 1) && ok;

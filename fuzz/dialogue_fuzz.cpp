@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::int16_t default_value = low;
   cirvel::test::ScriptedConsole console;
   console.Script(std::string_view(reinterpret_cast<const char*>(data) + 4, size - 4));
-  cirvel::Dialogue dialogue(console, [] { __builtin_trap(); });
+  cirvel::console::Dialogue dialogue(console, [] { __builtin_trap(); });
   std::int16_t value;
   try {
     value = dialogue.InputInteger("n", low, high, default_value);

@@ -15,20 +15,22 @@ namespace {
 
 // The explorers act on a key's code alone, character or scan code, so an
 // extended key of any other code (Esc's 27 above all) would act unasked.
-bool IsNamedExtendedKey(cirvel::KeyPress key) {
+bool IsNamedExtendedKey(cirvel::console::KeyPress key) {
   using namespace cirvel;
   for (int number = 1; number <= 12; ++number)
-    if (key == Key::Function(number)) return true;
-  for (KeyPress named : {Key::Home, Key::Up, Key::PgUp, Key::Left, Key::Right, Key::End, Key::Down,
-                         Key::PgDn, Key::Ins, Key::Del})
+    if (key == console::Key::Function(number)) return true;
+  for (console::KeyPress named :
+       {console::Key::Home, console::Key::Up, console::Key::PgUp, console::Key::Left,
+        console::Key::Right, console::Key::End, console::Key::Down, console::Key::PgDn,
+        console::Key::Ins, console::Key::Del})
     if (key == named) return true;
   return false;
 }
 
-std::vector<cirvel::KeyPress> Drain(cirvel::KeyQueue& keys) {
-  std::vector<cirvel::KeyPress> out;
+std::vector<cirvel::console::KeyPress> Drain(cirvel::console::KeyQueue& keys) {
+  std::vector<cirvel::console::KeyPress> out;
   while (!keys.Empty()) {
-    const cirvel::KeyPress key = keys.Pop();
+    const cirvel::console::KeyPress key = keys.Pop();
     if (key.extended() ? !IsNamedExtendedKey(key) : key.code() == 0) __builtin_trap();
     out.push_back(key);
   }
@@ -44,14 +46,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
   if (bytes.size() > 1000) return 0;  // the queue holds at least twice that
 
-  cirvel::KeyDecoder whole;
-  cirvel::KeyQueue whole_keys;
+  cirvel::vt::KeyDecoder whole;
+  cirvel::console::KeyQueue whole_keys;
   whole.Feed(bytes, whole_keys);
   whole.FlushPendingAfterTimeout(whole_keys);
   if (whole.Pending()) __builtin_trap();
 
-  cirvel::KeyDecoder pieces;
-  cirvel::KeyQueue piece_keys;
+  cirvel::vt::KeyDecoder pieces;
+  cirvel::console::KeyQueue piece_keys;
   std::string answers;
   pieces.CollectAnswers(&answers);
   std::size_t start = 0;
@@ -67,15 +69,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // What is collected is whole sequences of what came, never more.
   if (answers.size() > bytes.size() || (!answers.empty() && answers[0] != '\x1b')) __builtin_trap();
 
-  const std::vector<cirvel::KeyPress> a = Drain(whole_keys);
-  const std::vector<cirvel::KeyPress> b = Drain(piece_keys);
+  const std::vector<cirvel::console::KeyPress> a = Drain(whole_keys);
+  const std::vector<cirvel::console::KeyPress> b = Drain(piece_keys);
   if (a != b) __builtin_trap();
   // No key comes from nothing: at most one key per byte, and no Esc that
   // the input did not send.
   if (a.size() > bytes.size()) __builtin_trap();
   std::size_t escs_in = 0, escs_out = 0;
   for (char c : bytes) escs_in += c == '\x1b';
-  for (cirvel::KeyPress key : a) escs_out += key == cirvel::Key::Esc;
+  for (cirvel::console::KeyPress key : a) escs_out += key == cirvel::console::Key::Esc;
   if (escs_out > escs_in) __builtin_trap();
   return 0;
 }

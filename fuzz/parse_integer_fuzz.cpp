@@ -42,7 +42,7 @@ bool ReferenceValue(const std::string& text, std::int32_t& value) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);
-  cirvel::ParsedInteger parsed = cirvel::ParseInteger(text);
+  cirvel::console::ParsedInteger parsed = cirvel::console::ParseInteger(text);
   if (parsed.bad < 0 || static_cast<std::size_t>(parsed.bad) > size + 1) __builtin_trap();
   std::int32_t expected = 0;
   bool valid = ReferenceValue(text, expected);
@@ -51,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Everything before the bad character is a valid beginning: cut there,
   // the text is valid or ends too early, never bad sooner.
   if (parsed.bad > 0) {
-    cirvel::ParsedInteger cut =
-        cirvel::ParseInteger(text.substr(0, static_cast<std::size_t>(parsed.bad - 1)));
+    cirvel::console::ParsedInteger cut =
+        cirvel::console::ParseInteger(text.substr(0, static_cast<std::size_t>(parsed.bad - 1)));
     if (cut.bad != 0 && cut.bad < parsed.bad) __builtin_trap();
   }
   return 0;

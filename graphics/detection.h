@@ -23,9 +23,9 @@
 #include "graphics/core/device.h"
 #include "graphics/core/device_kinds.h"
 
-namespace cirvel {
+namespace cirvel::console {
 class GraphicsHooks;
-}  // namespace cirvel
+}  // namespace cirvel::console
 
 namespace cirvel::graphics {
 
@@ -34,18 +34,18 @@ struct Situation {
   bool display = false;                       // SDL opened with its x11 or wayland video driver
   int display_width = 0, display_height = 0;  // usable area of the display
   bool terminal = false;                      // standard output is a terminal
-  PixelProtocol known_protocol = PixelProtocol::None;  // from the environment
-  bool answers_sixel = false;                          // the device attributes list sixel graphics
-  bool linux_console = false;                          // TERM=linux: no braille glyphs
-  bool utf8 = true;                                    // the locale shows more than ASCII
-  bool colours = true;                                 // NO_COLOR is not set
+  core::PixelProtocol known_protocol = core::PixelProtocol::None;  // from the environment
+  bool answers_sixel = false;  // the device attributes list sixel graphics
+  bool linux_console = false;  // TERM=linux: no braille glyphs
+  bool utf8 = true;            // the locale shows more than ASCII
+  bool colours = true;         // NO_COLOR is not set
 };
 
 struct Decision {
-  std::int16_t device = NotDetected;  // negative: nothing can open
+  std::int16_t device = core::NotDetected;  // negative: nothing can open
   std::int16_t mode = 0;
-  PixelProtocol protocol = PixelProtocol::None;
-  SymbolKind symbols = SymbolKind::Braille;
+  core::PixelProtocol protocol = core::PixelProtocol::None;
+  core::SymbolKind symbols = core::SymbolKind::Braille;
   bool colours = true;  // of the character device
 };
 
@@ -57,6 +57,6 @@ std::int16_t LargestFittingWindowMode(int display_width, int display_height);
 
 // Opens the real devices over the console's terminal: the opener the
 // programs give their Graph.
-DeviceOpener RealDevices(GraphicsHooks& console);
+core::DeviceOpener RealDevices(console::GraphicsHooks& console);
 
 }  // namespace cirvel::graphics

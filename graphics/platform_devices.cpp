@@ -4,6 +4,6 @@
 
 namespace cirvel::graphics {
 
-DeviceOpener PlatformDevices(GraphicsHooks& console) { return RealDevices(console); }
+core::DeviceOpener PlatformDevices(console::GraphicsHooks& console) { return RealDevices(console); }
 
 }  // namespace cirvel::graphics

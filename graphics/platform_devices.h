@@ -5,12 +5,12 @@
 
 #include "graphics/core/device.h"
 
-namespace cirvel {
+namespace cirvel::console {
 class GraphicsHooks;
-}  // namespace cirvel
+}  // namespace cirvel::console
 
 namespace cirvel::graphics {
 
-DeviceOpener PlatformDevices(GraphicsHooks& console);
+core::DeviceOpener PlatformDevices(console::GraphicsHooks& console);
 
 }  // namespace cirvel::graphics

@@ -14,20 +14,20 @@ namespace cirvel::graphics {
 
 // Detection opens the canvas; the terminal's characters stay device 3, and
 // the page has no window.
-DeviceOpener PlatformDevices(GraphicsHooks& console) {
-  DeviceOpener real = RealDevices(console);
+core::DeviceOpener PlatformDevices(console::GraphicsHooks& console) {
+  core::DeviceOpener real = RealDevices(console);
   return [&console, real = std::move(real)](std::int16_t& device,
-                                            std::int16_t& mode) -> std::unique_ptr<Device> {
-    TerminalAccess* terminal = console.Terminal();
-    if ((device != 0 && device != TerminalPixelDevice) || terminal == nullptr)
+                                            std::int16_t& mode) -> std::unique_ptr<core::Device> {
+    console::TerminalAccess* terminal = console.Terminal();
+    if ((device != 0 && device != core::TerminalPixelDevice) || terminal == nullptr)
       return real(device, mode);
     if (device == 0) mode = 0;
-    std::unique_ptr<Device> opened = OpenWebCanvasDevice(*terminal, mode);
+    std::unique_ptr<core::Device> opened = canvas::OpenWebCanvasDevice(*terminal, mode);
     if (!opened) {
-      device = InvalidMode;
+      device = core::InvalidMode;
       return nullptr;
     }
-    device = TerminalPixelDevice;
+    device = core::TerminalPixelDevice;
     return opened;
   };
 }

@@ -12,7 +12,7 @@
 
 #include "josephus/problem.h"
 
-namespace cirvel {
+namespace cirvel::josephus {
 
 class CycleWalk {
  public:
@@ -51,4 +51,4 @@ class CycleWalk {
   std::bitset<TextCapacity + 1> written_;
 };
 
-}  // namespace cirvel
+}  // namespace cirvel::josephus

@@ -7,7 +7,7 @@
 
 #include "josephus/knuth_lanes.h"
 
-namespace cirvel {
+namespace cirvel::josephus {
 
 // KnuthEliminate: object_at and selected_at exactly as Eliminate leaves them.
 // In the classic problem (count from object 1, remove every m-th) the k-th
@@ -90,4 +90,4 @@ void KnuthEliminate(int n, int m, int f, std::int16_t* object_at, std::int16_t* 
   }
 }
 
-}  // namespace cirvel
+}  // namespace cirvel::josephus

@@ -10,7 +10,7 @@
 #define CIRVEL_X86 1
 #endif
 
-namespace cirvel {
+namespace cirvel::josephus {
 
 namespace {
 
@@ -107,4 +107,4 @@ const KnuthUnit& WidestKnuthUnit() {
   return widest;
 }
 
-}  // namespace cirvel
+}  // namespace cirvel::josephus

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace cirvel {
+namespace cirvel::josephus {
 
 // The most lanes any unit runs.
 constexpr int MostKnuthLanes = 64;
@@ -34,4 +34,4 @@ KnuthUnits AvailableKnuthUnits();
 // The widest of them, chosen once.
 const KnuthUnit& WidestKnuthUnit();
 
-}  // namespace cirvel
+}  // namespace cirvel::josephus

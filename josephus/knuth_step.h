@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace cirvel {
+namespace cirvel::josephus {
 
 // One step of Knuth's equation in the arithmetic the program has always
 // used: D - n, times m, minus 1, divided by m - 1, truncated toward zero and
@@ -17,4 +17,4 @@ inline double KnuthStep(double D, double n, double m, double m_minus_one) {
   return static_cast<double>(static_cast<std::int64_t>(quotient));
 }
 
-}  // namespace cirvel
+}  // namespace cirvel::josephus

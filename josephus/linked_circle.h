@@ -7,7 +7,7 @@
 
 #include "josephus/problem.h"
 
-namespace cirvel {
+namespace cirvel::josephus {
 
 // Eliminate: the selection order of n objects, skipping (m - 1) mod left
 // objects before each selection but the first and the last.
@@ -49,4 +49,4 @@ inline void Eliminate(int n, int m, int f, std::int16_t* object_at, std::int16_t
   Eliminate(n, m, f, object_at, selected_at, NoPoll{});
 }
 
-}  // namespace cirvel
+}  // namespace cirvel::josephus

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace cirvel {
+namespace cirvel::josephus {
 
 // The largest m and f the programs take.
 constexpr std::int16_t MaxM = 32767;
@@ -61,4 +61,4 @@ inline std::int16_t CountFixed(int n, const std::int16_t* object_at) {
   return static_cast<std::int16_t>(count);
 }
 
-}  // namespace cirvel
+}  // namespace cirvel::josephus

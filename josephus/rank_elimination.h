@@ -10,7 +10,7 @@
 #include "josephus/problem.h"
 #include "josephus/rank_select.h"
 
-namespace cirvel {
+namespace cirvel::josephus {
 
 namespace rank_detail {
 template <class Poll>
@@ -99,4 +99,4 @@ void EliminateByCost(int n, int m, int f, std::int16_t* object_at, std::int16_t*
   }
 }
 
-}  // namespace cirvel
+}  // namespace cirvel::josephus

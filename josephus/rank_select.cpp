@@ -6,7 +6,7 @@
 
 #include "josephus/rank_select_kernel.h"
 
-namespace cirvel {
+namespace cirvel::josephus {
 
 namespace {
 
@@ -67,4 +67,4 @@ void SelectByRank(RankWay way, int n, int m, int f, std::int16_t* object_at) {
   Compiled(way).unpolled(n, m, f, object_at);
 }
 
-}  // namespace cirvel
+}  // namespace cirvel::josephus

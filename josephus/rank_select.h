@@ -20,7 +20,7 @@
 #include <atomic>
 #include <cstdint>
 
-namespace cirvel {
+namespace cirvel::josephus {
 
 // The ways of running the selection by rank, each compiled for its own
 // instruction set in a source of its own (rank_select_*.cpp) so that one
@@ -52,4 +52,4 @@ inline constexpr std::atomic<bool> NeverQuiet{false};
 void SelectByRank(RankWay way, int n, int m, int f, std::int16_t* object_at, SelectionPoll poll);
 void SelectByRank(RankWay way, int n, int m, int f, std::int16_t* object_at);
 
-}  // namespace cirvel
+}  // namespace cirvel::josephus

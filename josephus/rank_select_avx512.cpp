@@ -10,7 +10,7 @@
 #include "josephus/rank_select.h"
 #include "josephus/rank_select_kernel.h"
 
-namespace cirvel::rank_detail {
+namespace cirvel::josephus::rank_detail {
 
 void SelectionsAvx512(int n, int m, int f, std::int16_t* object_at, SelectionPoll poll) {
   const OutOfLinePoll after_selection{poll};
@@ -22,6 +22,6 @@ void SelectionsAvx512(int n, int m, int f, std::int16_t* object_at) {
   Avx512Kernel(n, m, f, object_at, none);
 }
 
-}  // namespace cirvel::rank_detail
+}  // namespace cirvel::josephus::rank_detail
 
 #endif

@@ -9,7 +9,7 @@
 #include "josephus/rank_select.h"
 #include "josephus/rank_select_kernel.h"
 
-namespace cirvel::rank_detail {
+namespace cirvel::josephus::rank_detail {
 
 void SelectionsBmi2(int n, int m, int f, std::int16_t* object_at, SelectionPoll poll) {
   const OutOfLinePoll after_selection{poll};
@@ -21,6 +21,6 @@ void SelectionsBmi2(int n, int m, int f, std::int16_t* object_at) {
   Bmi2Kernel(n, m, f, object_at, none);
 }
 
-}  // namespace cirvel::rank_detail
+}  // namespace cirvel::josephus::rank_detail
 
 #endif

@@ -19,7 +19,7 @@
 #define CIRVEL_RANK_WASM 1
 #endif
 
-namespace cirvel {
+namespace cirvel::josephus {
 
 namespace rank_detail {
 
@@ -340,4 +340,4 @@ void SelectionsAvx512(int n, int m, int f, std::int16_t* object_at);
 
 }  // namespace rank_detail
 
-}  // namespace cirvel
+}  // namespace cirvel::josephus

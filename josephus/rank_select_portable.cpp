@@ -7,7 +7,7 @@
 #include "josephus/rank_select.h"
 #include "josephus/rank_select_kernel.h"
 
-namespace cirvel::rank_detail {
+namespace cirvel::josephus::rank_detail {
 
 void SelectionsPortable(int n, int m, int f, std::int16_t* object_at, SelectionPoll poll) {
   const OutOfLinePoll after_selection{poll};
@@ -19,4 +19,4 @@ void SelectionsPortable(int n, int m, int f, std::int16_t* object_at) {
   PortableKernel(n, m, f, object_at, none);
 }
 
-}  // namespace cirvel::rank_detail
+}  // namespace cirvel::josephus::rank_detail

@@ -5,7 +5,7 @@
 
 #include "josephus/rank_elimination.h"
 
-namespace cirvel {
+namespace cirvel::josephus {
 
 namespace {
 
@@ -120,4 +120,4 @@ std::int32_t MostFixedOfShifts(const RotationTable& table, int first, int last, 
 
 bool MostFixedLanesRun(int lanes) { return LargestStepOn(lanes) != nullptr; }
 
-}  // namespace cirvel
+}  // namespace cirvel::josephus

@@ -15,7 +15,7 @@
 
 #include "josephus/problem.h"
 
-namespace cirvel {
+namespace cirvel::josephus {
 
 // What the search tells about one triple.
 struct RecordFacts {
@@ -56,4 +56,4 @@ std::int32_t MostFixedOfShifts(const RotationTable& table, int first, int last);
 std::int32_t MostFixedOfShifts(const RotationTable& table, int first, int last, int lanes);
 bool MostFixedLanesRun(int lanes);
 
-}  // namespace cirvel
+}  // namespace cirvel::josephus

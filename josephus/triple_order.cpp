@@ -1,6 +1,6 @@
 #include "josephus/triple_order.h"
 
-namespace cirvel {
+namespace cirvel::josephus {
 
 bool StepForward(Problem& problem, int first_m, int last_m, int last_n) {
   const int next_f = problem.f + 1;
@@ -44,4 +44,4 @@ Problem PreviousExplorerTriple(Problem problem) {
   return {static_cast<std::int16_t>(n), static_cast<std::int16_t>(m), static_cast<std::int16_t>(f)};
 }
 
-}  // namespace cirvel
+}  // namespace cirvel::josephus

@@ -6,7 +6,7 @@
 
 #include "josephus/problem.h"
 
-namespace cirvel {
+namespace cirvel::josephus {
 
 // StepForward: the triple after `triple` when f runs over 1..n, m over
 // first_m..last_m (the bounds for triple.n) and then n grows by one.
@@ -27,4 +27,4 @@ std::int16_t MaxSkip(std::int16_t n);
 Problem NextExplorerTriple(Problem problem);
 Problem PreviousExplorerTriple(Problem problem);
 
-}  // namespace cirvel
+}  // namespace cirvel::josephus

@@ -7,13 +7,13 @@
 
 namespace {
 
-cirvel::ReportSettings Settings;
-cirvel::TextPermutation Arrays;
+cirvel::report::ReportSettings Settings;
+cirvel::josephus::TextPermutation Arrays;
 
 }  // namespace
 
 int main() {
-  cirvel::Console& console = cirvel::OpenProcessConsole().text;
-  static cirvel::Dialogue dialogue(console, [&console] { console.HaltProgram(0); });
-  cirvel::RunReportProgram(cirvel::Cirvel1Program, dialogue, Settings, Arrays);
+  cirvel::console::Console& console = cirvel::console::OpenProcessConsole().text;
+  static cirvel::console::Dialogue dialogue(console, [&console] { console.HaltProgram(0); });
+  cirvel::report::RunReportProgram(cirvel::report::Cirvel1Program, dialogue, Settings, Arrays);
 }

@@ -10,15 +10,15 @@
 #include "console/dialogue.h"
 #include "josephus/knuth_equation.h"
 
-namespace cirvel {
+namespace cirvel::report {
 
-void WriteTraceLine(Console& console, int k, int i) {
+void WriteTraceLine(console::Console& console, int k, int i) {
   constexpr std::string_view Lead = "k, i = ";
   char line[40];
   std::memcpy(line, Lead.data(), Lead.size());
   char* p = line + Lead.size();
   for (int value : {k, i}) {
-    p = WriteDecimal(value, p);
+    p = console::WriteDecimal(value, p);
     *p++ = ' ';
   }
   // The blank after i was only a separator.
@@ -27,13 +27,14 @@ void WriteTraceLine(Console& console, int k, int i) {
   console.EndLine();
 }
 
-void KnuthEliminate(const Problem& problem, TextPermutation& permutation, Dialogue& dialogue) {
-  Console& console = dialogue.console();
-  KnuthEliminate(problem.n, problem.m, problem.f, permutation.object_at.data(),
-                 permutation.selected_at.data(), [&](int k, int i) {
-                   WriteTraceLine(console, k, i);
-                   if (console.KeyWaiting()) dialogue.PollEscape();
-                 });
+void KnuthEliminate(const josephus::Problem& problem, josephus::TextPermutation& permutation,
+                    console::Dialogue& dialogue) {
+  console::Console& console = dialogue.console();
+  josephus::KnuthEliminate(problem.n, problem.m, problem.f, permutation.object_at.data(),
+                           permutation.selected_at.data(), [&](int k, int i) {
+                             WriteTraceLine(console, k, i);
+                             if (console.KeyWaiting()) dialogue.PollEscape();
+                           });
 }
 
-}  // namespace cirvel
+}  // namespace cirvel::report

@@ -11,12 +11,12 @@
 #include "suite/fixed_list.h"
 #include "suite/triple_lead.h"
 
-namespace cirvel {
+namespace cirvel::report {
 
-void PrintOrderTables(Console& console, const Problem& problem,
-                      const TextPermutation& permutation) {
+void PrintOrderTables(console::Console& console, const josephus::Problem& problem,
+                      const josephus::TextPermutation& permutation) {
   const int n = problem.n;
-  TextBlock out(console);
+  console::TextBlock out(console);
   // A list has no line ends inside: the console wraps it over as many rows
   // as it needs.
   out.Text("Execution order, when object i was selected:");
@@ -37,11 +37,12 @@ void PrintOrderTables(Console& console, const Problem& problem,
   out.EndLine();
 }
 
-void PrintCycles(Console& console, const Problem& problem, const TextPermutation& permutation) {
-  TextBlock out(console);
+void PrintCycles(console::Console& console, const josephus::Problem& problem,
+                 const josephus::TextPermutation& permutation) {
+  console::TextBlock out(console);
   out.Text("The resulting permutation expressed in cyclic notation:");
   out.EndLine();
-  CycleWalk walk(problem.n, permutation.selected_at.data());
+  josephus::CycleWalk walk(problem.n, permutation.selected_at.data());
   for (int x = walk.Next(); x != 0; x = walk.Next()) {
     if (walk.StartsCycle()) out.Char('(');
     out.Number(x);
@@ -51,19 +52,20 @@ void PrintCycles(Console& console, const Problem& problem, const TextPermutation
   out.EndLine();
 }
 
-void PrintFixedSummary(Dialogue& dialogue, const Problem& problem, TextPermutation& permutation) {
+void PrintFixedSummary(console::Dialogue& dialogue, const josephus::Problem& problem,
+                       josephus::TextPermutation& permutation) {
   const int n = problem.n;
   const std::int16_t* const object_at = permutation.object_at.data();
-  Console& console = dialogue.console();
+  console::Console& console = dialogue.console();
 
   constexpr int ListedInCountLine = 5;
   std::int16_t first_fixed[ListedInCountLine] = {};
-  const int fixed = CountFixed(object_at, n, first_fixed, ListedInCountLine);
+  const int fixed = suite::CountFixed(object_at, n, first_fixed, ListedInCountLine);
   permutation.fixed_count = static_cast<std::int16_t>(fixed);
   const std::string_view suffix = fixed == 1 ? "" : "s";
   const std::string_view verb = fixed == 1 ? "is" : "are";
 
-  TextBlock out(console);
+  console::TextBlock out(console);
   out.Text("The fixed element");
   out.Text(suffix);
   out.Text(" in this Josephus permutation ");
@@ -85,7 +87,7 @@ void PrintFixedSummary(Dialogue& dialogue, const Problem& problem, TextPermutati
   out.EndLine();
   out.EndLine();
 
-  out.Text(FormatTripleLead(problem, true).View());
+  out.Text(suite::FormatTripleLead(problem, true).View());
   out.Text(":  Object ");
   out.Number(object_at[n]);
   out.Text(" was selected last!");
@@ -97,10 +99,10 @@ void PrintFixedSummary(Dialogue& dialogue, const Problem& problem, TextPermutati
   out.Number(fixed);
   out.Text(" fixed element");
   out.Text(suffix);
-  out.Text(FormatFixedList(first_fixed, fixed, ListedInCountLine).View());
+  out.Text(suite::FormatFixedList(first_fixed, fixed, ListedInCountLine).View());
   out.Char('.');
   out.EndLine();
   out.EndLine();
 }
 
-}  // namespace cirvel
+}  // namespace cirvel::report

@@ -9,21 +9,26 @@
 
 #include "josephus/problem.h"
 
-namespace cirvel {
-
+namespace cirvel::console {
 class Console;
 class Dialogue;
+}  // namespace cirvel::console
+
+namespace cirvel::report {
 
 // Two titled lists of n numbers: selected_at[1..n], then object_at[1..n].
-void PrintOrderTables(Console& console, const Problem& problem, const TextPermutation& permutation);
+void PrintOrderTables(console::Console& console, const josephus::Problem& problem,
+                      const josephus::TextPermutation& permutation);
 
 // The cyclic notation of i -> selected_at[i], in the order of CycleWalk.
 // Cost: O(n).
-void PrintCycles(Console& console, const Problem& problem, const TextPermutation& permutation);
+void PrintCycles(console::Console& console, const josephus::Problem& problem,
+                 const josephus::TextPermutation& permutation);
 
 // Lists every fixed element, polling for Esc after each; then the
 // parameter line with the object selected last, and the count line with
 // the first five fixed elements. Sets fixed_count; reads only object_at.
-void PrintFixedSummary(Dialogue& dialogue, const Problem& problem, TextPermutation& permutation);
+void PrintFixedSummary(console::Dialogue& dialogue, const josephus::Problem& problem,
+                       josephus::TextPermutation& permutation);
 
-}  // namespace cirvel
+}  // namespace cirvel::report

@@ -7,25 +7,26 @@
 #include "report/report_texts.h"
 #include "suite/program_elimination.h"
 
-namespace cirvel {
+namespace cirvel::report {
 
-void StartReportProgram(const ReportProgram& program, Dialogue& dialogue,
+void StartReportProgram(const ReportProgram& program, console::Dialogue& dialogue,
                         ReportSettings& settings) {
   dialogue.ShowStartUp(program.title, program.method_line);
   dialogue.PauseOrQuit();
-  settings.max_detail = dialogue.InputInteger(Texts::PromptMaxDetail, 0, TextPermutation::N, 200);
+  settings.max_detail =
+      dialogue.InputInteger(Texts::PromptMaxDetail, 0, josephus::TextPermutation::N, 200);
 }
 
-void RunReportPass(const ReportProgram& program, Dialogue& dialogue, ReportSettings& settings,
-                   TextPermutation& permutation) {
-  Console& console = dialogue.console();
-  Problem& problem = settings.problem;
-  problem.n = dialogue.InputInteger(Texts::PromptN, 1, TextPermutation::N, 1000);
-  problem.m = dialogue.InputInteger(Texts::PromptM, 1, MaxM, 2);
-  problem.f = dialogue.InputInteger(Texts::PromptF, 1, MaxM, 1);
+void RunReportPass(const ReportProgram& program, console::Dialogue& dialogue,
+                   ReportSettings& settings, josephus::TextPermutation& permutation) {
+  console::Console& console = dialogue.console();
+  josephus::Problem& problem = settings.problem;
+  problem.n = dialogue.InputInteger(suite::Texts::PromptN, 1, josephus::TextPermutation::N, 1000);
+  problem.m = dialogue.InputInteger(suite::Texts::PromptM, 1, josephus::MaxM, 2);
+  problem.f = dialogue.InputInteger(suite::Texts::PromptF, 1, josephus::MaxM, 1);
   const bool detailed = problem.n <= settings.max_detail;
   if (program.engine == ReportEngine::LinkedCircle) {
-    RunElimination(problem, permutation, ReportElimination, dialogue);
+    suite::RunElimination(problem, permutation, suite::ReportElimination, dialogue);
     if (detailed) {
       console.EndLine();
       console.EndLine();
@@ -42,10 +43,10 @@ void RunReportPass(const ReportProgram& program, Dialogue& dialogue, ReportSetti
   dialogue.PauseOrQuit();
 }
 
-void RunReportProgram(const ReportProgram& program, Dialogue& dialogue, ReportSettings& settings,
-                      TextPermutation& permutation) {
+void RunReportProgram(const ReportProgram& program, console::Dialogue& dialogue,
+                      ReportSettings& settings, josephus::TextPermutation& permutation) {
   StartReportProgram(program, dialogue, settings);
   for (;;) RunReportPass(program, dialogue, settings, permutation);
 }
 
-}  // namespace cirvel
+}  // namespace cirvel::report

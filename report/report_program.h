@@ -9,9 +9,11 @@
 #include "report/report_texts.h"
 #include "suite/program_texts.h"
 
-namespace cirvel {
-
+namespace cirvel::console {
 class Dialogue;
+}  // namespace cirvel::console
+
+namespace cirvel::report {
 
 enum class ReportEngine {
   LinkedCircle,   // Eliminate, silent while it runs
@@ -24,7 +26,7 @@ struct ReportProgram {
   ReportEngine engine;
 };
 
-constexpr ReportProgram Cirvel1Program{Texts::Cirvel1Title, Texts::ModMethod,
+constexpr ReportProgram Cirvel1Program{Texts::Cirvel1Title, suite::Texts::ModMethod,
                                        ReportEngine::LinkedCircle};
 constexpr ReportProgram Cirvel2Program{Texts::Cirvel2Title, Texts::KnuthMethod,
                                        ReportEngine::KnuthEquation};
@@ -32,19 +34,21 @@ constexpr ReportProgram Cirvel2Program{Texts::Cirvel2Title, Texts::KnuthMethod,
 // What a report program keeps for the whole run besides its arrays.
 struct ReportSettings {
   std::int16_t max_detail = 200;  // largest n that gets tables and cycles
-  Problem problem;
+  josephus::Problem problem;
 };
 
 // Banner, problem, method line, a pause and the one prompt for max_detail.
-void StartReportProgram(const ReportProgram& program, Dialogue& dialogue, ReportSettings& settings);
+void StartReportProgram(const ReportProgram& program, console::Dialogue& dialogue,
+                        ReportSettings& settings);
 
 // One pass of the main loop: prompts for n, m and f, the elimination, the
 // report and a pause.
-void RunReportPass(const ReportProgram& program, Dialogue& dialogue, ReportSettings& settings,
-                   TextPermutation& permutation);
+void RunReportPass(const ReportProgram& program, console::Dialogue& dialogue,
+                   ReportSettings& settings, josephus::TextPermutation& permutation);
 
 // Start-up, then passes until the quit action ends the process.
-[[noreturn]] void RunReportProgram(const ReportProgram& program, Dialogue& dialogue,
-                                   ReportSettings& settings, TextPermutation& permutation);
+[[noreturn]] void RunReportProgram(const ReportProgram& program, console::Dialogue& dialogue,
+                                   ReportSettings& settings,
+                                   josephus::TextPermutation& permutation);
 
-}  // namespace cirvel
+}  // namespace cirvel::report

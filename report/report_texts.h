@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace cirvel {
+namespace cirvel::report {
 
 namespace Texts {
 constexpr std::string_view Cirvel1Title = "Cirvel1 - The Flavius Josephus Permutation Problem";
@@ -14,4 +14,4 @@ constexpr std::string_view KnuthMethod =
 constexpr std::string_view PromptMaxDetail = "Input max n for detailed output";
 }  // namespace Texts
 
-}  // namespace cirvel
+}  // namespace cirvel::report

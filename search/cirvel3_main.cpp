@@ -12,8 +12,8 @@
 namespace {
 
 struct SearchProgram {
-  cirvel::Problem triple;
-  cirvel::SearchState search;
+  cirvel::josephus::Problem triple;
+  cirvel::search::SearchState search;
 };
 
 SearchProgram Cirvel3;
@@ -21,9 +21,9 @@ SearchProgram Cirvel3;
 }  // namespace
 
 int main() {
-  cirvel::Console& console = cirvel::OpenProcessConsole().text;
-  static cirvel::Dialogue dialogue(console, [&console] { console.HaltProgram(0); });
-  dialogue.ShowStartUp(cirvel::Texts::SearchTitle, cirvel::Texts::SearchMethod);
-  cirvel::ParallelEngine engine{cirvel::AvailableThreads()};
-  cirvel::RunSearchLoop(engine, Cirvel3.triple, Cirvel3.search, dialogue);
+  cirvel::console::Console& console = cirvel::console::OpenProcessConsole().text;
+  static cirvel::console::Dialogue dialogue(console, [&console] { console.HaltProgram(0); });
+  dialogue.ShowStartUp(cirvel::search::Texts::SearchTitle, cirvel::search::Texts::SearchMethod);
+  cirvel::search::ParallelEngine engine{cirvel::search::AvailableThreads()};
+  cirvel::search::RunSearchLoop(engine, Cirvel3.triple, Cirvel3.search, dialogue);
 }

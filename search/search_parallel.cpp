@@ -6,16 +6,19 @@
 #include "search/table_pipeline.h"
 #include "search/table_walk.h"
 
-namespace cirvel {
-
+namespace cirvel::josephus {
 struct Problem;
+}  // namespace cirvel::josephus
 
-int AvailableThreads() { return AvailableProcessors(); }
+namespace cirvel::search {
 
-void Search(ParallelEngine& engine, Problem& problem, SearchState& state, Dialogue& dialogue) {
+int AvailableThreads() { return console::AvailableProcessors(); }
+
+void Search(ParallelEngine& engine, josephus::Problem& problem, SearchState& state,
+            console::Dialogue& dialogue) {
   TablePipeline pipeline(engine.threads, problem);
   // Esc ends the process from inside a poll: the workers stop first.
-  Dialogue polling(dialogue.console(), [&] {
+  console::Dialogue polling(dialogue.console(), [&] {
     pipeline.Stop();
     dialogue.Quit();
   });
@@ -26,4 +29,4 @@ void Search(ParallelEngine& engine, Problem& problem, SearchState& state, Dialog
   } while (StepToNextTriple(problem));
 }
 
-}  // namespace cirvel
+}  // namespace cirvel::search

@@ -11,10 +11,16 @@
 // back when it ends; nothing is allocated per triple or per (n, m).
 #pragma once
 
-namespace cirvel {
-
+namespace cirvel::console {
 class Dialogue;
+}  // namespace cirvel::console
+
+namespace cirvel::josephus {
 struct Problem;
+}  // namespace cirvel::josephus
+
+namespace cirvel::search {
+
 struct SearchState;
 
 // The processors this process may run on, as its platform tells
@@ -32,6 +38,7 @@ struct ParallelEngine {
 // The sweep from `triple` to the end, or until Esc ends the program, as
 // Search over the other engines. Every worker has stopped and been joined
 // before this returns and before the quit action runs.
-void Search(ParallelEngine& engine, Problem& problem, SearchState& state, Dialogue& dialogue);
+void Search(ParallelEngine& engine, josephus::Problem& problem, SearchState& state,
+            console::Dialogue& dialogue);
 
-}  // namespace cirvel
+}  // namespace cirvel::search

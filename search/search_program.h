@@ -5,17 +5,18 @@
 #include "josephus/problem.h"
 #include "search/search.h"
 
-namespace cirvel {
+namespace cirvel::search {
 
 // The prompts' defaults, offered afresh before every search.
-constexpr Problem SearchDefaults{1000, 2, 1};
+constexpr josephus::Problem SearchDefaults{1000, 2, 1};
 
 // Asks for the start triple, each value with its own bounds and default.
-Problem InputStartTriple(Dialogue& dialogue);
+josephus::Problem InputStartTriple(console::Dialogue& dialogue);
 
 // Runs until the quit action ends the program.
 template <class Engine>
-void RunSearchLoop(Engine& engine, Problem& problem, SearchState& state, Dialogue& dialogue) {
+void RunSearchLoop(Engine& engine, josephus::Problem& problem, SearchState& state,
+                   console::Dialogue& dialogue) {
   for (;;) {
     dialogue.PauseOrQuit();
     problem = InputStartTriple(dialogue);
@@ -24,4 +25,4 @@ void RunSearchLoop(Engine& engine, Problem& problem, SearchState& state, Dialogu
   }
 }
 
-}  // namespace cirvel
+}  // namespace cirvel::search

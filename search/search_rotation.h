@@ -6,20 +6,22 @@
 #include "josephus/rotation_table.h"
 #include "search/search.h"
 
-namespace cirvel {
-
+namespace cirvel::console {
 class Console;
+}  // namespace cirvel::console
+
+namespace cirvel::search {
 
 struct RotationEngine {
-  RotationTable& table;
+  josephus::RotationTable& table;
 
-  void Prepare(const Problem& problem) {
+  void Prepare(const josephus::Problem& problem) {
     if (problem.n != table.n || problem.m != table.m)
-      BuildRotationTable(table, problem.n, problem.m);
+      josephus::BuildRotationTable(table, problem.n, problem.m);
   }
-  void Record(const Problem& problem, SearchState& state, Console& console) {
-    OfferRecord(console, problem, RotatedFacts(table, problem.f), state);
+  void Record(const josephus::Problem& problem, SearchState& state, console::Console& console) {
+    OfferRecord(console, problem, josephus::RotatedFacts(table, problem.f), state);
   }
 };
 
-}  // namespace cirvel
+}  // namespace cirvel::search

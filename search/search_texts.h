@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-namespace cirvel {
+namespace cirvel::search {
 
 namespace Texts {
 constexpr std::string_view SearchTitle = "Cirvel3 - The Flavius Josephus Permutation Problem";
@@ -11,4 +11,4 @@ constexpr std::string_view SearchMethod =
     "    This program searches for permutations with many fixed elements.";
 }  // namespace Texts
 
-}  // namespace cirvel
+}  // namespace cirvel::search

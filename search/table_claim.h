@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace cirvel {
+namespace cirvel::search {
 
 // One (n, m) of the search and its place in the order of tables.
 struct TableClaim {
@@ -28,4 +28,4 @@ inline TableClaim Unpack(std::uint64_t word) {
   return claim;
 }
 
-}  // namespace cirvel
+}  // namespace cirvel::search

@@ -23,7 +23,7 @@
 #include <limits>
 #endif
 
-namespace cirvel {
+namespace cirvel::search {
 
 namespace {
 
@@ -80,7 +80,7 @@ void WakeAll(std::atomic<std::uint32_t>& counter) { counter.notify_all(); }
 
 }  // namespace
 
-TablePipeline::TablePipeline(int threads, const Problem& start)
+TablePipeline::TablePipeline(int threads, const josephus::Problem& start)
     : threads_(std::clamp(threads, 1, MostThreads)),
       depth_(threads_ > 1 ? 4 * static_cast<std::uint32_t>(threads_) : 1),
       // Sleeping workers are woken when half the ring is free again, not
@@ -91,7 +91,7 @@ TablePipeline::TablePipeline(int threads, const Problem& start)
   int workers = threads_ - 1;
   if (workers <= 0) return;
   workers_.reserve(static_cast<std::size_t>(workers));
-  StartHelperThreads([this, workers] {
+  console::StartHelperThreads([this, workers] {
     for (int i = 0; i < workers; ++i) {
       try {
         workers_.emplace_back([this] { Work(); });
@@ -153,7 +153,7 @@ TablePipeline::Take TablePipeline::Claim(TableClaim& claim, std::uint32_t limit)
     if (claim.n > LargestSearchN) return Take::NoneLeft;
     if (claim.index >= limit) return Take::TooFarAhead;
     // The (n, m) after this one: its last triple stepped once.
-    Problem next{claim.n, claim.m, claim.n};
+    josephus::Problem next{claim.n, claim.m, claim.n};
     StepToNextTriple(next);
     std::uint64_t stepped = Pack(TableClaim{claim.index + 1, next.n, next.m});
     if (next_claim_.compare_exchange_weak(word, stepped, std::memory_order_relaxed))
@@ -163,7 +163,7 @@ TablePipeline::Take TablePipeline::Claim(TableClaim& claim, std::uint32_t limit)
 
 void TablePipeline::Build(const TableClaim& claim) {
   Slot& slot = slots_[claim.index % depth_];
-  BuildRotationTable(slot.table(), claim.n, claim.m);
+  josephus::BuildRotationTable(slot.table(), claim.n, claim.m);
   slot.most_fixed = MostFixed(slot.table());
   slot.ready.store(claim.index + 1, std::memory_order_seq_cst);
   WakeAll(slot.ready);
@@ -188,4 +188,4 @@ void TablePipeline::Work() {
   }
 }
 
-}  // namespace cirvel
+}  // namespace cirvel::search

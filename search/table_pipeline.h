@@ -13,9 +13,12 @@
 
 #include "josephus/rotation_table.h"
 
-namespace cirvel {
-
+namespace cirvel::josephus {
 struct Problem;
+}  // namespace cirvel::josephus
+
+namespace cirvel::search {
+
 struct TableClaim;
 
 // The name the workers carry in ps and top.
@@ -29,14 +32,16 @@ struct alignas(64) Slot {
   // The table, left unwritten until a builder fills it: a build writes
   // every entry that is read later, and zeroing 190 kB a slot when a search
   // starts would cost the walking thread the time and the page faults.
-  alignas(64) unsigned char storage[sizeof(RotationTable)];
+  alignas(64) unsigned char storage[sizeof(josephus::RotationTable)];
 
-  RotationTable& table() { return *std::launder(reinterpret_cast<RotationTable*>(storage)); }
-  const RotationTable& table() const {
-    return *std::launder(reinterpret_cast<const RotationTable*>(storage));
+  josephus::RotationTable& table() {
+    return *std::launder(reinterpret_cast<josephus::RotationTable*>(storage));
+  }
+  const josephus::RotationTable& table() const {
+    return *std::launder(reinterpret_cast<const josephus::RotationTable*>(storage));
   }
 };
-static_assert(std::is_trivially_destructible_v<RotationTable>);
+static_assert(std::is_trivially_destructible_v<josephus::RotationTable>);
 
 // The ring of tables and the workers that fill it. The consumer (the
 // thread that walks the triples) takes the tables in order with Acquire
@@ -53,7 +58,7 @@ static_assert(std::is_trivially_destructible_v<RotationTable>);
 // a store is woken at the next wake-up, or when the consumer would wait.
 class TablePipeline {
  public:
-  TablePipeline(int threads, const Problem& start);
+  TablePipeline(int threads, const josephus::Problem& start);
 
   ~TablePipeline() { Stop(); }
   TablePipeline(const TablePipeline&) = delete;
@@ -95,4 +100,4 @@ class TablePipeline {
   std::vector<std::thread> workers_;
 };
 
-}  // namespace cirvel
+}  // namespace cirvel::search

@@ -9,12 +9,12 @@
 #include "josephus/rotation_table.h"
 #include "search/search.h"
 
-namespace cirvel {
+namespace cirvel::search {
 
 namespace {
 
 // The fixed count of the triple (table.n, table.m, f). O(1).
-std::int16_t FixedCountOf(const RotationTable& table, int f) {
+std::int16_t FixedCountOf(const josephus::RotationTable& table, int f) {
   // f - 1 is the shift of every f up to n.
   const int shift = f <= table.n ? f - 1 : (f - 1) % table.n;
   return static_cast<std::int16_t>(table.shift_start[shift + 1] - table.shift_start[shift]);
@@ -22,13 +22,14 @@ std::int16_t FixedCountOf(const RotationTable& table, int f) {
 
 }  // namespace
 
-std::int16_t MostFixed(const RotationTable& table) {
-  return static_cast<std::int16_t>(MostFixedOfShifts(table, 0, table.n - 1));
+std::int16_t MostFixed(const josephus::RotationTable& table) {
+  return static_cast<std::int16_t>(josephus::MostFixedOfShifts(table, 0, table.n - 1));
 }
 
-void WalkTable(const RotationTable& table, std::int16_t most_fixed, Problem& problem,
-               SearchState& state, Dialogue& polling, Dialogue& dialogue) {
-  Console& console = dialogue.console();
+void WalkTable(const josephus::RotationTable& table, std::int16_t most_fixed,
+               josephus::Problem& problem, SearchState& state, console::Dialogue& polling,
+               console::Dialogue& dialogue) {
+  console::Console& console = dialogue.console();
   const int n = table.n;
   const int first_f = problem.f;
   auto poll = [&](int f) {
@@ -40,7 +41,7 @@ void WalkTable(const RotationTable& table, std::int16_t most_fixed, Problem& pro
     const std::int16_t count = FixedCountOf(table, f);
     if (count < state.best_fixed_count) return;
     problem.f = static_cast<std::int16_t>(f);
-    OfferRecord(console, problem, RotatedFacts(table, f), state);
+    OfferRecord(console, problem, josephus::RotatedFacts(table, f), state);
   };
   ProgressLine progress(problem);
   if (first_f > n) {
@@ -64,7 +65,7 @@ void WalkTable(const RotationTable& table, std::int16_t most_fixed, Problem& pro
       progress.Write(console, from);
     }
     if (most_fixed < state.best_fixed_count ||
-        MostFixedOfShifts(table, from - 1, to - 1) < state.best_fixed_count) {
+        josephus::MostFixedOfShifts(table, from - 1, to - 1) < state.best_fixed_count) {
       for (int f = from; f <= to; ++f) {
         // The steps whose poll would find no key go by at once.
         f += console.PassQuietCalls(to - f + 1);
@@ -82,4 +83,4 @@ void WalkTable(const RotationTable& table, std::int16_t most_fixed, Problem& pro
   state.fixed_count = FixedCountOf(table, n);
 }
 
-}  // namespace cirvel
+}  // namespace cirvel::search

@@ -5,15 +5,21 @@
 
 #include <cstdint>
 
-namespace cirvel {
-
+namespace cirvel::console {
 class Dialogue;
+}  // namespace cirvel::console
+
+namespace cirvel::josephus {
 struct Problem;
 struct RotationTable;
+}  // namespace cirvel::josephus
+
+namespace cirvel::search {
+
 struct SearchState;
 
 // The largest fixed count of any f of the table. O(n).
-std::int16_t MostFixed(const RotationTable& table);
+std::int16_t MostFixed(const josephus::RotationTable& table);
 
 // The triples of (table.n, table.m), from triple.f to n (or the start's one
 // f beyond n), as SearchTriple over the rotation engine walks them;
@@ -21,7 +27,8 @@ std::int16_t MostFixed(const RotationTable& table);
 // kept as the rotation engine leaves it wherever anyone can look: at a poll,
 // which may quit, and at the table's end, where triple.f is n (or the
 // start's f).
-void WalkTable(const RotationTable& table, std::int16_t most_fixed, Problem& problem,
-               SearchState& state, Dialogue& polling, Dialogue& dialogue);
+void WalkTable(const josephus::RotationTable& table, std::int16_t most_fixed,
+               josephus::Problem& problem, SearchState& state, console::Dialogue& polling,
+               console::Dialogue& dialogue);
 
-}  // namespace cirvel
+}  // namespace cirvel::search

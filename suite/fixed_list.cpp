@@ -5,7 +5,7 @@
 
 #include "console/decimal_text.h"
 
-namespace cirvel {
+namespace cirvel::suite {
 
 int CountFixed(const std::int16_t* object_at, int n, std::int16_t* first_fixed, int kept) {
   int count = 0;
@@ -29,7 +29,7 @@ FixedList FormatFixedList(const std::int16_t* first_fixed, int count, int listed
     const int shown = std::min({count, listed, FixedList::MostListed});
     for (int i = 0; i < shown; ++i) {
       if (i > 0) text(", ");
-      p = WriteDecimal(first_fixed[i], p);
+      p = console::WriteDecimal(first_fixed[i], p);
     }
   }
   if (count > listed) text(", ... ");
@@ -37,4 +37,4 @@ FixedList FormatFixedList(const std::int16_t* first_fixed, int count, int listed
   return list;
 }
 
-}  // namespace cirvel
+}  // namespace cirvel::suite

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace cirvel {
+namespace cirvel::suite {
 
 // Counts the fixed elements of object_at[1..n] and keeps the first `kept` of
 // them, in increasing order, in first_fixed[0..kept - 1]. Returns the count.
@@ -27,4 +27,4 @@ struct FixedList {
 // `listed` is at most FixedList::MostListed.
 FixedList FormatFixedList(const std::int16_t* first_fixed, int count, int listed);
 
-}  // namespace cirvel
+}  // namespace cirvel::suite

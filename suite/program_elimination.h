@@ -15,7 +15,7 @@
 #include "josephus/problem.h"
 #include "josephus/rank_elimination.h"
 
-namespace cirvel {
+namespace cirvel::suite {
 
 struct EliminationChoice {
   bool poll_after_each_selection = true;
@@ -33,29 +33,29 @@ constexpr EliminationChoice ExplorerElimination{
 // The programs' poll after a selection: reads the keys typed, and Esc quits.
 // While the console's quiet flag is up no key can be waiting, and the
 // elimination tests the flag itself.
-inline auto EscapePoll(Dialogue& dialogue) {
-  Console& console = dialogue.console();
-  return PollUnlessQuiet{console.QuietFlag(), [&dialogue, &console] {
-                           if (console.KeyWaiting()) dialogue.PollEscape();
-                         }};
+inline auto EscapePoll(console::Dialogue& dialogue) {
+  console::Console& console = dialogue.console();
+  return josephus::PollUnlessQuiet{console.QuietFlag(), [&dialogue, &console] {
+                                     if (console.KeyWaiting()) dialogue.PollEscape();
+                                   }};
 }
 
 template <std::size_t Capacity>
-void RunElimination(const Problem& problem, Permutation<Capacity>& permutation,
-                    EliminationChoice choice, Dialogue& dialogue) {
+void RunElimination(const josephus::Problem& problem, josephus::Permutation<Capacity>& permutation,
+                    EliminationChoice choice, console::Dialogue& dialogue) {
   std::int16_t* object_at = permutation.object_at.data();
   std::int16_t* selected_at = permutation.selected_at.data();
   if (choice.poll_after_each_selection) {
     const auto poll = EscapePoll(dialogue);
     if (choice.by_cost) {
-      EliminateByCost(problem.n, problem.m, problem.f, object_at, selected_at, poll);
+      josephus::EliminateByCost(problem.n, problem.m, problem.f, object_at, selected_at, poll);
     } else {
-      Eliminate(problem.n, problem.m, problem.f, object_at, selected_at, poll);
+      josephus::Eliminate(problem.n, problem.m, problem.f, object_at, selected_at, poll);
     }
   } else {
-    Eliminate(problem.n, problem.m, problem.f, object_at, selected_at);
+    josephus::Eliminate(problem.n, problem.m, problem.f, object_at, selected_at);
   }
-  if (choice.sets_fixed_count) permutation.fixed_count = CountFixed(problem.n, object_at);
+  if (choice.sets_fixed_count) permutation.fixed_count = josephus::CountFixed(problem.n, object_at);
 }
 
-}  // namespace cirvel
+}  // namespace cirvel::suite

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace cirvel {
+namespace cirvel::suite {
 
 namespace Texts {
 constexpr std::string_view ModMethod =
@@ -14,4 +14,4 @@ constexpr std::string_view PromptM = "Input m, positions to move for each choice
 constexpr std::string_view PromptF = "Input f, object number to select first";
 }  // namespace Texts
 
-}  // namespace cirvel
+}  // namespace cirvel::suite

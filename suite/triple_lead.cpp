@@ -5,16 +5,16 @@
 #include "console/decimal_text.h"
 #include "josephus/problem.h"
 
-namespace cirvel {
+namespace cirvel::suite {
 
-TripleLead FormatTripleLead(const Problem& problem, bool first_selected) {
+TripleLead FormatTripleLead(const josephus::Problem& problem, bool first_selected) {
   TripleLead lead;
   char* p = lead.text;
   const auto text = [&p](std::string_view part) {
     std::memcpy(p, part.data(), part.size());
     p += part.size();
   };
-  const auto number = [&p](long value) { p = WriteDecimal(value, p); };
+  const auto number = [&p](long value) { p = console::WriteDecimal(value, p); };
   text("n = ");
   number(problem.n);
   text(",  m = ");
@@ -29,4 +29,4 @@ TripleLead FormatTripleLead(const Problem& problem, bool first_selected) {
   return lead;
 }
 
-}  // namespace cirvel
+}  // namespace cirvel::suite

@@ -6,9 +6,11 @@
 #include <cstddef>
 #include <string_view>
 
-namespace cirvel {
-
+namespace cirvel::josephus {
 struct Problem;
+}  // namespace cirvel::josephus
+
+namespace cirvel::suite {
 
 struct TripleLead {
   char text[64];
@@ -17,6 +19,6 @@ struct TripleLead {
 };
 
 // `first_selected`: add " => " and the object selected first when f > n.
-TripleLead FormatTripleLead(const Problem& problem, bool first_selected);
+TripleLead FormatTripleLead(const josephus::Problem& problem, bool first_selected);
 
-}  // namespace cirvel
+}  // namespace cirvel::suite

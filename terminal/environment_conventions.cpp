@@ -10,7 +10,7 @@
 
 #include "terminal/terminfo.h"
 
-namespace cirvel {
+namespace cirvel::terminal {
 
 bool TakesControlSequences(const char* term) {
   return term == nullptr || std::strcmp(term, "dumb") != 0;
@@ -38,8 +38,8 @@ bool LocaleIsUtf8() {
 
 }  // namespace
 
-TerminalConventions ConventionsOfEnvironment() {
-  TerminalConventions conventions;
+console::TerminalConventions ConventionsOfEnvironment() {
+  console::TerminalConventions conventions;
   const char* term = std::getenv("TERM");
   conventions.control_sequences = TakesControlSequences(term);
   conventions.colours = AllowsColours(std::getenv("NO_COLOR"));
@@ -51,4 +51,4 @@ TerminalConventions ConventionsOfEnvironment() {
   return conventions;
 }
 
-}  // namespace cirvel
+}  // namespace cirvel::terminal

@@ -9,7 +9,7 @@
 
 #include <system_error>
 
-namespace cirvel {
+namespace cirvel::terminal {
 
 namespace {
 
@@ -86,4 +86,4 @@ void InputWatch::Run() {
   }
 }
 
-}  // namespace cirvel
+}  // namespace cirvel::terminal

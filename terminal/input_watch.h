@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <thread>
 
-namespace cirvel {
+namespace cirvel::terminal {
 
 class InputWatch {
  public:
@@ -52,4 +52,4 @@ class InputWatch {
   std::thread thread_;
 };
 
-}  // namespace cirvel
+}  // namespace cirvel::terminal

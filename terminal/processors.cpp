@@ -4,7 +4,7 @@
 
 #include "console/process_console.h"
 
-namespace cirvel {
+namespace cirvel::console {
 
 int AvailableProcessors() {
   int processors = static_cast<int>(std::thread::hardware_concurrency());
@@ -17,4 +17,4 @@ int AvailableProcessors() {
   return processors > 0 ? processors : 1;
 }
 
-}  // namespace cirvel
+}  // namespace cirvel::console

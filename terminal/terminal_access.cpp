@@ -20,11 +20,11 @@
 #include "terminal/terminal_timing.h"
 #include "vt/key_decoder.h"
 
-namespace cirvel {
+namespace cirvel::terminal {
 
-using namespace terminal_timing;
+using namespace timing;
 
-TerminalAccess::Size TerminalConsole::WindowSize() {
+console::TerminalAccess::Size TerminalConsole::WindowSize() {
   Size size;
   winsize window{};
   if (::ioctl(output_fd_, TIOCGWINSZ, &window) == 0 ||
@@ -117,4 +117,4 @@ std::string TerminalConsole::Environment(const char* name) {
   return value != nullptr ? std::string(value) : std::string();
 }
 
-}  // namespace cirvel
+}  // namespace cirvel::terminal

@@ -18,7 +18,7 @@
 #include "terminal/environment_conventions.h"
 #include "terminal/thread_signals.h"
 
-namespace cirvel {
+namespace cirvel::terminal {
 
 namespace {
 
@@ -60,7 +60,8 @@ void RestoreAtExit() {
 
 // ---- set-up and giving back ---------------------------------------------------
 
-TerminalConsole::TerminalConsole(int input_fd, int output_fd, TerminalConventions conventions)
+TerminalConsole::TerminalConsole(int input_fd, int output_fd,
+                                 console::TerminalConventions conventions)
     : conventions_(conventions),
       session_(input_fd, output_fd, conventions.control_sequences),
       input_fd_(input_fd),
@@ -173,8 +174,12 @@ TerminalConsole& OpenConsole() {
   return console;
 }
 
+}  // namespace cirvel::terminal
+
+namespace cirvel::console {
+
 ProcessConsole OpenProcessConsole() {
-  TerminalConsole& console = OpenConsole();
+  terminal::TerminalConsole& console = terminal::OpenConsole();
   return {console, console};
 }
 
@@ -183,7 +188,7 @@ void StartHelperThreads(const std::function<void()>& start) {
   struct Masked {
     sigset_t previous;
     Masked() {
-      const sigset_t blocked = AsynchronousSignals();
+      const sigset_t blocked = terminal::AsynchronousSignals();
       pthread_sigmask(SIG_BLOCK, &blocked, &previous);
     }
     ~Masked() { pthread_sigmask(SIG_SETMASK, &previous, nullptr); }
@@ -193,4 +198,4 @@ void StartHelperThreads(const std::function<void()>& start) {
   start();
 }
 
-}  // namespace cirvel
+}  // namespace cirvel::console

@@ -22,16 +22,18 @@
 #include "vt/output_buffer.h"
 #include "vt/printable_ascii.h"
 
-namespace cirvel {
+namespace cirvel::terminal {
 
-class TerminalConsole final : public Console, public GraphicsHookSlots, public TerminalAccess {
+class TerminalConsole final : public console::Console,
+                              public console::GraphicsHookSlots,
+                              public console::TerminalAccess {
  public:
   // Reads keys from input_fd and writes to output_fd; either may be a
   // terminal, a pipe or a file. Only one may exist at a time: its session
   // owns the signal handlers that give the terminal back. A terminal is
   // written to as its conventions allow; one that takes no control
   // sequences gets the bytes a pipe gets.
-  TerminalConsole(int input_fd, int output_fd, TerminalConventions conventions = {});
+  TerminalConsole(int input_fd, int output_fd, console::TerminalConventions conventions = {});
   ~TerminalConsole() override;
   TerminalConsole(const TerminalConsole&) = delete;
   TerminalConsole& operator=(const TerminalConsole&) = delete;
@@ -39,21 +41,21 @@ class TerminalConsole final : public Console, public GraphicsHookSlots, public T
   void SetBackground(int colour) override;
   void SetForeground(int colour) override;
   void ClearScreen() override;
-  KeyPress NextKey() override;
+  console::KeyPress NextKey() override;
   void MoveCursor(int column, int row) override;
   int CursorRow() override { return row_; }
-  void WriteText(std::string_view text) override { WriteText(text, IsPrintableAscii(text)); }
+  void WriteText(std::string_view text) override { WriteText(text, vt::IsPrintableAscii(text)); }
   void WriteAndReturn(std::string_view printable) override;
   void EndLine() override;
   void Flush() override;
   [[noreturn]] void HaltProgram(int code) override;
 
   // GraphicsHooks
-  void SetSecondKeySource(KeySource* source) override {
-    GraphicsHookSlots::SetSecondKeySource(source);
+  void SetSecondKeySource(console::KeySource* source) override {
+    console::GraphicsHookSlots::SetSecondKeySource(source);
     watch_.Lower();
   }
-  TerminalAccess* Terminal() override { return output_is_terminal_ ? this : nullptr; }
+  console::TerminalAccess* Terminal() override { return output_is_terminal_ ? this : nullptr; }
 
   // TerminalAccess
   Size WindowSize() override;
@@ -63,7 +65,7 @@ class TerminalConsole final : public Console, public GraphicsHookSlots, public T
   std::string Query(std::string_view request, const std::function<bool(std::string_view)>& complete,
                     int timeout_ms) override;
   std::string Environment(const char* name) override;
-  TerminalConventions Conventions() override { return conventions_; }
+  console::TerminalConventions Conventions() override { return conventions_; }
 
   // The streams the program was started without (their descriptors now
   // on /dev/null): reading or writing them fails as on a closed descriptor.
@@ -98,7 +100,7 @@ class TerminalConsole final : public Console, public GraphicsHookSlots, public T
   static Nanoseconds SystemPreciseNow();
   Nanoseconds CoarseNow() const { return coarse_now_(); }
   Nanoseconds PreciseNow() const { return precise_now_(); }
-  using Piece = OutputBuffer::Piece;
+  using Piece = vt::OutputBuffer::Piece;
   // `columns`: of the rows a line return goes back over, 0 when not known.
   void Append(std::string_view bytes, Piece piece = Piece::Bytes, int columns = 0);
   void WriteAll(const char* bytes, std::size_t length);
@@ -148,7 +150,7 @@ class TerminalConsole final : public Console, public GraphicsHookSlots, public T
   // The cursor's line written again, for a job brought back.
   void ShowLineAgain();
 
-  TerminalConventions conventions_;
+  console::TerminalConventions conventions_;
   TerminalSession session_;
   int input_fd_, output_fd_;
   bool input_is_terminal_ = false;
@@ -156,11 +158,11 @@ class TerminalConsole final : public Console, public GraphicsHookSlots, public T
 
   Clock coarse_now_ = &SystemCoarseNow;
   Clock precise_now_ = &SystemPreciseNow;
-  KeyQueue keys_;
-  KeyDecoder decoder_;
+  console::KeyQueue keys_;
+  vt::KeyDecoder decoder_;
   Nanoseconds last_byte_time_ = 0;
-  KeyLookPacer<Nanoseconds> look_pacer_{terminal_timing::InputCheckInterval,
-                                        terminal_timing::MostCallsBetweenClockReads};
+  console::KeyLookPacer<Nanoseconds> look_pacer_{timing::InputCheckInterval,
+                                                 timing::MostCallsBetweenClockReads};
   // KeyWaiting's calls left before it reads the clock again.
   int calls_before_clock_ = 0;
   bool input_ended_ = false;
@@ -173,7 +175,7 @@ class TerminalConsole final : public Console, public GraphicsHookSlots, public T
   bool restored_ = false;
   bool failed_ = false;
 
-  OutputBuffer output_;
+  vt::OutputBuffer output_;
   Nanoseconds output_since_ = 0;
 
   int background_ = 0, foreground_ = 7;
@@ -186,7 +188,7 @@ class TerminalConsole final : public Console, public GraphicsHookSlots, public T
   // it began.
   long line_cursor_ = 0, line_extent_ = 0;
   long line_window_changes_ = 0;
-  CursorLine line_;
+  vt::CursorLine line_;
   bool in_picture_screen_ = false;
   // Where the cursor stood after the bytes last flushed (Flush).
   bool flushed_in_text_ = false;
@@ -204,4 +206,4 @@ class TerminalConsole final : public Console, public GraphicsHookSlots, public T
 // start-up; later calls return the same console.
 TerminalConsole& OpenConsole();
 
-}  // namespace cirvel
+}  // namespace cirvel::terminal

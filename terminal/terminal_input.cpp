@@ -18,9 +18,9 @@
 #include "vt/key_decoder.h"
 #include "vt/output_buffer.h"
 
-namespace cirvel {
+namespace cirvel::terminal {
 
-using namespace terminal_timing;
+using namespace timing;
 
 void TerminalConsole::TreatAsClosed(bool input, bool output) {
   input_closed_ = input;
@@ -42,7 +42,7 @@ bool TerminalConsole::ReadInput(int timeout_ms) {
   if (ready == 0 || readable[0].revents == 0) return false;
   // A byte becomes at most two keys (an Esc read before it, and its own):
   // read no more than fits.
-  std::size_t room = (KeyQueue::Capacity - keys_.Size()) / 2;
+  std::size_t room = (console::KeyQueue::Capacity - keys_.Size()) / 2;
   if (room == 0) return false;
   char bytes[1024];
   ssize_t n = ::read(input_fd_, bytes, std::min(room, sizeof bytes));
@@ -173,7 +173,7 @@ void TerminalConsole::WatchForNews(Nanoseconds now) {
                static_cast<int>((wait + Millisecond - 1) / Millisecond));
 }
 
-KeyPress TerminalConsole::NextKey() {
+console::KeyPress TerminalConsole::NextKey() {
   watch_.Lower();
   Flush();
   // The terminal's keys are read only by the wait.
@@ -183,4 +183,4 @@ KeyPress TerminalConsole::NextKey() {
   return keys_.Pop();
 }
 
-}  // namespace cirvel
+}  // namespace cirvel::terminal

@@ -21,9 +21,9 @@
 #include "vt/cursor_line.h"
 #include "vt/output_buffer.h"
 
-namespace cirvel {
+namespace cirvel::terminal {
 
-using namespace terminal_timing;
+using namespace timing;
 
 void TerminalConsole::WriteAll(const char* bytes, std::size_t length) {
   if (output_closed_ && length > 0) Fail("console write failed", EBADF);
@@ -88,8 +88,8 @@ void TerminalConsole::WriteColours() {
   if (!conventions_.colours) return;
   session_.SetColours(background_, foreground_);
   if (!output_is_terminal_) return;
-  char sgr[ansi::SgrCapacity];
-  Append(std::string_view(sgr, ansi::FormatColours(background_, foreground_, sgr)),
+  char sgr[vt::ansi::SgrCapacity];
+  Append(std::string_view(sgr, vt::ansi::FormatColours(background_, foreground_, sgr)),
          Piece::PenChange);
 }
 
@@ -111,7 +111,7 @@ void TerminalConsole::ClearScreen() {
     std::string fill = "\x1b[H\x1b[2J";
     for (int row = 1; row <= rows_; ++row) {
       fill += "\x1b[";
-      AppendDecimal(fill, row);
+      console::AppendDecimal(fill, row);
       fill += ";1H";
       fill.append(static_cast<std::size_t>(columns_), ' ');
     }
@@ -131,7 +131,7 @@ void TerminalConsole::ClearScreen() {
 void TerminalConsole::WriteAndReturn(std::string_view printable) {
   // The text just built would be read again at a cost: the bytes its
   // writer stored one by one cannot be forwarded to the words that look.
-  assert(IsPrintableAscii(printable));
+  assert(vt::IsPrintableAscii(printable));
   WriteText(printable, true);
   MoveCursor(1, row_);
 }
@@ -272,8 +272,8 @@ void TerminalConsole::EraseLastChar() {
     if (column_ > 1) --column_;
     return;
   }
-  char erase[ansi::EraseBackCapacity];
-  Append(std::string_view(erase, ansi::FormatEraseBack(column_, row_, columns_, erase)));
+  char erase[vt::ansi::EraseBackCapacity];
+  Append(std::string_view(erase, vt::ansi::FormatEraseBack(column_, row_, columns_, erase)));
 }
 
-}  // namespace cirvel
+}  // namespace cirvel::terminal

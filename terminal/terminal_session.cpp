@@ -14,7 +14,7 @@
 #include "vt/ansi.h"
 #include "vt/picture_screen.h"
 
-namespace cirvel {
+namespace cirvel::terminal {
 
 // ---- the record every way out reads -----------------------------------------
 //
@@ -116,11 +116,11 @@ bool TakeTerminal() {
   OutputStopsHeld held;
   if (Record.raw_known) tcsetattr(Record.input_fd, TCSADRAIN, &Record.raw_modes);
   if (Record.output_terminal) {
-    if (Record.picture) WriteSafely(Record.output_fd, PictureScreenOn);
+    if (Record.picture) WriteSafely(Record.output_fd, vt::PictureScreenOn);
     if (Record.colours_set) {
-      char sgr[ansi::SgrCapacity];
-      std::size_t length = ansi::FormatSgr(ansi::BackgroundSgr(Record.background),
-                                           ansi::ForegroundSgr(Record.foreground), sgr);
+      char sgr[vt::ansi::SgrCapacity];
+      std::size_t length = vt::ansi::FormatSgr(vt::ansi::BackgroundSgr(Record.background),
+                                               vt::ansi::ForegroundSgr(Record.foreground), sgr);
       WriteSafely(Record.output_fd, std::string_view(sgr, length));
     }
   }
@@ -141,7 +141,7 @@ void LeaveFreshLine(bool in_text, long rows_below) {
     if (rows_below > 0) {
       bytes[length++] = '\x1b';
       bytes[length++] = '[';
-      length = static_cast<std::size_t>(WriteDecimal(rows_below, bytes + length) - bytes);
+      length = static_cast<std::size_t>(console::WriteDecimal(rows_below, bytes + length) - bytes);
       bytes[length++] = 'B';
     }
     bytes[length++] = '\r';
@@ -163,7 +163,7 @@ void GiveBackTerminal(bool leaving) {
   if (Record.output_terminal) {
     const bool picture = Record.picture;
     WriteSafely(Record.output_fd, "\x18");
-    if (picture) WriteSafely(Record.output_fd, PictureScreenOff);
+    if (picture) WriteSafely(Record.output_fd, vt::PictureScreenOff);
     WriteSafely(Record.output_fd, "\x1b[0m\x1b[?25h");
     if (leaving) {
       LeaveFreshLine(picture ? Record.text_in_text : Record.in_text,
@@ -393,11 +393,11 @@ void TerminalSession::EnterPictureScreen() {
   Record.text_rows_below = Record.rows_below;
   // On before the bytes: a signal in the middle leaves it all the same.
   Record.picture = 1;
-  if (output_is_terminal_ && Record.applied) WriteSafely(output_fd_, PictureScreenOn);
+  if (output_is_terminal_ && Record.applied) WriteSafely(output_fd_, vt::PictureScreenOn);
 }
 
 void TerminalSession::LeavePictureScreen() {
-  if (output_is_terminal_ && Record.applied) WriteSafely(output_fd_, PictureScreenOff);
+  if (output_is_terminal_ && Record.applied) WriteSafely(output_fd_, vt::PictureScreenOff);
   Record.picture = 0;
 }
 
@@ -437,4 +437,4 @@ TerminalSession::Events TerminalSession::TakeEvents() {
 
 long TerminalSession::WindowChanges() const { return Record.window_changes; }
 
-}  // namespace cirvel
+}  // namespace cirvel::terminal

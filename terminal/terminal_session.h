@@ -5,7 +5,7 @@
 // async-signal-safe calls, and a resumed job gets it all back.
 #pragma once
 
-namespace cirvel {
+namespace cirvel::terminal {
 
 class TerminalSession {
  public:
@@ -75,4 +75,4 @@ class TerminalSession {
   long window_changes_seen_ = 0;
 };
 
-}  // namespace cirvel
+}  // namespace cirvel::terminal

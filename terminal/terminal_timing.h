@@ -2,7 +2,7 @@
 // answers and output: the times its input, its output and its queries share.
 #pragma once
 
-namespace cirvel::terminal_timing {
+namespace cirvel::terminal::timing {
 
 inline constexpr long long Millisecond = 1000000;
 // A lone Esc and the start of a key sequence look alike until this long has
@@ -33,4 +33,4 @@ inline constexpr int SecondSourceWaitMs = 5;
 // foreground: the shell's fg of a running job sends no signal.
 inline constexpr int AwayWaitMs = 50;
 
-}  // namespace cirvel::terminal_timing
+}  // namespace cirvel::terminal::timing

@@ -4,7 +4,7 @@
 // comes after every other header.
 #include <term.h>
 
-namespace cirvel {
+namespace cirvel::terminal {
 
 Capability TerminfoBoolean(const char* term, const char* name) {
   // libtinfo keeps the entry it loads as the process's current terminal;
@@ -22,4 +22,4 @@ Capability TerminfoBoolean(const char* term, const char* name) {
   return value == 1 ? Capability::Present : Capability::Absent;
 }
 
-}  // namespace cirvel
+}  // namespace cirvel::terminal

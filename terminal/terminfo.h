@@ -4,7 +4,7 @@
 // the system's folders) and reads every format ncurses writes.
 #pragma once
 
-namespace cirvel {
+namespace cirvel::terminal {
 
 enum class Capability { Unknown, Absent, Present };
 
@@ -13,4 +13,4 @@ enum class Capability { Unknown, Absent, Present };
 // read, or when `name` is no boolean capability.
 Capability TerminfoBoolean(const char* term, const char* name);
 
-}  // namespace cirvel
+}  // namespace cirvel::terminal

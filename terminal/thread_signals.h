@@ -7,7 +7,7 @@
 
 #include <initializer_list>
 
-namespace cirvel {
+namespace cirvel::terminal {
 
 inline sigset_t AsynchronousSignals() {
   sigset_t set;
@@ -17,4 +17,4 @@ inline sigset_t AsynchronousSignals() {
   return set;
 }
 
-}  // namespace cirvel
+}  // namespace cirvel::terminal

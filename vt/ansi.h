@@ -10,7 +10,7 @@
 
 #include "console/decimal_text.h"
 
-namespace cirvel::ansi {
+namespace cirvel::vt::ansi {
 
 // PC colour numbers count blue as 1 and red as 4; ANSI the other way round.
 constexpr int AnsiColour(int pc_colour) {
@@ -34,9 +34,9 @@ inline std::size_t FormatSgr(int first, int second, char* out) {
   char* p = out;
   *p++ = '\x1b';
   *p++ = '[';
-  p = WriteDecimal(first, p);
+  p = console::WriteDecimal(first, p);
   *p++ = ';';
-  p = WriteDecimal(second, p);
+  p = console::WriteDecimal(second, p);
   *p++ = 'm';
   return static_cast<std::size_t>(p - out);
 }
@@ -69,7 +69,7 @@ inline std::size_t FormatEraseBack(int& column, int& row, int columns, char* out
   for (int pass = 0; pass < 2; ++pass) {
     out[i++] = '\x1b';
     out[i++] = '[';
-    i = static_cast<std::size_t>(WriteDecimal(column, out + i) - out);
+    i = static_cast<std::size_t>(console::WriteDecimal(column, out + i) - out);
     out[i++] = 'G';
     if (pass == 0) out[i++] = ' ';
   }
@@ -81,4 +81,4 @@ inline void AppendSgr(std::string& out, int first, int second) {
   out.append(sequence, FormatSgr(first, second, sequence));
 }
 
-}  // namespace cirvel::ansi
+}  // namespace cirvel::vt::ansi

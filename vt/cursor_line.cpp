@@ -6,7 +6,7 @@
 
 #include "console/decimal_text.h"
 
-namespace cirvel {
+namespace cirvel::vt {
 
 void CursorLine::Record(std::string_view text, bool plain) {
   // A line longer than any row is not worth the keeping.
@@ -43,11 +43,11 @@ std::string CursorLine::ShowAgain(int columns) const {
     again += '\r';
     if (at_ > 0) {
       again += "\x1b[";
-      AppendDecimal(again, static_cast<long>(at_));
+      console::AppendDecimal(again, static_cast<long>(at_));
       again += 'C';
     }
   }
   return again;
 }
 
-}  // namespace cirvel
+}  // namespace cirvel::vt

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace cirvel {
+namespace cirvel::vt {
 
 class CursorLine {
  public:
@@ -41,4 +41,4 @@ class CursorLine {
   bool known_ = true;
 };
 
-}  // namespace cirvel
+}  // namespace cirvel::vt

@@ -4,7 +4,7 @@
 
 #include "console/console.h"
 
-namespace cirvel {
+namespace cirvel::vt {
 
 namespace {
 
@@ -17,49 +17,49 @@ constexpr std::uint8_t SubstituteByte = 0x1a;
 constexpr std::size_t MaxSequenceLength = 32;
 
 // ESC O x and ESC [ x, where x is a letter: cursor keys, Home, End and F1-F4.
-std::optional<KeyPress> KeyOfLetter(std::uint8_t letter) {
+std::optional<console::KeyPress> KeyOfLetter(std::uint8_t letter) {
   switch (letter) {
     case 'A':
-    case 'a': return Key::Up;  // rxvt sends a..d for Ctrl+arrows
+    case 'a': return console::Key::Up;  // rxvt sends a..d for Ctrl+arrows
     case 'B':
-    case 'b': return Key::Down;
+    case 'b': return console::Key::Down;
     case 'C':
-    case 'c': return Key::Right;
+    case 'c': return console::Key::Right;
     case 'D':
-    case 'd': return Key::Left;
-    case 'H': return Key::Home;
-    case 'F': return Key::End;
-    case 'P': return Key::Function(1);
-    case 'Q': return Key::Function(2);
-    case 'R': return Key::Function(3);
-    case 'S': return Key::Function(4);
+    case 'd': return console::Key::Left;
+    case 'H': return console::Key::Home;
+    case 'F': return console::Key::End;
+    case 'P': return console::Key::Function(1);
+    case 'Q': return console::Key::Function(2);
+    case 'R': return console::Key::Function(3);
+    case 'S': return console::Key::Function(4);
     default: return std::nullopt;
   }
 }
 
 // ESC [ n ~ (and rxvt's ^ $ @ for Ctrl, Shift and both): the VT220 key numbers.
-std::optional<KeyPress> KeyOfVtNumber(int number) {
+std::optional<console::KeyPress> KeyOfVtNumber(int number) {
   switch (number) {
     case 1:
-    case 7: return Key::Home;  // 7 and 8 are rxvt's Home and End
-    case 2: return Key::Ins;
-    case 3: return Key::Del;
+    case 7: return console::Key::Home;  // 7 and 8 are rxvt's Home and End
+    case 2: return console::Key::Ins;
+    case 3: return console::Key::Del;
     case 4:
-    case 8: return Key::End;
-    case 5: return Key::PgUp;
-    case 6: return Key::PgDn;
+    case 8: return console::Key::End;
+    case 5: return console::Key::PgUp;
+    case 6: return console::Key::PgDn;
     case 11:
     case 12:
     case 13:
     case 14:
-    case 15: return Key::Function(1 + (number - 11));
+    case 15: return console::Key::Function(1 + (number - 11));
     case 17:
     case 18:
     case 19:
     case 20:
-    case 21: return Key::Function(6 + (number - 17));
-    case 23: return Key::F11;
-    case 24: return Key::F12;
+    case 21: return console::Key::Function(6 + (number - 17));
+    case 23: return console::Key::F11;
+    case 24: return console::Key::F12;
     default: return std::nullopt;
   }
 }
@@ -72,7 +72,7 @@ bool IsFinalByte(std::uint8_t b) { return b >= 0x40 && b <= 0x7e; }
 bool IsStringIntroducer(std::uint8_t b) { return b == 'P' || b == '_' || b == ']'; }
 
 // True when a key was pushed.
-bool PushKey(std::optional<KeyPress> key, KeyQueue& keys) {
+bool PushKey(std::optional<console::KeyPress> key, console::KeyQueue& keys) {
   if (!key) return false;
   keys.Push(*key);
   return true;
@@ -80,7 +80,7 @@ bool PushKey(std::optional<KeyPress> key, KeyQueue& keys) {
 
 }  // namespace
 
-void KeyDecoder::Feed(std::string_view bytes, KeyQueue& keys) {
+void KeyDecoder::Feed(std::string_view bytes, console::KeyQueue& keys) {
   for (char c : bytes) Feed(static_cast<std::uint8_t>(c), keys);
 }
 
@@ -104,7 +104,7 @@ bool KeyDecoder::InsideSequence() const {
 
 // Each state's reading of one byte: true when the byte is used up, false
 // when it ends the sequence and is read again as an ordinary byte.
-bool KeyDecoder::AfterEscape(std::uint8_t byte, KeyQueue& keys) {
+bool KeyDecoder::AfterEscape(std::uint8_t byte, console::KeyQueue& keys) {
   if (byte == '[') {
     StartCsi();
     return true;
@@ -121,27 +121,27 @@ bool KeyDecoder::AfterEscape(std::uint8_t byte, KeyQueue& keys) {
   }
   // Esc and then an ordinary key (Alt+key, or Esc typed quickly before it).
   state_ = State::Ground;
-  keys.Push(Key::Esc);
+  keys.Push(console::Key::Esc);
   return false;
 }
 
-bool KeyDecoder::InSs3(std::uint8_t byte, KeyQueue& keys) {
+bool KeyDecoder::InSs3(std::uint8_t byte, console::KeyQueue& keys) {
   state_ = State::Ground;
   if (!PushKey(KeyOfLetter(byte), keys)) ++sequences_dropped_;
   return true;
 }
 
-bool KeyDecoder::InCsiBracket(std::uint8_t byte, KeyQueue& keys) {
+bool KeyDecoder::InCsiBracket(std::uint8_t byte, console::KeyQueue& keys) {
   // The Linux console's F1-F5.
   state_ = State::Ground;
   if (byte >= 'A' && byte <= 'E')
-    keys.Push(Key::Function(1 + (byte - 'A')));
+    keys.Push(console::Key::Function(1 + (byte - 'A')));
   else
     ++sequences_dropped_;
   return true;
 }
 
-bool KeyDecoder::InCsi(std::uint8_t byte, KeyQueue& keys) {
+bool KeyDecoder::InCsi(std::uint8_t byte, console::KeyQueue& keys) {
   ++sequence_length_;
   if (byte == '[' && sequence_length_ == 3) {
     state_ = State::CsiBracket;
@@ -205,7 +205,7 @@ bool KeyDecoder::InString(std::uint8_t byte) {
   return true;
 }
 
-bool KeyDecoder::InStringEscape(std::uint8_t byte, KeyQueue& keys) {
+bool KeyDecoder::InStringEscape(std::uint8_t byte, console::KeyQueue& keys) {
   DropSequence();
   if (byte == '\\') return true;  // ST, the string's end
   // Any other Esc ends the string and begins a sequence of its own.
@@ -214,28 +214,28 @@ bool KeyDecoder::InStringEscape(std::uint8_t byte, KeyQueue& keys) {
   return true;
 }
 
-void KeyDecoder::InGround(std::uint8_t byte, KeyQueue& keys) {
+void KeyDecoder::InGround(std::uint8_t byte, console::KeyQueue& keys) {
   bool was_after_carriage_return = after_carriage_return_;
   after_carriage_return_ = false;
   switch (byte) {
     case EscByte: state_ = State::Escape; return;
     case '\r':
       after_carriage_return_ = true;
-      keys.Push(Key::Enter);
+      keys.Push(console::Key::Enter);
       return;
     case '\n':
       // Files written on DOS end their lines with CR LF: one Enter.
-      if (!was_after_carriage_return) keys.Push(Key::Enter);
+      if (!was_after_carriage_return) keys.Push(console::Key::Enter);
       return;
-    case 0x7f: keys.Push(Key::Backspace); return;
+    case 0x7f: keys.Push(console::Key::Backspace); return;
     case 0:
       // Ctrl+Space's NUL byte types nothing and ends no pause: it is no key.
       return;
-    default: keys.Push(KeyPress::Char(byte)); return;
+    default: keys.Push(console::KeyPress::Char(byte)); return;
   }
 }
 
-void KeyDecoder::Feed(std::uint8_t byte, KeyQueue& keys) {
+void KeyDecoder::Feed(std::uint8_t byte, console::KeyQueue& keys) {
   if (answers_ == nullptr) {
     FeedByte(byte, keys);
     return;
@@ -262,7 +262,7 @@ void KeyDecoder::Feed(std::uint8_t byte, KeyQueue& keys) {
   if (state_ == State::Ground) sequence_.clear();
 }
 
-void KeyDecoder::FeedByte(std::uint8_t byte, KeyQueue& keys) {
+void KeyDecoder::FeedByte(std::uint8_t byte, console::KeyQueue& keys) {
   bool used = false;
   switch (state_) {
     case State::Ground: break;
@@ -276,7 +276,7 @@ void KeyDecoder::FeedByte(std::uint8_t byte, KeyQueue& keys) {
   if (!used) InGround(byte, keys);
 }
 
-bool KeyDecoder::FinishCsi(std::uint8_t final_byte, KeyQueue& keys) {
+bool KeyDecoder::FinishCsi(std::uint8_t final_byte, console::KeyQueue& keys) {
   if (parameters_odd_) return false;  // private sequences, such as terminal reports
   switch (final_byte) {
     case '~':
@@ -296,18 +296,18 @@ bool KeyDecoder::FinishCsi(std::uint8_t final_byte, KeyQueue& keys) {
   }
 }
 
-void KeyDecoder::FlushPendingAfterTimeout(KeyQueue& keys) {
+void KeyDecoder::FlushPendingAfterTimeout(console::KeyQueue& keys) {
   switch (state_) {
-    case State::Escape: keys.Push(Key::Esc); break;
+    case State::Escape: keys.Push(console::Key::Esc); break;
     case State::String:
     case State::StringEscape:
       // Alt and the introducer's key, typed; a string with content was cut
       // short and goes whole.
       if (!string_has_content_) {
-        keys.Push(Key::Esc);
-        keys.Push(KeyPress::Char(string_introducer_));
+        keys.Push(console::Key::Esc);
+        keys.Push(console::KeyPress::Char(string_introducer_));
       }
-      if (state_ == State::StringEscape) keys.Push(Key::Esc);
+      if (state_ == State::StringEscape) keys.Push(console::Key::Esc);
       break;
     default: break;
   }
@@ -318,7 +318,7 @@ void KeyDecoder::FlushPendingAfterTimeout(KeyQueue& keys) {
 std::size_t KeySequenceLength(std::string_view bytes) {
   if (bytes.empty() || bytes[0] != EscByte) return 0;
   KeyDecoder decoder;
-  KeyQueue keys;
+  console::KeyQueue keys;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     decoder.Feed(static_cast<std::uint8_t>(bytes[i]), keys);
     if (!decoder.Pending()) return !keys.Empty() && keys.Pop().extended() ? i + 1 : 0;
@@ -326,4 +326,4 @@ std::size_t KeySequenceLength(std::string_view bytes) {
   return 0;
 }
 
-}  // namespace cirvel
+}  // namespace cirvel::vt

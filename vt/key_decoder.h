@@ -17,14 +17,16 @@
 #include <string>
 #include <string_view>
 
-namespace cirvel {
-
+namespace cirvel::console {
 class KeyQueue;
+}  // namespace cirvel::console
+
+namespace cirvel::vt {
 
 class KeyDecoder {
  public:
-  void Feed(std::uint8_t byte, KeyQueue& keys);
-  void Feed(std::string_view bytes, KeyQueue& keys);
+  void Feed(std::uint8_t byte, console::KeyQueue& keys);
+  void Feed(std::string_view bytes, console::KeyQueue& keys);
   // True while the bytes fed so far end inside a possible escape sequence.
   bool Pending() const { return state_ != State::Ground; }
   // True when the pending bytes are more than an introducer a key could
@@ -38,7 +40,7 @@ class KeyDecoder {
   // a string's introducer become the two keys typed (Alt and a key), and a
   // sequence cut short is dropped whole; an Esc after a string cut short
   // is no terminator but the Esc key.
-  void FlushPendingAfterTimeout(KeyQueue& keys);
+  void FlushPendingAfterTimeout(console::KeyQueue& keys);
   // How many complete sequences were dropped as no key: answers, late or
   // not, and keys this decoder does not know.
   long SequencesDropped() const { return sequences_dropped_; }
@@ -56,16 +58,16 @@ class KeyDecoder {
 
  private:
   enum class State { Ground, Escape, Csi, CsiBracket, Ss3, String, StringEscape };
-  void FeedByte(std::uint8_t byte, KeyQueue& keys);
+  void FeedByte(std::uint8_t byte, console::KeyQueue& keys);
   // True when the sequence was a key.
-  bool AfterEscape(std::uint8_t byte, KeyQueue& keys);
-  bool InSs3(std::uint8_t byte, KeyQueue& keys);
-  bool InCsiBracket(std::uint8_t byte, KeyQueue& keys);
-  bool InCsi(std::uint8_t byte, KeyQueue& keys);
+  bool AfterEscape(std::uint8_t byte, console::KeyQueue& keys);
+  bool InSs3(std::uint8_t byte, console::KeyQueue& keys);
+  bool InCsiBracket(std::uint8_t byte, console::KeyQueue& keys);
+  bool InCsi(std::uint8_t byte, console::KeyQueue& keys);
   bool InString(std::uint8_t byte);
-  bool InStringEscape(std::uint8_t byte, KeyQueue& keys);
-  void InGround(std::uint8_t byte, KeyQueue& keys);
-  bool FinishCsi(std::uint8_t final_byte, KeyQueue& keys);
+  bool InStringEscape(std::uint8_t byte, console::KeyQueue& keys);
+  void InGround(std::uint8_t byte, console::KeyQueue& keys);
+  bool FinishCsi(std::uint8_t final_byte, console::KeyQueue& keys);
   void StartCsi();
   void DropSequence() {
     state_ = State::Ground;
@@ -99,4 +101,4 @@ class KeyDecoder {
 // with a sequence not yet complete.
 std::size_t KeySequenceLength(std::string_view bytes);
 
-}  // namespace cirvel
+}  // namespace cirvel::vt

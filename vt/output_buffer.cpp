@@ -5,7 +5,7 @@
 
 #include "vt/printable_ascii.h"
 
-namespace cirvel {
+namespace cirvel::vt {
 
 void OutputBuffer::SetCoalescing(bool on) {
   coalescing_ = on;
@@ -96,4 +96,4 @@ void OutputBuffer::AppendPenChange(std::string_view bytes) {
   if (row_untouched) StartRow();
 }
 
-}  // namespace cirvel
+}  // namespace cirvel::vt

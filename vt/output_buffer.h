@@ -22,7 +22,7 @@
 #include <cstring>
 #include <string_view>
 
-namespace cirvel {
+namespace cirvel::vt {
 
 class OutputBuffer {
  public:
@@ -121,4 +121,4 @@ inline void OutputBuffer::Put(std::string_view bytes) {
   length_ += size;
 }
 
-}  // namespace cirvel
+}  // namespace cirvel::vt

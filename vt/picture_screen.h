@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-namespace cirvel {
+namespace cirvel::vt {
 
 constexpr std::string_view PictureScreenOn =
     "\x1b"
@@ -16,4 +16,4 @@ constexpr std::string_view PictureScreenOff =
     "\x1b[?7h\x1b[?25h\x1b[?1049l\x1b"
     "8";
 
-}  // namespace cirvel
+}  // namespace cirvel::vt

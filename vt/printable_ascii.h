@@ -13,7 +13,7 @@
 #include <cstring>
 #include <string_view>
 
-namespace cirvel {
+namespace cirvel::vt {
 
 inline bool IsPrintableAscii(std::string_view text) {
   constexpr std::uint64_t Ones = 0x0101010101010101u, Highs = 0x8080808080808080u;
@@ -31,4 +31,4 @@ inline bool IsPrintableAscii(std::string_view text) {
   return true;
 }
 
-}  // namespace cirvel
+}  // namespace cirvel::vt

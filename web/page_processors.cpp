@@ -12,7 +12,7 @@
 
 #include "console/process_console.h"
 
-namespace cirvel {
+namespace cirvel::console {
 
 int AvailableProcessors() {
 #ifdef __EMSCRIPTEN_PTHREADS__
@@ -22,7 +22,7 @@ int AvailableProcessors() {
 #endif
 }
 
-}  // namespace cirvel
+}  // namespace cirvel::console
 
 // The page's C library leaves out the names of threads, which only the
 // search's workers are given, for ps and top: a page has neither.

@@ -12,7 +12,7 @@
 #include "vt/picture_screen.h"
 #include "web/page_bridge.h"
 
-namespace cirvel {
+namespace cirvel::web {
 
 namespace {
 
@@ -36,7 +36,7 @@ constexpr int SecondSourceWaitMs = 5;
 bool IsAnswerPiece(std::string_view piece) {
   if (piece.size() < 2 || piece[0] != '\x1b') return false;
   if (piece[1] != '[' && piece[1] != 'P' && piece[1] != ']') return false;
-  return KeySequenceLength(piece) != piece.size();
+  return vt::KeySequenceLength(piece) != piece.size();
 }
 
 }  // namespace
@@ -75,8 +75,8 @@ void WebConsole::Append(std::string_view bytes, Piece piece) {
 }
 
 void WebConsole::WriteColours() {
-  char sgr[ansi::SgrCapacity];
-  Append(std::string_view(sgr, ansi::FormatColours(background_, foreground_, sgr)),
+  char sgr[vt::ansi::SgrCapacity];
+  Append(std::string_view(sgr, vt::ansi::FormatColours(background_, foreground_, sgr)),
          Piece::PenChange);
 }
 
@@ -152,8 +152,8 @@ void WebConsole::MoveCursor(int column, int row) {
 }
 
 void WebConsole::EraseLastChar() {
-  char erase[ansi::EraseBackCapacity];
-  Append(std::string_view(erase, ansi::FormatEraseBack(column_, row_, columns_, erase)));
+  char erase[vt::ansi::EraseBackCapacity];
+  Append(std::string_view(erase, vt::ansi::FormatEraseBack(column_, row_, columns_, erase)));
 }
 
 void WebConsole::HaltProgram(int code) {
@@ -178,7 +178,7 @@ void WebConsole::TakeKeys() {
     if (length < 0) return;
     // A byte becomes at most two keys (an Esc read before it, and its own):
     // take no more than fits.
-    const int room = static_cast<int>((KeyQueue::Capacity - keys_.Size()) / 2);
+    const int room = static_cast<int>((console::KeyQueue::Capacity - keys_.Size()) / 2);
     if (room == 0) return;
     char bytes[1024];
     const int wanted = std::min({length, room, static_cast<int>(sizeof bytes)});
@@ -266,7 +266,7 @@ bool WebConsole::LookForKey() {
   return !keys_.Empty();
 }
 
-KeyPress WebConsole::NextKey() {
+console::KeyPress WebConsole::NextKey() {
   // Keys that are already waiting (a paste) are taken without a wait, so
   // the page has its turn here as it does in a computation: it stays
   // responsive, and shows the program's answers as they come.
@@ -279,7 +279,7 @@ KeyPress WebConsole::NextKey() {
 
 // ---- the terminal behind the console -------------------------------------------
 
-TerminalAccess::Size WebConsole::WindowSize() {
+console::TerminalAccess::Size WebConsole::WindowSize() {
   Size size;
   cirvel_page_size(&size.rows, &size.columns);
   // The page tells no pixels: the cell's size is asked of its terminal.
@@ -292,12 +292,12 @@ void WebConsole::WriteRaw(std::string_view bytes) {
 }
 
 void WebConsole::EnterPictureScreen() {
-  WriteRaw(PictureScreenOn);
+  WriteRaw(vt::PictureScreenOn);
   in_picture_screen_ = true;
 }
 
 void WebConsole::LeavePictureScreen() {
-  WriteRaw(PictureScreenOff);
+  WriteRaw(vt::PictureScreenOff);
   in_picture_screen_ = false;
 }
 
@@ -325,12 +325,16 @@ std::string WebConsole::Query(std::string_view request,
 
 // ---- the console of the process ---------------------------------------------------
 
+}  // namespace cirvel::web
+
+namespace cirvel::console {
+
 ProcessConsole OpenProcessConsole() {
-  static WebConsole console;
+  static web::WebConsole console;
   return {console, console};
 }
 
 // The page sends the program no signals.
 void StartHelperThreads(const std::function<void()>& start) { start(); }
 
-}  // namespace cirvel
+}  // namespace cirvel::console

@@ -17,9 +17,11 @@
 #include "vt/key_decoder.h"
 #include "vt/output_buffer.h"
 
-namespace cirvel {
+namespace cirvel::web {
 
-class WebConsole final : public Console, public GraphicsHookSlots, public TerminalAccess {
+class WebConsole final : public console::Console,
+                         public console::GraphicsHookSlots,
+                         public console::TerminalAccess {
  public:
   WebConsole();
   WebConsole(const WebConsole&) = delete;
@@ -28,7 +30,7 @@ class WebConsole final : public Console, public GraphicsHookSlots, public Termin
   void SetBackground(int colour) override;
   void SetForeground(int colour) override;
   void ClearScreen() override;
-  KeyPress NextKey() override;
+  console::KeyPress NextKey() override;
   void MoveCursor(int column, int row) override;
   int CursorRow() override { return row_; }
   void WriteText(std::string_view text) override;
@@ -38,7 +40,7 @@ class WebConsole final : public Console, public GraphicsHookSlots, public Termin
   [[noreturn]] void HaltProgram(int code) override;
 
   // GraphicsHooks
-  TerminalAccess* Terminal() override { return this; }
+  console::TerminalAccess* Terminal() override { return this; }
 
   // TerminalAccess
   Size WindowSize() override;
@@ -55,7 +57,7 @@ class WebConsole final : public Console, public GraphicsHookSlots, public Termin
   void EraseLastChar() override;
 
  private:
-  using Piece = OutputBuffer::Piece;
+  using Piece = vt::OutputBuffer::Piece;
   void Append(std::string_view bytes, Piece piece = Piece::Bytes);
   // Hands what was written to the page's terminal.
   void SendOutput();
@@ -79,11 +81,11 @@ class WebConsole final : public Console, public GraphicsHookSlots, public Termin
   // The terminal's width, measured again when it changed its size.
   int MeasuredColumns();
 
-  KeyQueue keys_;
-  KeyDecoder decoder_;
-  OutputBuffer output_{true};
+  console::KeyQueue keys_;
+  vt::KeyDecoder decoder_;
+  vt::OutputBuffer output_{true};
 
-  KeyLookPacer<double> look_pacer_;
+  console::KeyLookPacer<double> look_pacer_;
   double last_turn_ms_ = 0;
 
   int background_ = 0, foreground_ = 7;
@@ -96,4 +98,4 @@ class WebConsole final : public Console, public GraphicsHookSlots, public Termin
   int resizes_seen_ = 0;
 };
 
-}  // namespace cirvel
+}  // namespace cirvel::web

@@ -20,7 +20,7 @@
 #include "graphics/terminal/modes.h"
 #include "web/page_bridge.h"
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::canvas {
 
 namespace {
 
@@ -34,10 +34,10 @@ struct ChannelTables {
   std::uint8_t red[16] = {}, green[16] = {}, blue[16] = {};
 };
 
-ChannelTables TablesOf(const PaletteType& palette) {
+ChannelTables TablesOf(const core::PaletteType& palette) {
   ChannelTables tables;
   for (int i = 0; i < 16; ++i) {
-    const std::uint32_t rgb = IndexRgb(palette, i);
+    const std::uint32_t rgb = core::IndexRgb(palette, i);
     tables.red[i] = static_cast<std::uint8_t>(rgb >> 16);
     tables.green[i] = static_cast<std::uint8_t>(rgb >> 8);
     tables.blue[i] = static_cast<std::uint8_t>(rgb);
@@ -87,9 +87,9 @@ void ToRgba(const std::uint8_t* indexes, std::size_t count, const ChannelTables&
   }
 }
 
-class WebCanvasDevice final : public Device {
+class WebCanvasDevice final : public core::Device {
  public:
-  WebCanvasDevice(TerminalAccess& terminal, const DeviceInfo& info)
+  WebCanvasDevice(console::TerminalAccess& terminal, const core::DeviceInfo& info)
       : terminal_(terminal),
         info_(info),
         tables_(TablesOf(info.palette)),
@@ -101,7 +101,7 @@ class WebCanvasDevice final : public Device {
     }
   }
 
-  const DeviceInfo& Info() const override { return info_; }
+  const core::DeviceInfo& Info() const override { return info_; }
 
   // The terminal's alternate screen lies under the canvas, so the text
   // screen comes back as it was.
@@ -114,7 +114,7 @@ class WebCanvasDevice final : public Device {
     terminal_.LeavePictureScreen();
   }
 
-  void Present(const Framebuffer& pixels, const TextLayer&) override {
+  void Present(const core::Framebuffer& pixels, const core::TextLayer&) override {
     if (takes_indexes_) {
       cirvel_page_picture_indexed_frame(pixels.pixels.data(), pixels.width, pixels.height, colours_,
                                         texts_.data(), static_cast<int>(texts_.size()));
@@ -130,7 +130,7 @@ class WebCanvasDevice final : public Device {
   }
 
   bool Remeasure() override {
-    DeviceInfo now = info_;
+    core::DeviceInfo now = info_;
     WebCanvasInfo(info_.mode, now);
     const bool changed = now.width != info_.width || now.height != info_.height ||
                          now.char_width != info_.char_width || now.char_height != info_.char_height;
@@ -144,8 +144,8 @@ class WebCanvasDevice final : public Device {
   }
 
  private:
-  TerminalAccess& terminal_;
-  DeviceInfo info_;
+  console::TerminalAccess& terminal_;
+  core::DeviceInfo info_;
   ChannelTables tables_;
   // The canvas maps the indexes itself (WebGL), with these colours.
   bool takes_indexes_;
@@ -157,11 +157,11 @@ class WebCanvasDevice final : public Device {
 
 }  // namespace
 
-bool WebCanvasInfo(std::int16_t mode, DeviceInfo& info) {
-  if (!TerminalPaletteOfMode(mode, info.palette)) return false;
-  info.device = TerminalPixelDevice;
+bool WebCanvasInfo(std::int16_t mode, core::DeviceInfo& info) {
+  if (!terminal::TerminalPaletteOfMode(mode, info.palette)) return false;
+  info.device = core::TerminalPixelDevice;
   info.mode = mode;
-  info.xasp = StandardYasp;
+  info.xasp = core::StandardYasp;
   int width = 0, height = 0;
   double ratio = 1;
   cirvel_page_picture_size(&width, &height, &ratio);
@@ -170,19 +170,20 @@ bool WebCanvasInfo(std::int16_t mode, DeviceInfo& info) {
     width = 640;
     height = 480;
   }
-  info.width = std::min(width, MaxDevicePixels);
-  info.height = std::min(height, MaxDevicePixels);
-  const DeviceInfo scaled = FontScaled(info, FontScaleOf(ratio));
+  info.width = std::min(width, terminal::MaxDevicePixels);
+  info.height = std::min(height, terminal::MaxDevicePixels);
+  const core::DeviceInfo scaled = core::FontScaled(info, FontScaleOf(ratio));
   info.char_width = scaled.char_width;
   info.char_height = scaled.char_height;
   info.text_as_characters = false;
   return true;
 }
 
-std::unique_ptr<Device> OpenWebCanvasDevice(TerminalAccess& terminal, std::int16_t mode) {
-  DeviceInfo info;
+std::unique_ptr<core::Device> OpenWebCanvasDevice(console::TerminalAccess& terminal,
+                                                  std::int16_t mode) {
+  core::DeviceInfo info;
   if (!WebCanvasInfo(mode, info)) return nullptr;
   return std::make_unique<WebCanvasDevice>(terminal, info);
 }
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::canvas

@@ -12,16 +12,17 @@
 
 #include "graphics/core/device.h"
 
-namespace cirvel {
+namespace cirvel::console {
 class TerminalAccess;
-}  // namespace cirvel
+}  // namespace cirvel::console
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::canvas {
 
 // What the page's canvas offers in `mode` (0..2) as the page measures it
 // now; false for another mode.
-bool WebCanvasInfo(std::int16_t mode, DeviceInfo& info);
+bool WebCanvasInfo(std::int16_t mode, core::DeviceInfo& info);
 
-std::unique_ptr<Device> OpenWebCanvasDevice(TerminalAccess& terminal, std::int16_t mode);
+std::unique_ptr<core::Device> OpenWebCanvasDevice(console::TerminalAccess& terminal,
+                                                  std::int16_t mode);
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::canvas

@@ -11,11 +11,11 @@
 
 #include "graphics/core/palette.h"
 
-namespace cirvel {
+namespace cirvel::console {
 class KeySource;
-}  // namespace cirvel
+}  // namespace cirvel::console
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::core {
 
 struct Framebuffer;
 
@@ -85,7 +85,7 @@ class Device {
   // A device of a fixed size never changes.
   virtual bool Remeasure() { return false; }
   // Keys typed into the device itself (a window), or null.
-  virtual KeySource* Keys() { return nullptr; }
+  virtual console::KeySource* Keys() { return nullptr; }
   // A text drawn as pixels: a screen that shows the picture in a page
   // offers its texts beside it (the page's link to the triple shown).
   virtual void TextDrawn(std::string_view /*text*/) {}
@@ -96,4 +96,4 @@ class Device {
 using DeviceOpener =
     std::function<std::unique_ptr<Device>(std::int16_t& device, std::int16_t& mode)>;
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::core

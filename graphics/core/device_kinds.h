@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::core {
 
 constexpr std::int16_t WindowDevice = 1;
 constexpr std::int16_t TerminalPixelDevice = 2;
@@ -14,4 +14,4 @@ enum class PixelProtocol { None, Sixel, Kitty, Iterm2 };
 // Ascii: where the locale's character set shows nothing more.
 enum class SymbolKind { Braille, HalfBlocks, Ascii };
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::core

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::core {
 namespace {
 
 // Each glyph is a line "=c" naming its character, then its eight rows. Capitals
@@ -926,4 +926,4 @@ std::uint8_t GlyphRow(unsigned char c, int r) {
   return Glyphs.rows[static_cast<std::size_t>((c - FirstGlyph) * GlyphHeight + r)];
 }
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::core

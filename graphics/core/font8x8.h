@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::core {
 
 constexpr int GlyphWidth = 8;
 constexpr int GlyphHeight = 8;
@@ -15,4 +15,4 @@ constexpr int LastGlyph = 126;
 // characters outside 32..126, which are drawn as blanks.
 std::uint8_t GlyphRow(unsigned char c, int r);
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::core

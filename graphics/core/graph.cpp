@@ -6,9 +6,9 @@
 #include "console/graphics_hooks.h"
 #include "graphics/core/palette.h"
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::core {
 
-Graph::Graph(GraphicsHooks& console, DeviceOpener opener)
+Graph::Graph(console::GraphicsHooks& console, DeviceOpener opener)
     : console_(console), opener_(std::move(opener)) {}
 
 Graph::~Graph() { CloseGraph(); }
@@ -149,4 +149,4 @@ void Graph::Present() {
   entered_ = false;
 }
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::core

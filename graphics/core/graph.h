@@ -22,11 +22,15 @@
 #include "graphics/core/presentation_pacing.h"
 #include "graphics/core/raster.h"
 
-namespace cirvel {
+namespace cirvel::console {
 class GraphicsHooks;
-}  // namespace cirvel
+}  // namespace cirvel::console
 
-namespace cirvel::graphics {
+namespace cirvel::test {
+struct GraphInspection;
+}  // namespace cirvel::test
+
+namespace cirvel::graphics::core {
 
 struct PaletteType;
 
@@ -39,7 +43,7 @@ class Graph {
   // `opener` opens the devices InitGraph asks for: the programs give it
   // RealDevices (detection.h), the snapshots MemoryDeviceOpener
   // (memory_device.h), tests MemoryDevices (tests/support).
-  Graph(GraphicsHooks& console, DeviceOpener opener);
+  Graph(console::GraphicsHooks& console, DeviceOpener opener);
   ~Graph();
   Graph(const Graph&) = delete;
   Graph& operator=(const Graph&) = delete;
@@ -97,7 +101,7 @@ class Graph {
   void SetScreenChanged(std::function<void()> redraw) { screen_changed_ = std::move(redraw); }
 
  private:
-  friend struct GraphInspection;
+  friend struct test::GraphInspection;
   void ResetSettings();
   // The framebuffer and text layer of the device's Info() as it is now.
   void AdoptScreen();
@@ -110,7 +114,7 @@ class Graph {
   void DrawPendingLines() const;
   void Release();
 
-  GraphicsHooks& console_;
+  console::GraphicsHooks& console_;
   DeviceOpener opener_;
   std::unique_ptr<Device> device_;
   DeviceInfo info_;
@@ -132,4 +136,4 @@ class Graph {
   std::function<void()> screen_changed_;
 };
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::core

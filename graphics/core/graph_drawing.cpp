@@ -14,7 +14,7 @@
 #include "graphics/core/pending_lines.h"
 #include "graphics/core/raster.h"
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::core {
 
 void Graph::SetBkColor(int colour) { background_ = FoldColour(colour, info_.palette); }
 void Graph::SetColor(int colour) { colour_ = FoldColour(colour, info_.palette); }
@@ -97,4 +97,4 @@ void Graph::RemoveLabelAt(int column, int row) {
 std::int16_t Graph::GetX() const { return static_cast<std::int16_t>(x_); }
 std::int16_t Graph::GetY() const { return static_cast<std::int16_t>(y_); }
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::core

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::core {
 
 DeviceOpener MemoryDeviceOpener(const DeviceInfo& info) {
   return [info](std::int16_t& device, std::int16_t& mode) -> std::unique_ptr<Device> {
@@ -13,4 +13,4 @@ DeviceOpener MemoryDeviceOpener(const DeviceInfo& info) {
   };
 }
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::core

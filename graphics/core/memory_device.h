@@ -5,7 +5,7 @@
 
 #include "graphics/core/device.h"
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::core {
 
 struct Framebuffer;
 
@@ -29,4 +29,4 @@ class MemoryDevice : public Device {
 // InitGraph asks for.
 DeviceOpener MemoryDeviceOpener(const DeviceInfo& info);
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::core

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::core {
 
 PaletteType DefaultPalette() {
   PaletteType palette;
@@ -38,4 +38,4 @@ std::uint32_t IndexRgb(const PaletteType& palette, int index) {
   return PcColourRgb(index);
 }
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::core

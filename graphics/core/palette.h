@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::core {
 
 struct PaletteType {
   std::uint8_t size = 0;
@@ -30,4 +30,4 @@ inline std::uint8_t FoldColour(int colour, const PaletteType& palette) {
   return static_cast<std::uint8_t>(((colour % count) + count) % count);
 }
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::core

@@ -18,7 +18,7 @@
 #include "console/process_console.h"
 #endif
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::core {
 
 #ifdef CIRVEL_PARTS_IN_ORDER
 
@@ -45,7 +45,7 @@ class Workers {
   explicit Workers(int threads) {
     // The terminal's signals (Ctrl-Z, a window change, Ctrl-C) go to the
     // thread that owns the terminal, never to a helper in mid-strip.
-    StartHelperThreads([this, threads] {
+    console::StartHelperThreads([this, threads] {
       for (int i = 1; i < threads; ++i) {
         try {
           threads_.emplace_back([this] { Serve(); });
@@ -120,7 +120,7 @@ class Workers {
 }  // namespace
 
 int PartThreads() {
-  static const int threads = std::min(AvailableProcessors(), MaxThreads);
+  static const int threads = std::min(console::AvailableProcessors(), MaxThreads);
   return threads;
 }
 
@@ -135,4 +135,4 @@ void ForEachPart(int parts, const std::function<void(int part)>& task) {
 
 #endif
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::core

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::core {
 
 // Runs task(part) for every part in 0 .. parts - 1, on this thread and on
 // workers started at the first call, and returns when all have run. Each
@@ -20,4 +20,4 @@ void ForEachPart(int parts, const std::function<void(int part)>& task);
 // The threads ForEachPart runs on, this one included.
 int PartThreads();
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::core

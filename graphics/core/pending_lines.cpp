@@ -6,7 +6,7 @@
 #include "graphics/core/parallel_parts.h"
 #include "graphics/core/raster.h"
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::core {
 
 namespace {
 
@@ -56,4 +56,4 @@ void PendingLines::DrawOn(Framebuffer& screen) {
   Discard();
 }
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::core

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::core {
 
 struct Framebuffer;
 
@@ -38,4 +38,4 @@ class PendingLines {
   std::size_t pixels_ = 0;  // about as many as the lines light
 };
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::core

@@ -5,7 +5,7 @@
 #include <ctime>
 #include <utility>
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::core {
 
 namespace {
 
@@ -67,4 +67,4 @@ void PresentationPacing::Check(const std::function<bool()>& present) {
   calls_per_check_ = static_cast<long>(std::clamp(wanted, 1.0, 8.0 * static_cast<double>(calls)));
 }
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::core

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <functional>
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::core {
 
 class PresentationPacing {
  public:
@@ -45,4 +45,4 @@ class PresentationPacing {
   Clock clock_;
 };
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::core

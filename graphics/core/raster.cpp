@@ -7,7 +7,7 @@
 
 #include "graphics/core/font8x8.h"
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::core {
 
 void Framebuffer::Resize(int new_width, int new_height) {
   width = std::max(new_width, 0);
@@ -343,4 +343,4 @@ void PlotText(Framebuffer& screen, int x, int y, std::string_view text, std::uin
   }
 }
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::core

@@ -35,7 +35,7 @@
 #include <string_view>
 #include <vector>
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::core {
 
 // A screen of palette indexes, row-major.
 struct Framebuffer {
@@ -73,4 +73,4 @@ void PlotCircle(Framebuffer& screen, int cx, int cy, int radius, int vertical_ra
 void PlotText(Framebuffer& screen, int x, int y, std::string_view text, std::uint8_t colour,
               int scale = 1);
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::core

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::encode {
 
 void AppendBase64(std::string& out, const std::uint8_t* begin, const std::uint8_t* end) {
   static constexpr char Alphabet[] =
@@ -28,4 +28,4 @@ void AppendBase64(std::string& out, const std::uint8_t* begin, const std::uint8_
   }
 }
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::encode

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::encode {
 
 // Appends the base64 text of bytes [begin, end).
 void AppendBase64(std::string& out, const std::uint8_t* begin, const std::uint8_t* end);
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::encode

@@ -11,7 +11,7 @@
 #include "graphics/core/raster.h"
 #include "vt/ansi.h"
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::encode {
 
 namespace {
 
@@ -24,7 +24,7 @@ constexpr std::uint32_t LowerHalfBlock = 0x2584;
 constexpr std::uint8_t BrailleDot[8] = {1 << 0, 1 << 3, 1 << 1, 1 << 4,
                                         1 << 2, 1 << 5, 1 << 6, 1 << 7};
 
-int PcColourOf(const PaletteType& palette, int index) {
+int PcColourOf(const core::PaletteType& palette, int index) {
   return index < palette.size && index < 16 ? palette.colors[index] & 15 : index & 15;
 }
 
@@ -130,22 +130,22 @@ CellLook LookAgainst(const std::uint8_t* pixel, int background,
 
 }  // namespace
 
-CellEncoder::CellEncoder(SymbolKind symbols, bool colours)
+CellEncoder::CellEncoder(core::SymbolKind symbols, bool colours)
     : symbols_(symbols),
       colours_(colours),
-      sub_w_(symbols == SymbolKind::Braille ? 2 : 1),
-      sub_h_(symbols == SymbolKind::Braille ? 4 : 2) {
+      sub_w_(symbols == core::SymbolKind::Braille ? 2 : 1),
+      sub_h_(symbols == core::SymbolKind::Braille ? 4 : 2) {
   for (int fg = 0; fg < 16; ++fg)
     for (int bg = 0; bg < 16; ++bg) {
       Sgr& sgr = sgr_[static_cast<std::size_t>(fg * 16 + bg)];
       sgr.length = static_cast<std::uint8_t>(
-          ansi::FormatSgr(ansi::ForegroundSgr(fg), ansi::BackgroundSgr(bg), sgr.bytes));
+          vt::ansi::FormatSgr(vt::ansi::ForegroundSgr(fg), vt::ansi::BackgroundSgr(bg), sgr.bytes));
     }
 }
 
 // Each target pixel takes the nearest frame pixel, so a frame larger than
 // the terminal is scaled down onto it and a smaller one up.
-void CellEncoder::MapPixels(const Framebuffer& pixels, int columns, int rows) {
+void CellEncoder::MapPixels(const core::Framebuffer& pixels, int columns, int rows) {
   if (pixels.width == mapped_width_ && pixels.height == mapped_height_ &&
       columns == mapped_columns_ && rows == mapped_rows_)
     return;
@@ -166,7 +166,7 @@ void CellEncoder::MapPixels(const Framebuffer& pixels, int columns, int rows) {
 // pixels, which would drop whole lines of text: every row holding text
 // other than labels keeps a terminal row of its own instead, in order and
 // as near its place as the rows left allow, and labels give way.
-void CellEncoder::MapTextRows(const TextLayer& text, int rows) {
+void CellEncoder::MapTextRows(const core::TextLayer& text, int rows) {
   text_rows_.assign(static_cast<std::size_t>(rows), -1);
   text_packed_ = text.rows > rows;
   if (!text_packed_) {
@@ -177,7 +177,7 @@ void CellEncoder::MapTextRows(const TextLayer& text, int rows) {
   }
   kept_rows_.clear();
   for (int tr = 0; tr < text.rows && static_cast<int>(kept_rows_.size()) < rows; ++tr) {
-    const TextCell* cells = &text.At(0, tr);
+    const core::TextCell* cells = &text.At(0, tr);
     for (int c = 0; c < text.columns; ++c) {
       if (cells[c].ch != 0 && !cells[c].yields) {
         kept_rows_.push_back(tr);
@@ -197,10 +197,11 @@ void CellEncoder::MapTextRows(const TextLayer& text, int rows) {
 }
 
 template <int W, int H, bool OneBackground>
-void CellEncoder::EncodeRows(const Framebuffer& pixels, const TextLayer& text,
-                             const PaletteType& palette, int columns, int rows, std::string& out) {
+void CellEncoder::EncodeRows(const core::Framebuffer& pixels, const core::TextLayer& text,
+                             const core::PaletteType& palette, int columns, int rows,
+                             std::string& out) {
   const std::uint32_t* const symbol_of_mask =
-      symbols_ == SymbolKind::Ascii ? AsciiOfMask : HalfBlockOfMask;
+      symbols_ == core::SymbolKind::Ascii ? AsciiOfMask : HalfBlockOfMask;
   std::uint8_t pc_colour[16];
   for (int c = 0; c < 16; ++c) pc_colour[c] = static_cast<std::uint8_t>(PcColourOf(palette, c));
   const bool has_text = text.columns > 0 && text.rows > 0;
@@ -218,7 +219,7 @@ void CellEncoder::EncodeRows(const Framebuffer& pixels, const TextLayer& text,
                        static_cast<std::size_t>(pixels.width)];
     // The text layer has one cell per terminal cell unless the screen is
     // scaled onto a smaller terminal.
-    const TextCell* text_row = nullptr;
+    const core::TextCell* text_row = nullptr;
     if (has_text) {
       const int tr = text_rows_[static_cast<std::size_t>(row)];
       if (tr >= 0 && tr < text.rows) text_row = &text.At(0, tr);
@@ -247,7 +248,7 @@ void CellEncoder::EncodeRows(const Framebuffer& pixels, const TextLayer& text,
         const int tc = text_scaled
                            ? static_cast<int>(static_cast<long>(column) * text.columns / columns)
                            : column;
-        const TextCell& over = text_row[tc];
+        const core::TextCell& over = text_row[tc];
         if (over.ch != 0 && !(over.yields && text_packed_)) {
           symbol = static_cast<unsigned char>(over.ch);
           fg = PcColourOf(palette, over.colour);
@@ -276,15 +277,16 @@ void CellEncoder::EncodeRows(const Framebuffer& pixels, const TextLayer& text,
     std::string& shown = shown_rows_[static_cast<std::size_t>(row)];
     if (written == shown) continue;
     out += "\x1b[";
-    AppendDecimal(out, row + 1);
+    console::AppendDecimal(out, row + 1);
     out += ";1H";
     out += written;
     shown.assign(written);
   }
 }
 
-void CellEncoder::Encode(const Framebuffer& pixels, const TextLayer& text,
-                         const PaletteType& palette, int columns, int rows, std::string& out) {
+void CellEncoder::Encode(const core::Framebuffer& pixels, const core::TextLayer& text,
+                         const core::PaletteType& palette, int columns, int rows,
+                         std::string& out) {
   if (columns <= 0 || rows <= 0 || pixels.width <= 0 || pixels.height <= 0) return;
   MapPixels(pixels, columns, rows);
   if (shown_rows_.size() != static_cast<std::size_t>(rows))
@@ -293,9 +295,9 @@ void CellEncoder::Encode(const Framebuffer& pixels, const TextLayer& text,
   // ASCII has no symbol of two colours, and a picture without colours
   // shows only what differs from its background: both are drawn against
   // the frame's most frequent colour.
-  const bool one_background = symbols_ == SymbolKind::Ascii || !colours_;
+  const bool one_background = symbols_ == core::SymbolKind::Ascii || !colours_;
   if (one_background) background_ = MostFrequentColour(pixels);
-  if (symbols_ == SymbolKind::Braille) {
+  if (symbols_ == core::SymbolKind::Braille) {
     if (one_background) {
       EncodeRows<2, 4, true>(pixels, text, palette, columns, rows, out);
     } else {
@@ -308,10 +310,10 @@ void CellEncoder::Encode(const Framebuffer& pixels, const TextLayer& text,
   }
 }
 
-int CellEncoder::MostFrequentColour(const Framebuffer& pixels) {
+int CellEncoder::MostFrequentColour(const core::Framebuffer& pixels) {
   std::array<long, 16> counts{};
   for (std::uint8_t pixel : pixels.pixels) ++counts[pixel & 15];
   return static_cast<int>(std::max_element(counts.begin(), counts.end()) - counts.begin());
 }
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::encode

@@ -25,33 +25,35 @@
 
 #include "graphics/core/device_kinds.h"
 
-namespace cirvel::graphics {
-
+namespace cirvel::graphics::core {
 struct Framebuffer;
 struct PaletteType;
 struct TextLayer;
+}  // namespace cirvel::graphics::core
+
+namespace cirvel::graphics::encode {
 
 class CellEncoder {
  public:
-  explicit CellEncoder(SymbolKind symbols, bool colours = true);
+  explicit CellEncoder(core::SymbolKind symbols, bool colours = true);
 
   // Appends to `out` the rows of a `columns` x `rows` terminal that differ
   // from what it shows.
-  void Encode(const Framebuffer& pixels, const TextLayer& text, const PaletteType& palette,
-              int columns, int rows, std::string& out);
+  void Encode(const core::Framebuffer& pixels, const core::TextLayer& text,
+              const core::PaletteType& palette, int columns, int rows, std::string& out);
   // The terminal no longer shows the last frame (cleared or resized).
   void Forget() { shown_rows_.clear(); }
 
  private:
-  void MapPixels(const Framebuffer& pixels, int columns, int rows);
-  void MapTextRows(const TextLayer& text, int rows);
+  void MapPixels(const core::Framebuffer& pixels, int columns, int rows);
+  void MapTextRows(const core::TextLayer& text, int rows);
   template <int W, int H, bool OneBackground>
-  void EncodeRows(const Framebuffer& pixels, const TextLayer& text, const PaletteType& palette,
-                  int columns, int rows, std::string& out);
+  void EncodeRows(const core::Framebuffer& pixels, const core::TextLayer& text,
+                  const core::PaletteType& palette, int columns, int rows, std::string& out);
   // Lower index on a tie.
-  static int MostFrequentColour(const Framebuffer& pixels);
+  static int MostFrequentColour(const core::Framebuffer& pixels);
 
-  SymbolKind symbols_;
+  core::SymbolKind symbols_;
   bool colours_;
   int background_ = 0;  // of the frame being encoded against one background
   int sub_w_, sub_h_;   // pixels per cell
@@ -74,4 +76,4 @@ class CellEncoder {
   std::string row_;
 };
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::encode

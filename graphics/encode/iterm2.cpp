@@ -3,19 +3,19 @@
 #include "console/decimal_text.h"
 #include "graphics/encode/base64.h"
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::encode {
 
 void AppendIterm2Image(const std::vector<std::uint8_t>& file, int across, int down,
                        std::string& out) {
   out += "\x1b]1337;File=inline=1;width=";
-  AppendDecimal(out, across);
+  console::AppendDecimal(out, across);
   out += ";height=";
-  AppendDecimal(out, down);
+  console::AppendDecimal(out, down);
   out += ";preserveAspectRatio=0;size=";
-  AppendDecimal(out, static_cast<int>(file.size()));
+  console::AppendDecimal(out, static_cast<int>(file.size()));
   out += ':';
   AppendBase64(out, file.data(), file.data() + file.size());
   out += '\a';
 }
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::encode

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::encode {
 
 // An image of `across` x `down` cells at the cursor.
 // iTerm2 takes the whole file in one sequence, its size in cells.
 void AppendIterm2Image(const std::vector<std::uint8_t>& png_file, int across, int down,
                        std::string& out);
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::encode

@@ -16,7 +16,7 @@
 #include "graphics/core/parallel_parts.h"
 #include "graphics/core/raster.h"
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::encode {
 
 namespace {
 
@@ -78,8 +78,8 @@ void PngEncoder::PackRow(const std::uint8_t* row, int width, std::uint8_t* packe
     packed[x / 2] = static_cast<std::uint8_t>(entry_of_[row[x]] << 4 | (packed[x / 2] & 15));
 }
 
-const std::vector<std::uint8_t>& PngEncoder::Encode(const Framebuffer& pixels,
-                                                    const PaletteType& palette, int width,
+const std::vector<std::uint8_t>& PngEncoder::Encode(const core::Framebuffer& pixels,
+                                                    const core::PaletteType& palette, int width,
                                                     int height, int padded_width,
                                                     int padded_height) {
   ChoosePaletteEntries(palette);
@@ -91,10 +91,10 @@ const std::vector<std::uint8_t>& PngEncoder::Encode(const Framebuffer& pixels,
   // row is made in the strip's own buffer.
   const int strips = static_cast<long>(padded_width) * padded_height < PixelsWorthStrips
                          ? 1
-                         : std::min(padded_height, PartThreads());
+                         : std::min(padded_height, core::PartThreads());
   if (strip_rows_.size() < static_cast<std::size_t>(strips))
     strip_rows_.resize(static_cast<std::size_t>(strips));
-  ForEachPart(strips, [&](int strip) {
+  core::ForEachPart(strips, [&](int strip) {
     ScaledRows& rows = strip_rows_[static_cast<std::size_t>(strip)];
     rows.Prepare(pixels, width, height);
     const int top = static_cast<int>(static_cast<long>(padded_height) * strip / strips);
@@ -129,10 +129,10 @@ const std::vector<std::uint8_t>& PngEncoder::Encode(const Framebuffer& pixels,
 }
 
 // Every index shows one of the 16 PC colours; equal colours share an entry.
-void PngEncoder::ChoosePaletteEntries(const PaletteType& palette) {
+void PngEncoder::ChoosePaletteEntries(const core::PaletteType& palette) {
   entry_count_ = 0;
   for (int i = 0; i < 256; ++i) {
-    const std::uint32_t rgb = IndexRgb(palette, i);
+    const std::uint32_t rgb = core::IndexRgb(palette, i);
     int e = 0;
     while (e < entry_count_ && entries_[e] != rgb) ++e;
     if (e == entry_count_) entries_[entry_count_++] = rgb;
@@ -142,7 +142,8 @@ void PngEncoder::ChoosePaletteEntries(const PaletteType& palette) {
   for (int i = 0; i < 16; ++i) entries_are_indexes_ &= entry_of_[i] == i;
 }
 
-bool SavePng(const Framebuffer& pixels, const PaletteType& palette, const std::string& path) {
+bool SavePng(const core::Framebuffer& pixels, const core::PaletteType& palette,
+             const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -167,7 +168,7 @@ bool SavePng(const Framebuffer& pixels, const PaletteType& palette, const std::s
   png_write_info(png, info);
   for (int y = 0; y < pixels.height; ++y) {
     for (int x = 0; x < pixels.width; ++x) {
-      std::uint32_t rgb = IndexRgb(palette, pixels.At(x, y));
+      std::uint32_t rgb = core::IndexRgb(palette, pixels.At(x, y));
       row[static_cast<std::size_t>(x) * 3] = static_cast<png_byte>(rgb >> 16);
       row[static_cast<std::size_t>(x) * 3 + 1] = static_cast<png_byte>(rgb >> 8);
       row[static_cast<std::size_t>(x) * 3 + 2] = static_cast<png_byte>(rgb);
@@ -179,4 +180,4 @@ bool SavePng(const Framebuffer& pixels, const PaletteType& palette, const std::s
   return std::fclose(file) == 0;
 }
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::encode

@@ -9,10 +9,12 @@
 #include "graphics/encode/run_deflate.h"
 #include "graphics/encode/scaled_rows.h"
 
-namespace cirvel::graphics {
-
+namespace cirvel::graphics::core {
 struct Framebuffer;
 struct PaletteType;
+}  // namespace cirvel::graphics::core
+
+namespace cirvel::graphics::encode {
 
 // An indexed-colour PNG file in memory, four bits a pixel, unfiltered, its
 // image data compressed by runs: the pictures are long runs of the
@@ -24,12 +26,12 @@ class PngEncoder {
  public:
   // The framebuffer scaled to width x height in the top left corner of a
   // padded_width x padded_height image whose remaining pixels are index 0.
-  const std::vector<std::uint8_t>& Encode(const Framebuffer& pixels, const PaletteType& palette,
-                                          int width, int height, int padded_width,
-                                          int padded_height);
+  const std::vector<std::uint8_t>& Encode(const core::Framebuffer& pixels,
+                                          const core::PaletteType& palette, int width, int height,
+                                          int padded_width, int padded_height);
 
  private:
-  void ChoosePaletteEntries(const PaletteType& palette);
+  void ChoosePaletteEntries(const core::PaletteType& palette);
   void PackRow(const std::uint8_t* row, int width, std::uint8_t* packed) const;
 
   std::vector<ScaledRows> strip_rows_;  // one for each strip of rows packed apart
@@ -44,6 +46,7 @@ class PngEncoder {
 
 // The frame as an 8-bit RGB PNG file, each index shown in its palette
 // colour. Returns false when the file cannot be written.
-bool SavePng(const Framebuffer& pixels, const PaletteType& palette, const std::string& path);
+bool SavePng(const core::Framebuffer& pixels, const core::PaletteType& palette,
+             const std::string& path);
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::encode

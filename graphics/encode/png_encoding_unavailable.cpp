@@ -7,17 +7,21 @@
 #include <string>
 #include <vector>
 
-namespace cirvel::graphics {
-
+namespace cirvel::graphics::core {
 struct Framebuffer;
 struct PaletteType;
+}  // namespace cirvel::graphics::core
 
-const std::vector<std::uint8_t>& PngEncoder::Encode(const Framebuffer&, const PaletteType&, int,
-                                                    int, int, int) {
+namespace cirvel::graphics::encode {
+
+const std::vector<std::uint8_t>& PngEncoder::Encode(const core::Framebuffer&,
+                                                    const core::PaletteType&, int, int, int, int) {
   file_.clear();
   return file_;
 }
 
-bool SavePng(const Framebuffer&, const PaletteType&, const std::string&) { return false; }
+bool SavePng(const core::Framebuffer&, const core::PaletteType&, const std::string&) {
+  return false;
+}
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::encode

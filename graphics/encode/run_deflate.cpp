@@ -10,7 +10,7 @@
 
 #include "graphics/core/parallel_parts.h"
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::encode {
 
 namespace {
 
@@ -429,7 +429,7 @@ void RunDeflater::Compress(const std::uint8_t* data, std::size_t size, std::size
   const std::size_t parts =
       row == 0 || size < 2 * PartBytes ? 1 : (size / row + rows_per_part - 1) / rows_per_part;
   if (parts_.size() < parts) parts_.resize(parts);
-  ForEachPart(static_cast<int>(parts), [&](int k) {
+  core::ForEachPart(static_cast<int>(parts), [&](int k) {
     Part& part = parts_[static_cast<std::size_t>(k)];
     const std::size_t begin = parts == 1 ? 0 : static_cast<std::size_t>(k) * rows_per_part * row;
     const std::size_t end =
@@ -456,4 +456,4 @@ void RunDeflater::Compress(const std::uint8_t* data, std::size_t size, std::size
   for (int shift : {24, 16, 8, 0}) out.push_back(static_cast<std::uint8_t>(check >> shift));
 }
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::encode

@@ -23,7 +23,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::encode {
 
 // Compresses the data as rows of `row` bytes: at each byte, the longer of
 // a run of three to 258 bytes equal to the one before (a match one byte
@@ -61,4 +61,4 @@ class RunDeflater {
   std::vector<Part> parts_;
 };
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::encode

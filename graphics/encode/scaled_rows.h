@@ -8,14 +8,14 @@
 
 #include "graphics/core/raster.h"
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::encode {
 
 // The framebuffer's rows scaled to width x height, each target pixel taking
 // the nearest source pixel so that whole factors copy pixels exactly. An
 // unscaled row is the framebuffer's own.
 class ScaledRows {
  public:
-  void Prepare(const Framebuffer& pixels, int width, int height) {
+  void Prepare(const core::Framebuffer& pixels, int width, int height) {
     pixels_ = &pixels;
     width_ = width;
     height_ = height;
@@ -37,10 +37,10 @@ class ScaledRows {
   }
 
  private:
-  const Framebuffer* pixels_ = nullptr;
+  const core::Framebuffer* pixels_ = nullptr;
   int width_ = 0, height_ = 0;
   std::vector<int> source_x_;
   std::vector<std::uint8_t> row_;
 };
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::encode

@@ -9,9 +9,11 @@
 #include "graphics/core/parallel_parts.h"
 #include "vt/ansi.h"
 
-namespace cirvel::graphics {
-
+namespace cirvel::graphics::core {
 struct Framebuffer;
+}  // namespace cirvel::graphics::core
+
+namespace cirvel::graphics::encode {
 
 namespace {
 
@@ -35,7 +37,7 @@ void AppendRun(std::uint8_t sixel, int run, std::string& out) {
   const char symbol = static_cast<char>(63 + sixel);
   if (run > 3) {
     out += '!';
-    AppendDecimal(out, run);
+    console::AppendDecimal(out, run);
     out += symbol;
   } else {
     out.append(static_cast<std::size_t>(run), symbol);
@@ -151,8 +153,8 @@ void SixelEncoder::FoldBand(Part& part, int top, int rows, int width, int colour
   }
 }
 
-void SixelEncoder::EncodeBands(Part& part, const Framebuffer& pixels, int first_band, int end_band,
-                               int width, int height, int colours) {
+void SixelEncoder::EncodeBands(Part& part, const core::Framebuffer& pixels, int first_band,
+                               int end_band, int width, int height, int colours) {
   const std::size_t stride = (static_cast<std::size_t>(width) + 15) / 16 * 16;
   part.band.assign(stride * BandRows, NoColour);
   part.sixels.assign(stride, 0);
@@ -174,7 +176,7 @@ void SixelEncoder::EncodeBands(Part& part, const Framebuffer& pixels, int first_
     if (band == first_band) part.first_ground = ground;
     if (ground != current) {
       out += '#';
-      AppendDecimal(out, ground);
+      console::AppendDecimal(out, ground);
       current = ground;
     }
     if (band == first_band) part.lead = out.size();
@@ -187,7 +189,7 @@ void SixelEncoder::EncodeBands(Part& part, const Framebuffer& pixels, int first_
                           part.sixels.data()))
           continue;
         out += "$#";
-        AppendDecimal(out, c);
+        console::AppendDecimal(out, c);
         current = c;
         AppendRuns(part.sixels.data(), width, out);
       }
@@ -199,29 +201,30 @@ void SixelEncoder::EncodeBands(Part& part, const Framebuffer& pixels, int first_
   part.last_colour = current;
 }
 
-void SixelEncoder::Encode(const Framebuffer& pixels, const PaletteType& palette, int width,
-                          int height, std::string& out) {
+void SixelEncoder::Encode(const core::Framebuffer& pixels, const core::PaletteType& palette,
+                          int width, int height, std::string& out) {
   out += "\x1bP0;1;0q\"1;1;";
-  AppendDecimal(out, width);
+  console::AppendDecimal(out, width);
   out += ';';
-  AppendDecimal(out, height);
+  console::AppendDecimal(out, height);
   const int colours = std::min(std::max<int>(palette.size, 2), 16);
   for (int c = 0; c < colours; ++c) {
-    std::uint32_t rgb = IndexRgb(palette, c);
+    std::uint32_t rgb = core::IndexRgb(palette, c);
     out += '#';
-    AppendDecimal(out, c);
+    console::AppendDecimal(out, c);
     out += ";2";
     for (int shift : {16, 8, 0}) {
       out += ';';
-      AppendDecimal(out, (static_cast<int>((rgb >> shift) & 255) * 100 + 127) / 255);
+      console::AppendDecimal(out, (static_cast<int>((rgb >> shift) & 255) * 100 + 127) / 255);
     }
   }
   const int bands = (height + BandRows - 1) / BandRows;
   const long area = static_cast<long>(width) * height;
-  const int count = area < PixelsWorthParts ? 1 : std::min(bands, PartThreads() * PartsPerThread);
+  const int count =
+      area < PixelsWorthParts ? 1 : std::min(bands, core::PartThreads() * PartsPerThread);
   if (parts_.size() < static_cast<std::size_t>(count))
     parts_.resize(static_cast<std::size_t>(count));
-  ForEachPart(count, [&](int k) {
+  core::ForEachPart(count, [&](int k) {
     EncodeBands(parts_[static_cast<std::size_t>(k)], pixels, bands * k / count,
                 bands * (k + 1) / count, width, height, colours);
   });
@@ -235,4 +238,4 @@ void SixelEncoder::Encode(const Framebuffer& pixels, const PaletteType& palette,
   out += "\x1b\\";
 }
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::encode

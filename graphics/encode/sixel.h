@@ -8,10 +8,12 @@
 
 #include "graphics/encode/scaled_rows.h"
 
-namespace cirvel::graphics {
-
+namespace cirvel::graphics::core {
 struct Framebuffer;
 struct PaletteType;
+}  // namespace cirvel::graphics::core
+
+namespace cirvel::graphics::encode {
 
 // Sixel image of the framebuffer scaled to width x height: the palette
 // exactly, then per band of six rows its most frequent colour painted over
@@ -33,8 +35,8 @@ struct PaletteType;
 // is byte for byte the one encoded band after band.
 class SixelEncoder {
  public:
-  void Encode(const Framebuffer& pixels, const PaletteType& palette, int width, int height,
-              std::string& out);
+  void Encode(const core::Framebuffer& pixels, const core::PaletteType& palette, int width,
+              int height, std::string& out);
 
  private:
   struct Part {
@@ -48,10 +50,10 @@ class SixelEncoder {
     int last_colour = -1;   // the colour it ends painting with
   };
   static void FoldBand(Part& part, int top, int rows, int width, int colours);
-  static void EncodeBands(Part& part, const Framebuffer& pixels, int first_band, int end_band,
+  static void EncodeBands(Part& part, const core::Framebuffer& pixels, int first_band, int end_band,
                           int width, int height, int colours);
 
   std::vector<Part> parts_;
 };
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::encode

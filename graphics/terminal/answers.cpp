@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <vector>
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::terminal {
 
 namespace {
 
@@ -80,4 +80,4 @@ bool ParseSixelLimitAnswer(std::string_view answer, int& width, int& height) {
   return true;
 }
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::terminal

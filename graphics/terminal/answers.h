@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::terminal {
 
 // True when `bytes` hold a whole control sequence "introducer ... final".
 bool EndsSequence(std::string_view bytes, std::string_view introducer, char final);
@@ -18,4 +18,4 @@ bool ParseCellSizeAnswer(std::string_view answer, int& width, int& height);
 // ("ESC [ ? 2 ; 0 ; width ; height S", status 0 for success).
 bool ParseSixelLimitAnswer(std::string_view answer, int& width, int& height);
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::terminal

@@ -10,16 +10,19 @@
 #include "graphics/terminal/modes.h"
 #include "graphics/terminal/pixel_size_query.h"
 
-namespace cirvel::graphics {
-
+namespace cirvel::graphics::core {
 struct Framebuffer;
+}  // namespace cirvel::graphics::core
+
+namespace cirvel::graphics::terminal {
 
 namespace {
 
 // The device's size and pixel shape on a terminal of `size` cells whose
 // cell, learnt from `source`, is `cell`.
-void MeasureCharacterScreen(TerminalAccess::Size size, CellSize cell, CellSizeSource source,
-                            SymbolKind symbols, DeviceInfo& info) {
+void MeasureCharacterScreen(console::TerminalAccess::Size size, CellSize cell,
+                            CellSizeSource source, core::SymbolKind symbols,
+                            core::DeviceInfo& info) {
   if (source != CellSizeSource::WindowPixels) {
     // Only the cell's shape counts: the cells' pixels stand in for the
     // window's, which the ioctl did not give.
@@ -36,16 +39,16 @@ void MeasureCharacterScreen(TerminalAccess::Size size, CellSize cell, CellSizeSo
 
 class CharacterDevice : public TerminalDevice {
  public:
-  CharacterDevice(TerminalAccess& terminal, const DeviceInfo& info, SymbolKind symbols,
-                  bool colours, CellSizeSource source)
+  CharacterDevice(console::TerminalAccess& terminal, const core::DeviceInfo& info,
+                  core::SymbolKind symbols, bool colours, CellSizeSource source)
       : TerminalDevice(terminal, info),
         encoder_(symbols, colours),
         symbols_(symbols),
         source_(source) {}
 
   bool Remeasure() override {
-    const TerminalAccess::Size size = terminal_.WindowSize();
-    DeviceInfo now = info_;
+    const console::TerminalAccess::Size size = terminal_.WindowSize();
+    core::DeviceInfo now = info_;
     MeasureCharacterScreen(size, CellSizeAgain(terminal_, size, source_), source_, symbols_, now);
     if (now.width == info_.width && now.height == info_.height && now.xasp == info_.xasp)
       return false;
@@ -54,8 +57,8 @@ class CharacterDevice : public TerminalDevice {
   }
 
  protected:
-  void Encode(const Framebuffer& pixels, const TextLayer& text, const TerminalAccess::Size& size,
-              std::string& out) override {
+  void Encode(const core::Framebuffer& pixels, const core::TextLayer& text,
+              const console::TerminalAccess::Size& size, std::string& out) override {
     // Beyond the bound the terminal's cells stay blank.
     encoder_.Encode(pixels, text, info_.palette, std::min(size.columns, MaxCharacterColumns),
                     std::min(size.rows, MaxCharacterRows), out);
@@ -63,26 +66,27 @@ class CharacterDevice : public TerminalDevice {
   void Cleared() override { encoder_.Forget(); }
 
  private:
-  CellEncoder encoder_;
-  SymbolKind symbols_;
+  encode::CellEncoder encoder_;
+  core::SymbolKind symbols_;
   CellSizeSource source_;
 };
 
 }  // namespace
 
-std::unique_ptr<Device> OpenTerminalCharacterDevice(TerminalAccess& terminal, std::int16_t mode,
-                                                    SymbolKind symbols, bool colours) {
-  DeviceInfo info;
-  if (mode == 3) symbols = SymbolKind::Braille;
-  if (mode == 4) symbols = SymbolKind::HalfBlocks;
+std::unique_ptr<core::Device> OpenTerminalCharacterDevice(console::TerminalAccess& terminal,
+                                                          std::int16_t mode,
+                                                          core::SymbolKind symbols, bool colours) {
+  core::DeviceInfo info;
+  if (mode == 3) symbols = core::SymbolKind::Braille;
+  if (mode == 4) symbols = core::SymbolKind::HalfBlocks;
   if (!TerminalPaletteOfMode(mode >= 3 ? 0 : mode, info.palette)) return nullptr;
-  info.device = TerminalCharacterDevice;
+  info.device = core::TerminalCharacterDevice;
   info.mode = mode;
   info.text_as_characters = true;
-  const TerminalAccess::Size size = terminal.WindowSize();
+  const console::TerminalAccess::Size size = terminal.WindowSize();
   const MeasuredCell cell = CellShapeOf(terminal, size);
   MeasureCharacterScreen(size, cell.cell, cell.source, symbols, info);
   return std::make_unique<CharacterDevice>(terminal, info, symbols, colours, cell.source);
 }
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::terminal

@@ -9,15 +9,19 @@
 
 #include "graphics/core/device_kinds.h"
 
-namespace cirvel {
+namespace cirvel::console {
 class TerminalAccess;
-}  // namespace cirvel
+}  // namespace cirvel::console
 
-namespace cirvel::graphics {
-
+namespace cirvel::graphics::core {
 class Device;
+}  // namespace cirvel::graphics::core
 
-std::unique_ptr<Device> OpenTerminalCharacterDevice(TerminalAccess& terminal, std::int16_t mode,
-                                                    SymbolKind symbols, bool colours = true);
+namespace cirvel::graphics::terminal {
 
-}  // namespace cirvel::graphics
+std::unique_ptr<core::Device> OpenTerminalCharacterDevice(console::TerminalAccess& terminal,
+                                                          std::int16_t mode,
+                                                          core::SymbolKind symbols,
+                                                          bool colours = true);
+
+}  // namespace cirvel::graphics::terminal

@@ -10,26 +10,28 @@
 #include "graphics/core/device.h"
 #include "graphics/terminal/protocol_sniffing.h"
 
-namespace cirvel::graphics {
-
+namespace cirvel::graphics::core {
 struct Framebuffer;
+}  // namespace cirvel::graphics::core
+
+namespace cirvel::graphics::terminal {
 
 // The picture lives on the alternate screen, which the terminal's owner
 // enters and leaves, so the text screen comes back as it was. The Linux
 // console has no alternate screen: there the text is cleared on return.
 
-class TerminalDevice : public Device {
+class TerminalDevice : public core::Device {
  public:
-  TerminalDevice(TerminalAccess& terminal, const DeviceInfo& info)
+  TerminalDevice(console::TerminalAccess& terminal, const core::DeviceInfo& info)
       : terminal_(terminal), info_(info) {
     linux_console_ = IsLinuxConsole(terminal_);
   }
-  const DeviceInfo& Info() const override { return info_; }
+  const core::DeviceInfo& Info() const override { return info_; }
 
   void EnterGraphics() override {
     terminal_.EnterPictureScreen();
     terminal_.WriteRaw("\x1b[2J");
-    TerminalAccess::Size size = terminal_.WindowSize();
+    console::TerminalAccess::Size size = terminal_.WindowSize();
     shown_columns_ = size.columns;
     shown_rows_ = size.rows;
     Cleared();
@@ -43,8 +45,8 @@ class TerminalDevice : public Device {
   // The next frame clears the screen and is drawn whole, as after a resize.
   void ScreenLost() override { shown_columns_ = shown_rows_ = -1; }
 
-  void Present(const Framebuffer& pixels, const TextLayer& text) override {
-    TerminalAccess::Size size = terminal_.WindowSize();
+  void Present(const core::Framebuffer& pixels, const core::TextLayer& text) override {
+    console::TerminalAccess::Size size = terminal_.WindowSize();
     out_.clear();
     // After a resize the old picture's remains would stay beside the new one.
     if (size.columns != shown_columns_ || size.rows != shown_rows_) {
@@ -59,12 +61,12 @@ class TerminalDevice : public Device {
   }
 
  protected:
-  virtual void Encode(const Framebuffer& pixels, const TextLayer& text,
-                      const TerminalAccess::Size& size, std::string& out) = 0;
+  virtual void Encode(const core::Framebuffer& pixels, const core::TextLayer& text,
+                      const console::TerminalAccess::Size& size, std::string& out) = 0;
   virtual void Cleared() {}
   virtual std::string_view LeaveImages() const { return {}; }
-  TerminalAccess& terminal_;
-  DeviceInfo info_;
+  console::TerminalAccess& terminal_;
+  core::DeviceInfo info_;
 
  private:
   bool linux_console_ = false;
@@ -72,4 +74,4 @@ class TerminalDevice : public Device {
   std::string out_;
 };
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::terminal

@@ -12,7 +12,7 @@
 #include "graphics/encode/base64.h"
 #include "graphics/terminal/answers.h"
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::terminal {
 
 namespace {
 
@@ -44,12 +44,12 @@ bool PutInSharedMemory(const std::string& name, const std::uint8_t* bytes, std::
 
 void AppendName(std::string& out, const std::string& name) {
   const auto* begin = reinterpret_cast<const std::uint8_t*>(name.data());
-  AppendBase64(out, begin, begin + name.size());
+  encode::AppendBase64(out, begin, begin + name.size());
 }
 
 }  // namespace
 
-KittyMedium KittyMediumOf(TerminalAccess& terminal) {
+KittyMedium KittyMediumOf(console::TerminalAccess& terminal) {
   const std::string name = SharedMemoryName();
   const std::uint8_t black[3] = {0, 0, 0};
   if (!PutInSharedMemory(name, black, sizeof black)) return KittyMedium::Direct;
@@ -83,11 +83,11 @@ bool KittySharedImages::Append(const std::vector<std::uint8_t>& file, int across
     sent_.pop_front();
   }
   out += "\x1b_Ga=T,f=100,t=s,S=";
-  AppendDecimal(out, static_cast<long>(file.size()));
+  console::AppendDecimal(out, static_cast<long>(file.size()));
   out += ",c=";
-  AppendDecimal(out, across);
+  console::AppendDecimal(out, across);
   out += ",r=";
-  AppendDecimal(out, down);
+  console::AppendDecimal(out, down);
   out += ",q=2;";
   AppendName(out, name);
   out += "\x1b\\";
@@ -100,19 +100,19 @@ void AppendKittyImage(const std::vector<std::uint8_t>& file, int across, int dow
   const std::uint8_t* data = file.data();
   const std::uint8_t* end = data + file.size();
   out += "\x1b_Ga=T,f=100,c=";
-  AppendDecimal(out, across);
+  console::AppendDecimal(out, across);
   out += ",r=";
-  AppendDecimal(out, down);
+  console::AppendDecimal(out, down);
   out += ",q=2,";
   do {
     const std::uint8_t* piece_end =
         static_cast<std::size_t>(end - data) > Piece ? data + Piece : end;
     out += piece_end == end ? "m=0;" : "m=1;";
-    AppendBase64(out, data, piece_end);
+    encode::AppendBase64(out, data, piece_end);
     out += "\x1b\\";
     data = piece_end;
     if (data != end) out += "\x1b_Gq=2,";
   } while (data != end);
 }
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::terminal

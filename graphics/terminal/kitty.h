@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
-namespace cirvel {
+namespace cirvel::console {
 class TerminalAccess;
-}  // namespace cirvel
+}  // namespace cirvel::console
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::terminal {
 
 // How the image file reaches the terminal: inside the escape sequences, or
 // in a POSIX shared-memory object that the terminal reads and removes,
@@ -24,7 +24,7 @@ enum class KittyMedium { Direct, SharedMemory };
 // small object and answers OK only when it could (over ssh, say, it cannot
 // find it). The query ends with a request for the device attributes, which
 // every terminal answers, so a terminal that ignores it costs no timeout.
-KittyMedium KittyMediumOf(TerminalAccess& terminal);
+KittyMedium KittyMediumOf(console::TerminalAccess& terminal);
 
 // An image of `across` x `down` cells at the cursor.
 // kitty takes the base64 text in pieces of at most 4096 characters, each
@@ -57,4 +57,4 @@ class KittySharedImages {
 // for without a reply too.
 constexpr std::string_view KittyDeleteImages = "\x1b_Ga=d,d=A,q=2\x1b\\";
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::terminal

@@ -5,19 +5,19 @@
 
 #include "graphics/core/palette.h"
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::terminal {
 
-bool TerminalPaletteOfMode(std::int16_t mode, PaletteType& palette) {
+bool TerminalPaletteOfMode(std::int16_t mode, core::PaletteType& palette) {
   switch (mode) {
-    case 0: palette = DefaultPalette(); return true;
-    case 1: palette = FourColourPalette(); return true;
-    case 2: palette = TwoColourPalette(); return true;
+    case 0: palette = core::DefaultPalette(); return true;
+    case 1: palette = core::FourColourPalette(); return true;
+    case 2: palette = core::TwoColourPalette(); return true;
     default: return false;
   }
 }
 
-void PixelDeviceSize(const TerminalAccess::Size& size, CellSize cell, int& width, int& height,
-                     ImageLimit limit) {
+void PixelDeviceSize(const console::TerminalAccess::Size& size, CellSize cell, int& width,
+                     int& height, ImageLimit limit) {
   limit.width = std::clamp(limit.width, 64, MaxDevicePixels);
   limit.height = std::clamp(limit.height, 48, MaxDevicePixels);
   if (!cell.Known() || size.columns <= 0 || size.rows <= limit.rows_free) {
@@ -33,10 +33,11 @@ void PixelDeviceSize(const TerminalAccess::Size& size, CellSize cell, int& width
   height = std::max(height, 48);
 }
 
-CharacterGeometry CharacterDeviceGeometry(const TerminalAccess::Size& size, SymbolKind symbols) {
+CharacterGeometry CharacterDeviceGeometry(const console::TerminalAccess::Size& size,
+                                          core::SymbolKind symbols) {
   CharacterGeometry geometry;
-  geometry.cell_width = symbols == SymbolKind::Braille ? 2 : 1;
-  geometry.cell_height = symbols == SymbolKind::Braille ? 4 : 2;
+  geometry.cell_width = symbols == core::SymbolKind::Braille ? 2 : 1;
+  geometry.cell_height = symbols == core::SymbolKind::Braille ? 4 : 2;
   int columns = std::clamp(size.columns, 1, MaxCharacterColumns);
   int rows = std::clamp(size.rows, 1, MaxCharacterRows);
   // The pictures keep four text lines free above and below the circle, and
@@ -54,7 +55,7 @@ CharacterGeometry CharacterDeviceGeometry(const TerminalAccess::Size& size, Symb
   if (size.pixel_width > 0 && size.pixel_height > 0 && size.columns > 0 && size.rows > 0) {
     // A long has 32 bits on i386, where 1920 pixels over 56 rows already
     // overflow it; the largest window, 65535 pixels and rows, fits in 64.
-    const std::int64_t xasp = std::int64_t{2} * StandardYasp * size.pixel_width * size.rows /
+    const std::int64_t xasp = std::int64_t{2} * core::StandardYasp * size.pixel_width * size.rows /
                               (std::int64_t{size.pixel_height} * size.columns);
     geometry.xasp =
         static_cast<std::uint16_t>(std::clamp(xasp, std::int64_t{1000}, std::int64_t{60000}));
@@ -62,4 +63,4 @@ CharacterGeometry CharacterDeviceGeometry(const TerminalAccess::Size& size, Symb
   return geometry;
 }
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::terminal

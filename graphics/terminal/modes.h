@@ -8,13 +8,15 @@
 #include "graphics/core/device.h"
 #include "graphics/core/device_kinds.h"
 
-namespace cirvel::graphics {
-
+namespace cirvel::graphics::core {
 struct PaletteType;
+}  // namespace cirvel::graphics::core
+
+namespace cirvel::graphics::terminal {
 
 // Palette of the terminal devices' modes 0..2 (16, 4 and 2 colours); false
 // for another mode.
-bool TerminalPaletteOfMode(std::int16_t mode, PaletteType& palette);
+bool TerminalPaletteOfMode(std::int16_t mode, core::PaletteType& palette);
 
 // The most a terminal device takes, whatever the terminal claims: 8192 x
 // 8192 pixels, and on the character device the cells a terminal of that
@@ -43,16 +45,17 @@ struct ImageLimit {
   int width = MaxDevicePixels, height = MaxDevicePixels;
   int rows_free = 1;
 };
-void PixelDeviceSize(const TerminalAccess::Size& size, CellSize cell, int& width, int& height,
-                     ImageLimit limit = {});
+void PixelDeviceSize(const console::TerminalAccess::Size& size, CellSize cell, int& width,
+                     int& height, ImageLimit limit = {});
 
 // The character device's pixels per cell, screen size and xasp on a
 // terminal of that size.
 struct CharacterGeometry {
   int cell_width = 2, cell_height = 4;  // pixels per character cell
   int width = 0, height = 0;
-  std::uint16_t xasp = StandardYasp;
+  std::uint16_t xasp = core::StandardYasp;
 };
-CharacterGeometry CharacterDeviceGeometry(const TerminalAccess::Size& size, SymbolKind symbols);
+CharacterGeometry CharacterDeviceGeometry(const console::TerminalAccess::Size& size,
+                                          core::SymbolKind symbols);
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::terminal

@@ -7,12 +7,15 @@
 #include "graphics/core/raster.h"
 #include "graphics/encode/iterm2.h"
 
-namespace cirvel::graphics {
-
+namespace cirvel::graphics::core {
 struct PaletteType;
+}  // namespace cirvel::graphics::core
 
-void PixelEncoder::Encode(const Framebuffer& pixels, const PaletteType& palette, int columns,
-                          int rows, int cell_width, int cell_height, std::string& out) {
+namespace cirvel::graphics::terminal {
+
+void PixelEncoder::Encode(const core::Framebuffer& pixels, const core::PaletteType& palette,
+                          int columns, int rows, int cell_width, int cell_height,
+                          std::string& out) {
   if (pixels.width <= 0 || pixels.height <= 0) return;
   // The frame shrinks to fit a terminal that became smaller, keeping its
   // shape; it never grows.
@@ -30,7 +33,7 @@ void PixelEncoder::Encode(const Framebuffer& pixels, const PaletteType& palette,
     cell_width = 8;
     cell_height = 16;
   }
-  if (protocol_ == PixelProtocol::Sixel) {
+  if (protocol_ == core::PixelProtocol::Sixel) {
     sixels_.Encode(pixels, palette, width, height, out);
     return;
   }
@@ -41,12 +44,12 @@ void PixelEncoder::Encode(const Framebuffer& pixels, const PaletteType& palette,
   const std::vector<std::uint8_t>& file =
       png_.Encode(pixels, palette, width, height, across * cell_width, down * cell_height);
   if (file.empty()) return;
-  if (protocol_ == PixelProtocol::Kitty) {
+  if (protocol_ == core::PixelProtocol::Kitty) {
     if (medium_ != KittyMedium::SharedMemory || !shared_.Append(file, across, down, out))
       AppendKittyImage(file, across, down, out);
   } else {
-    AppendIterm2Image(file, across, down, out);
+    encode::AppendIterm2Image(file, across, down, out);
   }
 }
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::terminal

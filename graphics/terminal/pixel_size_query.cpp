@@ -6,7 +6,7 @@
 
 #include "graphics/terminal/answers.h"
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::terminal {
 
 namespace {
 
@@ -22,7 +22,7 @@ enum class Told { Size, NotThat, Nothing };
 // Each query is followed by the device-attributes query, which every
 // terminal answers, and answers in order: its answer alone says at once
 // that the first query got none.
-Told Ask(TerminalAccess& terminal, std::string_view request, Parser parse, int& width,
+Told Ask(console::TerminalAccess& terminal, std::string_view request, Parser parse, int& width,
          int& height) {
   std::string both(request);
   both += "\x1b[c";
@@ -41,7 +41,7 @@ CellSize Sane(int width, int height) {
 
 // The cell's size from `source`; `silent` is set when the terminal did
 // not answer at all, so that it is not asked again.
-CellSize FromSource(TerminalAccess& terminal, const TerminalAccess::Size& size,
+CellSize FromSource(console::TerminalAccess& terminal, const console::TerminalAccess::Size& size,
                     CellSizeSource source, bool& silent) {
   if (size.columns <= 0 || size.rows <= 0) return {};
   int width = 0, height = 0;
@@ -64,7 +64,8 @@ CellSize FromSource(TerminalAccess& terminal, const TerminalAccess::Size& size,
 }
 
 template <std::size_t Count>
-MeasuredCell FirstKnown(TerminalAccess& terminal, const TerminalAccess::Size& size,
+MeasuredCell FirstKnown(console::TerminalAccess& terminal,
+                        const console::TerminalAccess::Size& size,
                         const CellSizeSource (&order)[Count]) {
   bool silent = false;
   for (CellSizeSource source : order) {
@@ -78,28 +79,30 @@ MeasuredCell FirstKnown(TerminalAccess& terminal, const TerminalAccess::Size& si
 
 }  // namespace
 
-MeasuredCell CellSizeOf(TerminalAccess& terminal, const TerminalAccess::Size& size) {
+MeasuredCell CellSizeOf(console::TerminalAccess& terminal,
+                        const console::TerminalAccess::Size& size) {
   static constexpr CellSizeSource Order[] = {CellSizeSource::CellQuery, CellSizeSource::AreaQuery,
                                              CellSizeSource::WindowPixels};
   return FirstKnown(terminal, size, Order);
 }
 
-MeasuredCell CellShapeOf(TerminalAccess& terminal, const TerminalAccess::Size& size) {
+MeasuredCell CellShapeOf(console::TerminalAccess& terminal,
+                         const console::TerminalAccess::Size& size) {
   static constexpr CellSizeSource Order[] = {CellSizeSource::WindowPixels,
                                              CellSizeSource::CellQuery, CellSizeSource::AreaQuery};
   return FirstKnown(terminal, size, Order);
 }
 
-ImageLimit SixelLimitOf(TerminalAccess& terminal) {
+ImageLimit SixelLimitOf(console::TerminalAccess& terminal) {
   int width = 0, height = 0;
   if (Ask(terminal, "\x1b[?2;4;0S", ParseSixelLimitAnswer, width, height) != Told::Size) return {};
   return {width, height};
 }
 
-CellSize CellSizeAgain(TerminalAccess& terminal, const TerminalAccess::Size& size,
+CellSize CellSizeAgain(console::TerminalAccess& terminal, const console::TerminalAccess::Size& size,
                        CellSizeSource source) {
   bool silent = false;
   return FromSource(terminal, size, source, silent);
 }
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::terminal

@@ -5,7 +5,7 @@
 #include "console/graphics_hooks.h"
 #include "graphics/terminal/modes.h"
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::terminal {
 
 // Where a cell's size was learnt. A terminal that changed its size is asked
 // the same way again, and one that answered nothing is not asked again.
@@ -24,20 +24,22 @@ struct MeasuredCell {
 // goes with a device-attributes query behind it, whose answer ends the wait
 // for one that never comes; a terminal that answers neither is not asked
 // the next.
-MeasuredCell CellSizeOf(TerminalAccess& terminal, const TerminalAccess::Size& size);
+MeasuredCell CellSizeOf(console::TerminalAccess& terminal,
+                        const console::TerminalAccess::Size& size);
 
 // The cell's shape, for the character device: the ioctl's pixels when it
 // gives them (a border changes the shape by a hair and costs no query),
 // else the two answers in the same order.
-MeasuredCell CellShapeOf(TerminalAccess& terminal, const TerminalAccess::Size& size);
+MeasuredCell CellShapeOf(console::TerminalAccess& terminal,
+                         const console::TerminalAccess::Size& size);
 
 // The largest sixel image the terminal shows, when it tells (xterm: 1000 x
 // 1000 unless set otherwise); no limit but the device's own otherwise.
-ImageLimit SixelLimitOf(TerminalAccess& terminal);
+ImageLimit SixelLimitOf(console::TerminalAccess& terminal);
 
 // The cell's size on the terminal's new `size`, learnt from `source` as
 // before; unknown stays unknown.
-CellSize CellSizeAgain(TerminalAccess& terminal, const TerminalAccess::Size& size,
+CellSize CellSizeAgain(console::TerminalAccess& terminal, const console::TerminalAccess::Size& size,
                        CellSizeSource source);
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::terminal

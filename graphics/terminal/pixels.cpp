@@ -11,9 +11,11 @@
 #include "graphics/terminal/pixel_encoder.h"
 #include "graphics/terminal/pixel_size_query.h"
 
-namespace cirvel::graphics {
-
+namespace cirvel::graphics::core {
 struct Framebuffer;
+}  // namespace cirvel::graphics::core
+
+namespace cirvel::graphics::terminal {
 
 namespace {
 
@@ -22,14 +24,14 @@ namespace {
 // cell's height, a tie going to the smaller, which still fits the cell.
 int FontScaleFor(const CellSize& cell) { return cell.height < 32 ? 1 : (cell.height + 3) / 8; }
 
-DeviceInfo WithFontFor(const DeviceInfo& info, const CellSize& cell) {
-  return FontScaled(info, FontScaleFor(cell));
+core::DeviceInfo WithFontFor(const core::DeviceInfo& info, const CellSize& cell) {
+  return core::FontScaled(info, FontScaleFor(cell));
 }
 
 class PixelDevice : public TerminalDevice {
  public:
-  PixelDevice(TerminalAccess& terminal, const DeviceInfo& info, PixelProtocol protocol,
-              KittyMedium medium, MeasuredCell cell, ImageLimit limit)
+  PixelDevice(console::TerminalAccess& terminal, const core::DeviceInfo& info,
+              core::PixelProtocol protocol, KittyMedium medium, MeasuredCell cell, ImageLimit limit)
       : TerminalDevice(terminal, info),
         encoder_(protocol, medium),
         protocol_(protocol),
@@ -38,11 +40,11 @@ class PixelDevice : public TerminalDevice {
         limit_(limit) {}
 
   bool Remeasure() override {
-    const TerminalAccess::Size size = terminal_.WindowSize();
+    const console::TerminalAccess::Size size = terminal_.WindowSize();
     cell_ = CellSizeAgain(terminal_, size, source_);
     int width = 0, height = 0;
     PixelDeviceSize(size, cell_, width, height, limit_);
-    const DeviceInfo now = WithFontFor(info_, cell_);
+    const core::DeviceInfo now = WithFontFor(info_, cell_);
     if (width == info_.width && height == info_.height && now.char_height == info_.char_height)
       return false;
     info_ = now;
@@ -53,17 +55,17 @@ class PixelDevice : public TerminalDevice {
 
  protected:
   std::string_view LeaveImages() const override {
-    return protocol_ == PixelProtocol::Kitty ? KittyDeleteImages : std::string_view();
+    return protocol_ == core::PixelProtocol::Kitty ? KittyDeleteImages : std::string_view();
   }
-  void Encode(const Framebuffer& pixels, const TextLayer&, const TerminalAccess::Size& size,
-              std::string& out) override {
+  void Encode(const core::Framebuffer& pixels, const core::TextLayer&,
+              const console::TerminalAccess::Size& size, std::string& out) override {
     out += LeaveImages();
     encoder_.Encode(pixels, info_.palette, size.columns, size.rows, cell_.width, cell_.height, out);
   }
 
  private:
   PixelEncoder encoder_;
-  PixelProtocol protocol_;
+  core::PixelProtocol protocol_;
   CellSize cell_;  // as the terminal told it when the device was last measured
   CellSizeSource source_;
   ImageLimit limit_;
@@ -71,17 +73,18 @@ class PixelDevice : public TerminalDevice {
 
 }  // namespace
 
-std::unique_ptr<Device> OpenTerminalPixelDevice(TerminalAccess& terminal, std::int16_t mode,
-                                                PixelProtocol protocol) {
-  DeviceInfo info;
+std::unique_ptr<core::Device> OpenTerminalPixelDevice(console::TerminalAccess& terminal,
+                                                      std::int16_t mode,
+                                                      core::PixelProtocol protocol) {
+  core::DeviceInfo info;
   if (!TerminalPaletteOfMode(mode, info.palette)) return nullptr;
-  if (protocol == PixelProtocol::None) protocol = PixelProtocol::Sixel;
-  info.device = TerminalPixelDevice;
+  if (protocol == core::PixelProtocol::None) protocol = core::PixelProtocol::Sixel;
+  info.device = core::TerminalPixelDevice;
   info.mode = mode;
-  const TerminalAccess::Size size = terminal.WindowSize();
+  const console::TerminalAccess::Size size = terminal.WindowSize();
   const MeasuredCell cell = CellSizeOf(terminal, size);
   ImageLimit limit;
-  if (protocol == PixelProtocol::Sixel) {
+  if (protocol == core::PixelProtocol::Sixel) {
     limit = SixelLimitOf(terminal);
     // konsole scrolls the screen by a row after a sixel image that ends on
     // the row above the last one; xterm does not, and loses only a row.
@@ -90,8 +93,8 @@ std::unique_ptr<Device> OpenTerminalPixelDevice(TerminalAccess& terminal, std::i
   PixelDeviceSize(size, cell.cell, info.width, info.height, limit);
   info = WithFontFor(info, cell.cell);
   const KittyMedium medium =
-      protocol == PixelProtocol::Kitty ? KittyMediumOf(terminal) : KittyMedium::Direct;
+      protocol == core::PixelProtocol::Kitty ? KittyMediumOf(terminal) : KittyMedium::Direct;
   return std::make_unique<PixelDevice>(terminal, info, protocol, medium, cell, limit);
 }
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::terminal

@@ -7,15 +7,18 @@
 
 #include "graphics/core/device_kinds.h"
 
-namespace cirvel {
+namespace cirvel::console {
 class TerminalAccess;
-}  // namespace cirvel
+}  // namespace cirvel::console
 
-namespace cirvel::graphics {
-
+namespace cirvel::graphics::core {
 class Device;
+}  // namespace cirvel::graphics::core
 
-std::unique_ptr<Device> OpenTerminalPixelDevice(TerminalAccess& terminal, std::int16_t mode,
-                                                PixelProtocol protocol);
+namespace cirvel::graphics::terminal {
 
-}  // namespace cirvel::graphics
+std::unique_ptr<core::Device> OpenTerminalPixelDevice(console::TerminalAccess& terminal,
+                                                      std::int16_t mode,
+                                                      core::PixelProtocol protocol);
+
+}  // namespace cirvel::graphics::terminal

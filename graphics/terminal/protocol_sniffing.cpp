@@ -8,7 +8,7 @@
 
 #include "console/graphics_hooks.h"
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::terminal {
 
 namespace {
 struct ChafaStart {
@@ -35,27 +35,28 @@ ChafaTermInfo* DetectTermInfo(const std::vector<std::string>& assignments) {
   return chafa_term_db_detect(chafa_term_db_get_default(), envp.data());
 }
 
-PixelProtocol ProtocolOf(const ChafaTermInfo* info) {
+core::PixelProtocol ProtocolOf(const ChafaTermInfo* info) {
   if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1))
-    return PixelProtocol::Kitty;
+    return core::PixelProtocol::Kitty;
   if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_ITERM2_IMAGE))
-    return PixelProtocol::Iterm2;
-  if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_SIXELS)) return PixelProtocol::Sixel;
-  return PixelProtocol::None;
+    return core::PixelProtocol::Iterm2;
+  if (chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_SIXELS))
+    return core::PixelProtocol::Sixel;
+  return core::PixelProtocol::None;
 }
 
 }  // namespace
 
-PixelProtocol ProtocolFromEnvironment(TerminalAccess& terminal) {
+core::PixelProtocol ProtocolFromEnvironment(console::TerminalAccess& terminal) {
   std::vector<std::string> assignments;
   for (const char* name : EnvironmentNames) {
     std::string value = terminal.Environment(name);
     if (!value.empty()) assignments.push_back(std::string(name) + "=" + value);
   }
   ChafaTermInfo* info = DetectTermInfo(assignments);
-  PixelProtocol protocol = ProtocolOf(info);
+  core::PixelProtocol protocol = ProtocolOf(info);
   chafa_term_info_unref(info);
   return protocol;
 }
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::terminal

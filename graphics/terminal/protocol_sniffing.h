@@ -7,20 +7,20 @@
 #include "console/graphics_hooks.h"
 #include "graphics/core/device_kinds.h"
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::terminal {
 
 // The protocol libchafa's terminal database finds in the environment
 // (TERM, TERM_PROGRAM, ...), read through the terminal's Environment.
-PixelProtocol ProtocolFromEnvironment(TerminalAccess& terminal);
+core::PixelProtocol ProtocolFromEnvironment(console::TerminalAccess& terminal);
 
 // TERM=linux: the Linux console, whose font has no braille and which has no
 // alternate screen.
 // Whether libchafa is there or not.
-inline bool IsLinuxConsole(TerminalAccess& terminal) {
+inline bool IsLinuxConsole(console::TerminalAccess& terminal) {
   return terminal.Environment("TERM") == "linux";
 }
 
 // libchafa works on one thread here; called before any other use of it.
 void StartChafa();
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::terminal

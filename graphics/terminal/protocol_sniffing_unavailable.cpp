@@ -5,10 +5,12 @@
 
 #include "graphics/core/device_kinds.h"
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::terminal {
 
 void StartChafa() {}
 
-PixelProtocol ProtocolFromEnvironment(TerminalAccess&) { return PixelProtocol::None; }
+core::PixelProtocol ProtocolFromEnvironment(console::TerminalAccess&) {
+  return core::PixelProtocol::None;
+}
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::terminal

@@ -16,20 +16,20 @@
 #include "graphics/window/keys.h"
 #include "graphics/window/modes.h"
 
-namespace cirvel {
+namespace cirvel::console {
 class KeySource;
-}  // namespace cirvel
+}  // namespace cirvel::console
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::window {
 
 namespace {
 
 // Below this many window pixels a frame is written here at once.
 constexpr long PixelsWorthStrips = 1 << 20;
 
-class SdlWindow : public Device, public ShownWindow {
+class SdlWindow : public core::Device, public ShownWindow {
  public:
-  explicit SdlWindow(const DeviceInfo& info) : info_(info) {}
+  explicit SdlWindow(const core::DeviceInfo& info) : info_(info) {}
   ~SdlWindow() override;
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
@@ -38,19 +38,19 @@ class SdlWindow : public Device, public ShownWindow {
   // `any_video_driver` lets a test open it under SDL's offscreen driver.
   bool Open(bool any_video_driver);
 
-  const DeviceInfo& Info() const override { return info_; }
-  KeySource* Keys() override { return &keys_; }
+  const core::DeviceInfo& Info() const override { return info_; }
+  console::KeySource* Keys() override { return &keys_; }
   void EnterGraphics() override;
   void LeaveGraphics() override;
-  void Present(const Framebuffer& pixels, const TextLayer& text) override;
-  void PresentEnlarged(const Framebuffer& pixels, SDL_Surface& target);
-  void PresentByBlit(const Framebuffer& pixels, SDL_Surface& target);
+  void Present(const core::Framebuffer& pixels, const core::TextLayer& text) override;
+  void PresentEnlarged(const core::Framebuffer& pixels, SDL_Surface& target);
+  void PresentByBlit(const core::Framebuffer& pixels, SDL_Surface& target);
 
   bool ShownPixel(int x, int y, std::uint32_t& rgb) const override;
   void ShownSize(int& width, int& height) const override;
 
  private:
-  DeviceInfo info_;
+  core::DeviceInfo info_;
   SDL_Window* window_ = nullptr;
   SDL_Surface* frame_ = nullptr;
   int scale_ = 1;
@@ -78,7 +78,7 @@ bool SdlWindow::Open(bool any_video_driver) {
   // Tall pixels are shown tall: the rows are stretched to the pixels'
   // shape, the columns enlarged by a whole factor.
   const int shaped_height = static_cast<int>(
-      (static_cast<long>(info_.height) * StandardYasp + info_.xasp / 2) / info_.xasp);
+      (static_cast<long>(info_.height) * core::StandardYasp + info_.xasp / 2) / info_.xasp);
   scale_ = WindowScale(info_.width, shaped_height, bounds.w, bounds.h);
   shown_width_ = info_.width * scale_;
   shown_height_ = shaped_height * scale_;
@@ -104,7 +104,7 @@ void SdlWindow::LeaveGraphics() {
   shown_ = false;
 }
 
-void SdlWindow::Present(const Framebuffer& pixels, const TextLayer&) {
+void SdlWindow::Present(const core::Framebuffer& pixels, const core::TextLayer&) {
   SDL_Surface* target = SDL_GetWindowSurface(window_);
   if (!target) return;
   if (target->format->BytesPerPixel == 4 && !SDL_ISPIXELFORMAT_INDEXED(target->format->format)) {
@@ -124,19 +124,20 @@ void SdlWindow::Present(const Framebuffer& pixels, const TextLayer&) {
 // pixels, in strips of rows side by side (ForEachPart) on a large window: a
 // 4K window is some millions of pixels, which SDL's scaled blit writes at a
 // third of the speed, on one core.
-void SdlWindow::PresentEnlarged(const Framebuffer& pixels, SDL_Surface& target) {
+void SdlWindow::PresentEnlarged(const core::Framebuffer& pixels, SDL_Surface& target) {
   Uint32 colours[16];
   for (int i = 0; i < 16; ++i) {
-    const std::uint32_t rgb = IndexRgb(info_.palette, i);
+    const std::uint32_t rgb = core::IndexRgb(info_.palette, i);
     colours[i] = SDL_MapRGB(target.format, static_cast<Uint8>(rgb >> 16),
                             static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb));
   }
   if (SDL_MUSTLOCK(&target) && SDL_LockSurface(&target) != 0) return;
   const int rows = std::min(shown_height_, target.h);
   const int columns = std::min(std::min(shown_width_, target.w), pixels.width * scale_);
-  const int strips = static_cast<long>(rows) * columns < PixelsWorthStrips ? 1 : PartThreads();
+  const int strips =
+      static_cast<long>(rows) * columns < PixelsWorthStrips ? 1 : core::PartThreads();
   auto* const first = static_cast<Uint8*>(target.pixels);
-  ForEachPart(strips, [&](int strip) {
+  core::ForEachPart(strips, [&](int strip) {
     const int top = static_cast<int>(static_cast<long>(rows) * strip / strips);
     const int bottom = static_cast<int>(static_cast<long>(rows) * (strip + 1) / strips);
     int made = -1;  // the framebuffer row the window row above shows
@@ -159,9 +160,9 @@ void SdlWindow::PresentEnlarged(const Framebuffer& pixels, SDL_Surface& target) 
   if (SDL_MUSTLOCK(&target)) SDL_UnlockSurface(&target);
 }
 
-void SdlWindow::PresentByBlit(const Framebuffer& pixels, SDL_Surface& target) {
+void SdlWindow::PresentByBlit(const core::Framebuffer& pixels, SDL_Surface& target) {
   Uint32 colours[16];
-  for (int i = 0; i < 16; ++i) colours[i] = 0xFF000000u | IndexRgb(info_.palette, i);
+  for (int i = 0; i < 16; ++i) colours[i] = 0xFF000000u | core::IndexRgb(info_.palette, i);
   if (SDL_LockSurface(frame_) != 0) return;
   for (int y = 0; y < pixels.height && y < frame_->h; ++y) {
     auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(frame_->pixels) +
@@ -198,12 +199,12 @@ void SdlWindow::ShownSize(int& width, int& height) const {
 
 }  // namespace
 
-std::unique_ptr<Device> OpenWindowDevice(std::int16_t mode, bool any_video_driver) {
-  DeviceInfo info;
+std::unique_ptr<core::Device> OpenWindowDevice(std::int16_t mode, bool any_video_driver) {
+  core::DeviceInfo info;
   if (!WindowModeInfo(mode, info)) return nullptr;
   auto device = std::make_unique<SdlWindow>(info);
   if (!device->Open(any_video_driver)) return nullptr;
   return device;
 }
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::window

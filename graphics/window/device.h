@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <memory>
 
-namespace cirvel::graphics {
-
+namespace cirvel::graphics::core {
 class Device;
+}  // namespace cirvel::graphics::core
+
+namespace cirvel::graphics::window {
 
 // What a window shows on the screen, for the window's own checks; the
 // devices OpenWindowDevice opens are ShownWindows.
@@ -24,6 +26,6 @@ class ShownWindow {
 
 // Opens the window in one of its modes (graphics/window/modes.h); null when the mode
 // does not exist or no window can be made.
-std::unique_ptr<Device> OpenWindowDevice(std::int16_t mode, bool any_video_driver = false);
+std::unique_ptr<core::Device> OpenWindowDevice(std::int16_t mode, bool any_video_driver = false);
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::window

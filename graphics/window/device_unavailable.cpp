@@ -9,10 +9,10 @@
 #include "graphics/core/device.h"
 #include "graphics/window/display.h"
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::window {
 
 bool ProbeDisplay(int&, int&) { return false; }
 
-std::unique_ptr<Device> OpenWindowDevice(std::int16_t, bool) { return nullptr; }
+std::unique_ptr<core::Device> OpenWindowDevice(std::int16_t, bool) { return nullptr; }
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::window

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::window {
 
 namespace {
 
@@ -50,4 +50,4 @@ bool ProbeDisplay(int& width, int& height) {
   return display;
 }
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::window

@@ -2,7 +2,7 @@
 // for the windows made on it.
 #pragma once
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::window {
 
 // True when SDL's video starts with a driver that shows windows to a user
 // (x11 or wayland); then `width` and `height` get the display's usable
@@ -20,4 +20,4 @@ bool DisplayAddressed();
 // process. False when it cannot start.
 bool KeepVideo();
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::window

@@ -4,38 +4,38 @@
 
 #include "console/console.h"
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::window {
 
 namespace {
 
-void TranslateKey(SDL_Keycode key, KeyQueue& queue) {
+void TranslateKey(SDL_Keycode key, console::KeyQueue& queue) {
   switch (key) {
-    case SDLK_ESCAPE: queue.Push(Key::Esc); return;
+    case SDLK_ESCAPE: queue.Push(console::Key::Esc); return;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: queue.Push(Key::Enter); return;
-    case SDLK_BACKSPACE: queue.Push(Key::Backspace); return;
-    case SDLK_TAB: queue.Push(Key::Tab); return;
-    case SDLK_UP: queue.Push(Key::Up); return;
-    case SDLK_DOWN: queue.Push(Key::Down); return;
-    case SDLK_LEFT: queue.Push(Key::Left); return;
-    case SDLK_RIGHT: queue.Push(Key::Right); return;
-    case SDLK_HOME: queue.Push(Key::Home); return;
-    case SDLK_END: queue.Push(Key::End); return;
-    case SDLK_PAGEUP: queue.Push(Key::PgUp); return;
-    case SDLK_PAGEDOWN: queue.Push(Key::PgDn); return;
-    case SDLK_INSERT: queue.Push(Key::Ins); return;
-    case SDLK_DELETE: queue.Push(Key::Del); return;
-    case SDLK_F11: queue.Push(Key::F11); return;
-    case SDLK_F12: queue.Push(Key::F12); return;
+    case SDLK_KP_ENTER: queue.Push(console::Key::Enter); return;
+    case SDLK_BACKSPACE: queue.Push(console::Key::Backspace); return;
+    case SDLK_TAB: queue.Push(console::Key::Tab); return;
+    case SDLK_UP: queue.Push(console::Key::Up); return;
+    case SDLK_DOWN: queue.Push(console::Key::Down); return;
+    case SDLK_LEFT: queue.Push(console::Key::Left); return;
+    case SDLK_RIGHT: queue.Push(console::Key::Right); return;
+    case SDLK_HOME: queue.Push(console::Key::Home); return;
+    case SDLK_END: queue.Push(console::Key::End); return;
+    case SDLK_PAGEUP: queue.Push(console::Key::PgUp); return;
+    case SDLK_PAGEDOWN: queue.Push(console::Key::PgDn); return;
+    case SDLK_INSERT: queue.Push(console::Key::Ins); return;
+    case SDLK_DELETE: queue.Push(console::Key::Del); return;
+    case SDLK_F11: queue.Push(console::Key::F11); return;
+    case SDLK_F12: queue.Push(console::Key::F12); return;
     default: break;
   }
   if (key >= SDLK_F1 && key <= SDLK_F10)
-    queue.Push(Key::Function(1 + static_cast<int>(key - SDLK_F1)));
+    queue.Push(console::Key::Function(1 + static_cast<int>(key - SDLK_F1)));
 }
 
 }  // namespace
 
-void WindowKeys::Pump(KeyQueue& queue) {
+void WindowKeys::Pump(console::KeyQueue& queue) {
   // Polling SDL costs a round trip to the display server; once a
   // millisecond is plenty for typing.
   Uint64 now = SDL_GetTicks64();
@@ -45,11 +45,11 @@ void WindowKeys::Pump(KeyQueue& queue) {
   while (SDL_PollEvent(&event)) Translate(event, queue);
 }
 
-void WindowKeys::Translate(const SDL_Event& event, KeyQueue& queue) {
+void WindowKeys::Translate(const SDL_Event& event, console::KeyQueue& queue) {
   switch (event.type) {
-    case SDL_QUIT: queue.Push(Key::Esc); break;
+    case SDL_QUIT: queue.Push(console::Key::Esc); break;
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_CLOSE) queue.Push(Key::Esc);
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) queue.Push(console::Key::Esc);
       // A window uncovered again shows the last frame, which its surface keeps.
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED && window && SDL_GetWindowSurface(window))
         SDL_UpdateWindowSurface(window);
@@ -58,7 +58,7 @@ void WindowKeys::Translate(const SDL_Event& event, KeyQueue& queue) {
       for (const char* p = event.text.text; *p; ++p) {
         auto c = static_cast<unsigned char>(*p);
         // Only ASCII has a code in the console's 8-bit convention.
-        if (c >= 32 && c < 127) queue.Push(KeyPress::Char(c));
+        if (c >= 32 && c < 127) queue.Push(console::KeyPress::Char(c));
       }
       break;
     case SDL_KEYDOWN:
@@ -75,4 +75,4 @@ void WindowKeys::Translate(const SDL_Event& event, KeyQueue& queue) {
   }
 }
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::window

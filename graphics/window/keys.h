@@ -7,16 +7,16 @@
 
 #include "console/graphics_hooks.h"
 
-namespace cirvel {
+namespace cirvel::console {
 class KeyQueue;
-}  // namespace cirvel
+}  // namespace cirvel::console
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::window {
 
-class WindowKeys : public KeySource {
+class WindowKeys : public console::KeySource {
  public:
-  void Pump(KeyQueue& queue) override;
-  void Translate(const SDL_Event& event, KeyQueue& queue);
+  void Pump(console::KeyQueue& queue) override;
+  void Translate(const SDL_Event& event, console::KeyQueue& queue);
 
   // The window whose uncovering shows its last frame again; may be null.
   SDL_Window* window = nullptr;
@@ -25,4 +25,4 @@ class WindowKeys : public KeySource {
   Uint64 last_pump_ms_ = 0;
 };
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::window

@@ -6,7 +6,7 @@
 #include "graphics/core/device_kinds.h"
 #include "graphics/core/palette.h"
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::window {
 
 namespace {
 
@@ -16,23 +16,27 @@ struct WindowMode {
   int colours;
 };
 constexpr WindowMode WindowModes[] = {
-    {640, 350, 7750, 16},          {640, 480, StandardYasp, 16}, {800, 600, StandardYasp, 16},
-    {1024, 768, StandardYasp, 16}, {320, 200, 8333, 4},          {640, 200, 4167, 2},
+    {640, 350, 7750, 16},
+    {640, 480, core::StandardYasp, 16},
+    {800, 600, core::StandardYasp, 16},
+    {1024, 768, core::StandardYasp, 16},
+    {320, 200, 8333, 4},
+    {640, 200, 4167, 2},
 };
 constexpr std::int16_t WindowModeCount = 6;
 
-PaletteType PaletteOf(int colours) {
-  if (colours == 4) return FourColourPalette();
-  if (colours == 2) return TwoColourPalette();
-  return DefaultPalette();
+core::PaletteType PaletteOf(int colours) {
+  if (colours == 4) return core::FourColourPalette();
+  if (colours == 2) return core::TwoColourPalette();
+  return core::DefaultPalette();
 }
 
 }  // namespace
 
-bool WindowModeInfo(std::int16_t mode, DeviceInfo& info) {
+bool WindowModeInfo(std::int16_t mode, core::DeviceInfo& info) {
   if (mode < 0 || mode >= WindowModeCount) return false;
   const WindowMode& m = WindowModes[mode];
-  info.device = WindowDevice;
+  info.device = core::WindowDevice;
   info.mode = mode;
   info.width = m.width;
   info.height = m.height;
@@ -46,4 +50,4 @@ int WindowScale(int width, int height, int display_width, int display_height) {
   return std::max(1, std::min(display_width / width, display_height / height));
 }
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::window

@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <string>
 
-namespace cirvel {
+namespace cirvel::console {
 namespace {
 
 TEST(DecimalText, ShortestFormWithMinusAndNoBlanks) {
@@ -53,4 +53,4 @@ TEST(DecimalText, EachFormFitsItsRoomAndKeepsWhatIsAroundIt) {
 }
 
 }  // namespace
-}  // namespace cirvel
+}  // namespace cirvel::console

@@ -10,7 +10,7 @@
 #include "console/console.h"
 #include "tests/support/scripted_console.h"
 
-namespace cirvel {
+namespace cirvel::console {
 namespace {
 
 using test::Extended;
@@ -246,4 +246,4 @@ TEST_F(DialogueTest, RangeLineShowsBoundsAndDefault) {
 }
 
 }  // namespace
-}  // namespace cirvel
+}  // namespace cirvel::console

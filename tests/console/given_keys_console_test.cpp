@@ -8,7 +8,7 @@
 #include "console/graphics_hooks.h"
 #include "tests/support/scripted_console.h"
 
-namespace cirvel {
+namespace cirvel::console {
 namespace {
 
 // A pause would drop keys it sees as typed ahead, and the explorers' key
@@ -63,4 +63,4 @@ TEST(GivenKeysConsole, AWaitBeyondTheKeysAndTheProgramsEndAreFaults) {
 }
 
 }  // namespace
-}  // namespace cirvel
+}  // namespace cirvel::console

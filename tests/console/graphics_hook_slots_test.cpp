@@ -8,7 +8,7 @@
 #include "console/console.h"
 #include "console/graphics_hooks.h"
 
-namespace cirvel {
+namespace cirvel::console {
 namespace {
 
 // The slots as a platform's console uses them, with a wait for keys that
@@ -140,4 +140,4 @@ TEST(ScreenLostRedraw, AWaitInsideTheRedrawDrawsNothing) {
 }
 
 }  // namespace
-}  // namespace cirvel
+}  // namespace cirvel::console

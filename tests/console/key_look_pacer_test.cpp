@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace cirvel {
+namespace cirvel::console {
 namespace {
 
 // Readings all too early: the calls skipped before each next reading.
@@ -74,4 +74,4 @@ TEST(KeyLookPacer, RestartTakesTheReadingAsALook) {
 }
 
 }  // namespace
-}  // namespace cirvel
+}  // namespace cirvel::console

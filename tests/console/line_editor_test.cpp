@@ -7,7 +7,7 @@
 #include "console/console.h"
 #include "tests/support/scripted_console.h"
 
-namespace cirvel {
+namespace cirvel::console {
 namespace {
 
 using test::Extended;
@@ -114,4 +114,4 @@ TEST(ConsoleNumbers, WriteNumberAndWriteRealFormats) {
 }
 
 }  // namespace
-}  // namespace cirvel
+}  // namespace cirvel::console

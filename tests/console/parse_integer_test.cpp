@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-namespace cirvel {
+namespace cirvel::console {
 namespace {
 
 struct ParseCase {
@@ -51,4 +51,4 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"-$FFFFFFFF", 1, 0}));
 
 }  // namespace
-}  // namespace cirvel
+}  // namespace cirvel::console

@@ -5,7 +5,7 @@
 #include "console/text_block.h"
 #include "tests/support/scripted_console.h"
 
-namespace cirvel {
+namespace cirvel::console {
 namespace {
 
 TEST(TextBlock, TextStillGatheredReachesTheConsoleWhenTheBlockEnds) {
@@ -33,4 +33,4 @@ TEST(TextBlock, LongTextKeepsItsOrder) {
 }
 
 }  // namespace
-}  // namespace cirvel
+}  // namespace cirvel::console

@@ -12,7 +12,7 @@
 #include "explorer/screen_mapping.h"
 #include "josephus/problem.h"
 
-namespace cirvel {
+namespace cirvel::explorer {
 namespace {
 
 // ---- screen mapping --------------------------------------------------------
@@ -142,17 +142,19 @@ TEST(FitCircleTest, KeepsTheHalfColumnOfAnOddWidthInTheHeightLimitedFit) {
 
 struct KeyCase {
   std::string name;
-  Problem before;
-  KeyPress key;
-  Problem after;
+  josephus::Problem before;
+  console::KeyPress key;
+  josephus::Problem after;
   friend void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 };
 
-constexpr KeyPress Typed(char c) { return KeyPress::Char(static_cast<std::uint8_t>(c)); }
+constexpr console::KeyPress Typed(char c) {
+  return console::KeyPress::Char(static_cast<std::uint8_t>(c));
+}
 
 std::vector<KeyCase> KeyCases() {
-  using namespace Key;
-  constexpr KeyPress Next = Typed('+'), Previous = Typed('-');
+  using namespace console::Key;
+  constexpr console::KeyPress Next = Typed('+'), Previous = Typed('-');
   return {
       {"PlusStepsF", {5, 3, 2}, Next, {5, 3, 3}},
       {"PlusWrapsFIntoM", {10, 5, 10}, Next, {10, 6, 1}},
@@ -197,8 +199,14 @@ std::vector<KeyCase> KeyCases() {
       {"CapitalKActsLikeLeft", {5, 3, 2}, Typed('K'), {5, 3, 1}},
       {"CapitalMActsLikeRight", {5, 3, 2}, Typed('M'), {5, 3, 3}},
       {"CapitalGKeepsTheTripleLikeHome", {5, 3, 2}, Typed('G'), {5, 3, 2}},
-      {"ExtendedKeyOfPlusCodeStepsLikePlus", {5, 3, 2}, KeyPress::Extended('+'), {5, 3, 3}},
-      {"ExtendedKeyOfMinusCodeStepsLikeMinus", {5, 3, 2}, KeyPress::Extended('-'), {5, 3, 1}},
+      {"ExtendedKeyOfPlusCodeStepsLikePlus",
+       {5, 3, 2},
+       console::KeyPress::Extended('+'),
+       {5, 3, 3}},
+      {"ExtendedKeyOfMinusCodeStepsLikeMinus",
+       {5, 3, 2},
+       console::KeyPress::Extended('-'),
+       {5, 3, 1}},
       {"LowerCaseHRedraws", {5, 3, 2}, Typed('h'), {5, 3, 2}},
       {"LowerCaseIRedraws", {5, 3, 2}, Typed('i'), {5, 3, 2}},
       {"LowerCaseQRedraws", {5, 3, 2}, Typed('q'), {5, 3, 2}},
@@ -213,7 +221,7 @@ class HandleKeyTable : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(HandleKeyTable, GivesTheNextTriple) {
   const KeyCase& c = GetParam();
-  const Problem after = HandleKey(c.before, c.key);
+  const josephus::Problem after = HandleKey(c.before, c.key);
   EXPECT_EQ(after.n, c.after.n);
   EXPECT_EQ(after.m, c.after.m);
   EXPECT_EQ(after.f, c.after.f);
@@ -224,14 +232,14 @@ INSTANTIATE_TEST_SUITE_P(Keys, HandleKeyTable, ::testing::ValuesIn(KeyCases()),
 
 TEST(HandleKeyTest, MinusUndoesPlusAcrossAWholeSmallRange) {
   // Every triple of n = 1..6 in the "+" order, walked back by "-".
-  Problem problem{1, 1, 1};
-  std::vector<Problem> walked{problem};
+  josephus::Problem problem{1, 1, 1};
+  std::vector<josephus::Problem> walked{problem};
   while (problem.n < 7) {
     problem = HandleKey(problem, Typed('+'));
     walked.push_back(problem);
   }
   for (std::size_t i = walked.size() - 1; i > 0; --i) {
-    const Problem back = HandleKey(walked[i], Typed('-'));
+    const josephus::Problem back = HandleKey(walked[i], Typed('-'));
     ASSERT_EQ(back.n, walked[i - 1].n);
     ASSERT_EQ(back.m, walked[i - 1].m);
     ASSERT_EQ(back.f, walked[i - 1].f);
@@ -249,8 +257,8 @@ TEST(HandleKeyTest, EveryKeyKeepsTheTripleInRangeAtTheEdges) {
         for (int code = 0; code < 256; ++code)
           for (bool extended : {false, true}) {
             const auto c = static_cast<std::uint8_t>(code);
-            const Problem after =
-                HandleKey({n, m, f}, extended ? KeyPress::Extended(c) : KeyPress::Char(c));
+            const josephus::Problem after = HandleKey(
+                {n, m, f}, extended ? console::KeyPress::Extended(c) : console::KeyPress::Char(c));
             ASSERT_TRUE(after.n >= 1 && after.n <= 15000 && after.m >= 1 && after.f >= 1 &&
                         after.f <= after.n)
                 << "(" << n << ", " << m << ", " << f << ") key " << code
@@ -260,4 +268,4 @@ TEST(HandleKeyTest, EveryKeyKeepsTheTripleInRangeAtTheEdges) {
 }
 
 }  // namespace
-}  // namespace cirvel
+}  // namespace cirvel::explorer

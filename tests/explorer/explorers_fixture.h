@@ -36,40 +36,41 @@ inline std::ostream& operator<<(std::ostream& out, const ScreenPoint& p) {
 class ExplorerFixture : public ::testing::Test {
  protected:
   // 640 x 480, square pixels, 16 colours, an 8 x 8 font drawn as pixels.
-  ExplorerFixture() : memory(graphics::MemorySettings{}) {}
+  ExplorerFixture() : memory(test::MemorySettings{}) {}
 
   // Runs the set-up dialogue for (n, m, f) after the pause, then fits the
   // circle and eliminates, as the key loop does before a picture.
   void SetUpTriple(int n, int m, int f) {
     console.Script(" " + std::to_string(n) + "\r" + std::to_string(m) + "\r" + std::to_string(f) +
                    "\r");
-    SetUpGraphics(explorer);
-    const GraphicsScreen& screen = state.screen;
+    explorer::SetUpGraphics(explorer);
+    const explorer::GraphicsScreen& screen = state.screen;
     state.mapping =
-        FitCircle(screen.max_x, screen.max_y, screen.aspect_ratio, screen.circle_margin);
-    RunElimination(state.problem, *arrays, ExplorerElimination, dialogue);
+        explorer::FitCircle(screen.max_x, screen.max_y, screen.aspect_ratio, screen.circle_margin);
+    suite::RunElimination(state.problem, *arrays, suite::ExplorerElimination, dialogue);
   }
 
   // The picture, ended by `key`.
-  void Draw(PictureRoutine picture, std::string_view key = "x") {
+  void Draw(explorer::PictureRoutine picture, std::string_view key = "x") {
     console.Script(key);
     picture(explorer);
   }
 
   // Object j's point on the screen.
   ScreenPoint Object(int j) const {
-    const PictureGeometry g = Geometry();
+    const explorer::PictureGeometry g = Geometry();
     return At(std::sin(j * g.angle_step), std::cos(j * g.angle_step));
   }
   ScreenPoint At(double x, double y) const {
-    return {MapX(state.mapping, x), MapY(state.mapping, y)};
+    return {explorer::MapX(state.mapping, x), explorer::MapY(state.mapping, y)};
   }
-  PictureGeometry Geometry() const {
-    return PictureGeometryFor(state.mapping.scale_y, state.screen.line_pitch, state.problem.n);
+  explorer::PictureGeometry Geometry() const {
+    return explorer::PictureGeometryFor(state.mapping.scale_y, state.screen.line_pitch,
+                                        state.problem.n);
   }
   // The world point a fraction t of the way from object a to object b.
   ScreenPoint Between(int a, int b, double t) const {
-    const PictureGeometry g = Geometry();
+    const explorer::PictureGeometry g = Geometry();
     const double ax = std::sin(a * g.angle_step), ay = std::cos(a * g.angle_step);
     const double bx = std::sin(b * g.angle_step), by = std::cos(b * g.angle_step);
     return At(ax + t * (bx - ax), ay + t * (by - ay));
@@ -97,13 +98,15 @@ class ExplorerFixture : public ::testing::Test {
   }
 
   ScriptedConsole console;
-  graphics::MemoryDevices memory;
-  graphics::Graph graph{console, memory.Opener()};
-  Dialogue dialogue{console, [this] { QuitGraphics(graph, console); }};
-  ExplorerState state;
-  std::unique_ptr<GraphicsPermutation> arrays = std::make_unique<GraphicsPermutation>();
-  ExplorerProgram program{Texts::Cirvel4Title, DrawSolution, RedrawSolution};
-  Explorer explorer{dialogue, graph, state, *arrays, program};
+  test::MemoryDevices memory;
+  graphics::core::Graph graph{console, memory.Opener()};
+  console::Dialogue dialogue{console, [this] { explorer::QuitGraphics(graph, console); }};
+  explorer::ExplorerState state;
+  std::unique_ptr<josephus::GraphicsPermutation> arrays =
+      std::make_unique<josephus::GraphicsPermutation>();
+  explorer::ExplorerProgram program{explorer::Texts::Cirvel4Title, explorer::DrawSolution,
+                                    explorer::RedrawSolution};
+  explorer::Explorer explorer{dialogue, graph, state, *arrays, program};
 };
 
 }  // namespace cirvel::test

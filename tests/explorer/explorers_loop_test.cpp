@@ -46,14 +46,14 @@ class PictureInterruption : public ExplorerFixture {
 
   // The text cell holding the label of object j, as the picture places it.
   char LabelAt(int j) const {
-    const PictureGeometry g = Geometry();
+    const explorer::PictureGeometry g = Geometry();
     const double u = std::sin(j * g.angle_step), v = std::cos(j * g.angle_step);
-    const int x = MapX(state.mapping, g.label_radius * u) - 4;
-    const int y = MapY(state.mapping, g.label_radius * v) - 4;
+    const int x = explorer::MapX(state.mapping, g.label_radius * u) - 4;
+    const int y = explorer::MapY(state.mapping, g.label_radius * v) - 4;
     return TextAt(graph, x / 8, y / 8);
   }
   ScreenPoint LongTickEnd(int j) const {
-    const PictureGeometry g = Geometry();
+    const explorer::PictureGeometry g = Geometry();
     return At(g.long_tick_radius * std::sin(j * g.angle_step),
               g.long_tick_radius * std::cos(j * g.angle_step));
   }
@@ -61,22 +61,23 @@ class PictureInterruption : public ExplorerFixture {
 
 TEST_F(PictureInterruption, AKeyWaitingOnEntryLeavesTheScreenAndTheKeyAlone) {
   SetUpTriple(5, 2, 1);
-  Draw(DrawSolution, "a");
-  const graphics::Framebuffer before = graph.Screen();
+  Draw(explorer::DrawSolution, "a");
+  const graphics::core::Framebuffer before = graph.Screen();
   const std::string bottom = BottomLine();
-  RunElimination(state.problem, *arrays, ExplorerElimination, dialogue);
+  suite::RunElimination(state.problem, *arrays, suite::ExplorerElimination, dialogue);
   const long polls = console.KeyWaitingCalls();
 
   console.TypeAhead("b");
-  EXPECT_EQ(DrawSolution(explorer), std::nullopt) << "it returned at once, with no key read";
+  EXPECT_EQ(explorer::DrawSolution(explorer), std::nullopt)
+      << "it returned at once, with no key read";
   EXPECT_EQ(graph.Screen().pixels, before.pixels);
   EXPECT_EQ(BottomLine(), bottom);
   EXPECT_EQ(console.KeyWaitingCalls(), polls + 1);
 
-  program = {Texts::Cirvel5Title, DrawOrbits};
-  EXPECT_EQ(DrawOrbits(explorer), std::nullopt);
+  program = {explorer::Texts::Cirvel5Title, explorer::DrawOrbits};
+  EXPECT_EQ(explorer::DrawOrbits(explorer), std::nullopt);
   EXPECT_EQ(graph.Screen().pixels, before.pixels);
-  EXPECT_EQ(console.NextKey(), KeyPress::Char('b')) << "the key is left for the key loop";
+  EXPECT_EQ(console.NextKey(), console::KeyPress::Char('b')) << "the key is left for the key loop";
 }
 
 TEST_F(PictureInterruption, AKeyDuringTheTicksCutsEveryLoopAfterItsFirstStep) {
@@ -85,7 +86,7 @@ TEST_F(PictureInterruption, AKeyDuringTheTicksCutsEveryLoopAfterItsFirstStep) {
   // The entry test, then ticks 1 and 2 see nothing; the key arrives during
   // tick 3.
   console.ArriveAfterPolls(3, "k");
-  const std::optional<KeyPress> ending = DrawSolution(explorer);
+  const std::optional<console::KeyPress> ending = explorer::DrawSolution(explorer);
 
   for (int j : {1, 2, 3}) {
     EXPECT_EQ(Pixel(LongTickEnd(j)), Green) << "tick " << j;
@@ -101,19 +102,19 @@ TEST_F(PictureInterruption, AKeyDuringTheTicksCutsEveryLoopAfterItsFirstStep) {
   EXPECT_FALSE(Near(Between(3, 5, 0.975), LightRed)) << "the second arrowhead";
   EXPECT_EQ(Pixel(Object(1)), White);
   EXPECT_NE(Pixel(Object(4)), White) << "only object 1 is looked at";
-  EXPECT_EQ(TextFrom(322, MapY(state.mapping, 1.0) - 14), "n");
+  EXPECT_EQ(TextFrom(322, explorer::MapY(state.mapping, 1.0) - 14), "n");
   EXPECT_EQ(BottomLine(), "(1)(5, 3, 2)(4)");
-  EXPECT_EQ(ending, KeyPress::Char('k'));
+  EXPECT_EQ(ending, console::KeyPress::Char('k'));
   EXPECT_EQ(console.Waits(), waits) << "the key was returned without waiting";
 }
 
 TEST_F(PictureInterruption, AKeyDuringTheOrbitChordsCutsTheLaterLoopsToObjectOne) {
-  program = {Texts::Cirvel5Title, DrawOrbits};
+  program = {explorer::Texts::Cirvel5Title, explorer::DrawOrbits};
   SetUpTriple(5, 2, 1);  // selected_at = 1, 5, 2, 4, 3
   // The entry test and ticks 1..4 (the last tick stops without asking),
   // then chord 1; the key arrives during chord 2.
   console.ArriveAfterPolls(6, "k");
-  const std::optional<KeyPress> ending = DrawOrbits(explorer);
+  const std::optional<console::KeyPress> ending = explorer::DrawOrbits(explorer);
 
   for (int j = 1; j <= 5; ++j) EXPECT_EQ(Pixel(LongTickEnd(j)), Green) << "tick " << j;
   EXPECT_TRUE(Near(Between(2, 5, 0.475), Yellow)) << "chord 2 -> 5";
@@ -122,13 +123,13 @@ TEST_F(PictureInterruption, AKeyDuringTheOrbitChordsCutsTheLaterLoopsToObjectOne
   EXPECT_EQ(Pixel(Object(1)), White);
   EXPECT_NE(Pixel(Object(4)), White);
   EXPECT_EQ(BottomLine(), "(1)(5, 3, 2)(4)");
-  EXPECT_EQ(ending, KeyPress::Char('k'));
+  EXPECT_EQ(ending, console::KeyPress::Char('k'));
 }
 
 TEST_F(PictureInterruption, AnExtendedKeyEndingThePictureIsReturnedWhole) {
   SetUpTriple(5, 2, 1);
-  console.Script(Extended(Key::Up));
-  EXPECT_EQ(DrawSolution(explorer), Key::Up);
+  console.Script(Extended(console::Key::Up));
+  EXPECT_EQ(explorer::DrawSolution(explorer), console::Key::Up);
   EXPECT_FALSE(console.KeyWaiting()) << "nothing of the key is left behind";
 }
 
@@ -141,11 +142,11 @@ class KeyLoop : public ExplorerFixture {
 
 TEST_F(KeyLoop, AnArrowKeyChangesMInTheNextPicture) {
   SetUpTriple(5, 2, 1);
-  console.Script(Extended(Key::Up));
-  EXPECT_EQ(ExploreOnce(explorer), Key::Up);
+  console.Script(Extended(console::Key::Up));
+  EXPECT_EQ(explorer::ExploreOnce(explorer), console::Key::Up);
   EXPECT_EQ(state.problem.m, 3);
   console.Script("x");
-  EXPECT_EQ(ExploreOnce(explorer), KeyPress::Char('x'));
+  EXPECT_EQ(explorer::ExploreOnce(explorer), console::KeyPress::Char('x'));
   EXPECT_EQ(StatusLine(6), "n = 5, m = 3,");
   EXPECT_EQ(BottomLine(), "(1)(5, 4, 2)(3)");
 }
@@ -154,7 +155,7 @@ TEST_F(KeyLoop, KeysTypedBeforeTheEliminationAreDropped) {
   SetUpTriple(5, 2, 1);
   console.TypeAhead("++");
   console.Script(" ");
-  EXPECT_EQ(ExploreOnce(explorer), KeyPress::Char(' '));
+  EXPECT_EQ(explorer::ExploreOnce(explorer), console::KeyPress::Char(' '));
   EXPECT_EQ(state.problem.f, 1) << "the typed-ahead + was consumed by the polling";
 }
 
@@ -162,7 +163,7 @@ TEST_F(KeyLoop, EscTypedDuringTheEliminationEndsTheProgram) {
   SetUpTriple(5, 2, 1);
   console.TypeAhead("a\x1b");
   try {
-    ExploreOnce(explorer);
+    explorer::ExploreOnce(explorer);
     FAIL() << "the program went on";
   } catch (const Halted& halted) {
     EXPECT_EQ(halted.code, 0);
@@ -177,7 +178,7 @@ TEST_P(RestartKey, RestartsTheDialogueWithTheFixedDefaultsAndEscQuits) {
   console.Script(" 5\r3\r2\r" + GetParam() + " \r\r\r" + "\x1b");
   int code = -1;
   try {
-    Explore(explorer);
+    explorer::Explore(explorer);
   } catch (const Halted& halted) {
     code = halted.code;
   }
@@ -198,7 +199,7 @@ TEST_P(RestartKey, RestartsTheDialogueWithTheFixedDefaultsAndEscQuits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(HomeAndCapitalG, RestartKey,
-                         ::testing::Values(Extended(Key::Home), std::string("G")),
+                         ::testing::Values(Extended(console::Key::Home), std::string("G")),
                          [](const auto& param_info) {
                            return param_info.param == "G" ? "CapitalG" : "Home";
                          });
@@ -210,7 +211,7 @@ class SetUpDialogue : public ExplorerFixture {
   int Run(std::string_view keys) {
     console.Script(keys);
     try {
-      SetUpGraphics(explorer);
+      explorer::SetUpGraphics(explorer);
     } catch (const Halted& halted) {
       return halted.code;
     }
@@ -282,14 +283,14 @@ TEST_F(SetUpDialogue, ReportsTallPixelsWithNineDecimals) {
 
 struct PaletteCase {
   std::string name;
-  graphics::PaletteType palette;
+  graphics::core::PaletteType palette;
   std::string report;
   int drawing, background;
   friend void PrintTo(const PaletteCase& c, std::ostream* os) { *os << c.name; }
 };
 
-graphics::PaletteType PaletteOf(std::uint8_t size, std::vector<std::int8_t> colours) {
-  graphics::PaletteType palette;
+graphics::core::PaletteType PaletteOf(std::uint8_t size, std::vector<std::int8_t> colours) {
+  graphics::core::PaletteType palette;
   palette.size = size;
   for (std::size_t i = 0; i < colours.size(); ++i) palette.colors[i] = colours[i];
   return palette;
@@ -310,7 +311,7 @@ TEST_P(SetUpColours, ChoosesTheColoursByThePalettesSize) {
 INSTANTIATE_TEST_SUITE_P(
     Palettes, SetUpColours,
     ::testing::Values(
-        PaletteCase{"Sixteen", graphics::DefaultPalette(),
+        PaletteCase{"Sixteen", graphics::core::DefaultPalette(),
                     "Palette.Size: Colors = 16: 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15", 14, 1},
         PaletteCase{"Eight", PaletteOf(8, {0, 1, 2, 3, 4, 5, 6, 7}),
                     "Palette.Size: Colors = 8: 0 1 2 3 4 5 6 7", 6, 0},

@@ -34,10 +34,10 @@ class PictureGeometryOnVga : public ExplorerFixture {
   // Every pixel of the box of `text` drawn at (x, y): lit glyph pixels in
   // `colour`, the rest background.
   void ExpectText(int x, int y, std::string_view text, int colour) {
-    graphics::Framebuffer reference;
+    graphics::core::Framebuffer reference;
     reference.Resize(640, 480);
     reference.Fill(0);
-    graphics::PlotText(reference, x, y, text, 1);
+    graphics::core::PlotText(reference, x, y, text, 1);
     int lit = 0;
     for (int row = y; row < y + 8; ++row)
       for (int column = x; column < x + 8 * static_cast<int>(text.size()); ++column) {
@@ -53,7 +53,7 @@ class PictureGeometryOnVga : public ExplorerFixture {
 
 TEST_F(PictureGeometryOnVga, PlacesObjectsTicksLabelsAndTheNLabelForFourObjects) {
   SetUpTriple(4, 2, 1);
-  Draw(DrawSolution);
+  Draw(explorer::DrawSolution);
 
   EXPECT_EQ(Object(1), (ScreenPoint{516, 240}));
   EXPECT_EQ(Object(2), (ScreenPoint{320, 436}));
@@ -82,10 +82,10 @@ TEST_F(PictureGeometryOnVga, PlacesObjectsTicksLabelsAndTheNLabelForFourObjects)
     ExpectText(label_centre[j].x - 4, label_centre[j].y - 4, std::to_string(j + 1), Green);
   ExpectText(322, 30, "n", Yellow);
 
-  const PictureGeometry g = Geometry();
-  EXPECT_EQ(MapY(state.mapping, g.short_tick_radius), 38);
-  EXPECT_EQ(MapY(state.mapping, g.long_tick_radius), 29);
-  EXPECT_EQ(MapY(state.mapping, g.label_radius), 21);
+  const explorer::PictureGeometry g = Geometry();
+  EXPECT_EQ(explorer::MapY(state.mapping, g.short_tick_radius), 38);
+  EXPECT_EQ(explorer::MapY(state.mapping, g.long_tick_radius), 29);
+  EXPECT_EQ(explorer::MapY(state.mapping, g.label_radius), 21);
 
   // The main circle has radius 196: on row 140 it stands at column
   // 320 + round(sqrt(196^2 - 100^2)) = 489, and nothing is further right.
@@ -98,15 +98,16 @@ TEST_F(PictureGeometryOnVga, PlacesObjectsTicksLabelsAndTheNLabelForFourObjects)
 
 TEST_F(PictureGeometryOnVga, ShortTicksEndAtTheirRadius) {
   SetUpTriple(100, 2, 1);
-  Draw(DrawSolution);
+  Draw(explorer::DrawSolution);
   // Object 25 stands at the right; odd objects get short ticks, every
   // second one a long tick and a label.
-  const PictureGeometry g = Geometry();
+  const explorer::PictureGeometry g = Geometry();
   ASSERT_EQ(g.label_step, 2);
   EXPECT_EQ(Object(25), (ScreenPoint{516, 240}));
-  EXPECT_EQ(PixelAt(graph, MapX(state.mapping, g.short_tick_radius), 240), Green);
-  EXPECT_EQ(PixelAt(graph, MapX(state.mapping, g.short_tick_radius) + 1, 240), Background);
-  EXPECT_EQ(MapX(state.mapping, g.short_tick_radius), 522);
+  EXPECT_EQ(PixelAt(graph, explorer::MapX(state.mapping, g.short_tick_radius), 240), Green);
+  EXPECT_EQ(PixelAt(graph, explorer::MapX(state.mapping, g.short_tick_radius) + 1, 240),
+            Background);
+  EXPECT_EQ(explorer::MapX(state.mapping, g.short_tick_radius), 522);
   // Object 50 at the bottom carries a long tick.
   EXPECT_EQ(PixelAt(graph, 320, 451), Green);
 }
@@ -116,12 +117,12 @@ TEST(LabelStepTest, FollowsTheTableOfSteps) {
                                        {299, 5},   {300, 10},  {549, 10},   {550, 20}, {1000, 20},
                                        {1049, 20}, {1050, 50}, {15000, 500}};
   for (auto [n, step] : cases)
-    EXPECT_EQ(LabelStepFor(static_cast<std::int16_t>(n)), step) << "n = " << n;
+    EXPECT_EQ(explorer::LabelStepFor(static_cast<std::int16_t>(n)), step) << "n = " << n;
 }
 
 TEST_F(PictureGeometryOnVga, DrawsChordsArrowheadsDotsAndCircleInTheirColours) {
   SetUpTriple(5, 2, 1);  // selections 1, 3, 5, 4, 2; fixed 1 and 4
-  Draw(DrawSolution);
+  Draw(explorer::DrawSolution);
 
   EXPECT_TRUE(Near(Between(1, 3, 0.475), Yellow)) << "chord 1 -> 3";
   EXPECT_TRUE(Near(Between(4, 2, 0.475), Yellow)) << "chord 4 -> 2";
@@ -147,13 +148,13 @@ TEST_F(PictureGeometryOnVga, DrawsChordsArrowheadsDotsAndCircleInTheirColours) {
   EXPECT_EQ(PixelAt(graph, 320, 240), Green) << "the centre dot";
   EXPECT_EQ(PixelAt(graph, 330, 240), Green) << "the small circle about the centre";
   EXPECT_EQ(PixelAt(graph, 325, 240), Background);
-  EXPECT_EQ(GetThickness(graph), graphics::ThickWidth) << "the picture ends with thick lines";
+  EXPECT_EQ(GetThickness(graph), graphics::core::ThickWidth) << "the picture ends with thick lines";
 }
 
 TEST_F(PictureGeometryOnVga, OrbitsJoinEachObjectToItsNewPosition) {
-  program = {Texts::Cirvel5Title, DrawOrbits};
+  program = {explorer::Texts::Cirvel5Title, explorer::DrawOrbits};
   SetUpTriple(5, 2, 1);  // selected_at = 1, 5, 2, 4, 3
-  Draw(DrawOrbits);
+  Draw(explorer::DrawOrbits);
   EXPECT_TRUE(Near(Between(5, 3, 0.475), Yellow)) << "5 -> 3";
   EXPECT_TRUE(Near(Between(3, 2, 0.475), Yellow)) << "3 -> 2";
   EXPECT_TRUE(Near(Between(2, 5, 0.475), Yellow)) << "2 -> 5";
@@ -194,15 +195,15 @@ class PictureTexts : public ExplorerFixture, public ::testing::WithParamInterfac
 TEST_P(PictureTexts, SolutionShowsStatusAndCycles) {
   const TextCase& c = GetParam();
   SetUpTriple(c.n, c.m, c.f);
-  Draw(DrawSolution);
+  Draw(explorer::DrawSolution);
   ExpectTexts("Graphical Solution of the Josephus Problem");
 }
 
 TEST_P(PictureTexts, OrbitsShowTheSameStatusAndCycles) {
   const TextCase& c = GetParam();
-  program = {Texts::Cirvel5Title, DrawOrbits};
+  program = {explorer::Texts::Cirvel5Title, explorer::DrawOrbits};
   SetUpTriple(c.n, c.m, c.f);
-  Draw(DrawOrbits);
+  Draw(explorer::DrawOrbits);
   ExpectTexts("Graphical Orbits in Josephus permutations");
 }
 
@@ -244,7 +245,7 @@ class CyclicNotationLine : public ExplorerFixture {
 TEST_F(CyclicNotationLine, IsCutAtTheRightEdgeForALongFirstCycle) {
   // m = 1 from object 2: one cycle 1, 15000, 14999, ... through every object.
   SetUpTriple(15000, 1, 2);
-  Draw(DrawSolution);
+  Draw(explorer::DrawSolution);
   std::string notation = "(1";
   for (int i = 15000; i > 14900; --i) notation += ", " + std::to_string(i);
   // The line starts in text column 1 of 80.
@@ -256,7 +257,7 @@ TEST_F(CyclicNotationLine, IsCutAtTheRightEdgeForALongFirstCycle) {
 // The picture reads the permutation and leaves both arrays as they were.
 TEST_F(CyclicNotationLine, WalkLeavesThePermutationAsItWas) {
   SetUpTriple(10, 2, 1);
-  Draw(DrawSolution);
+  Draw(explorer::DrawSolution);
   for (int k = 1; k <= 10; ++k) EXPECT_EQ(arrays->selected_at[arrays->object_at[k]], k) << k;
 }
 

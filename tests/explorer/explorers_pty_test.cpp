@@ -115,9 +115,9 @@ TEST_P(ExplorerOnTerminal, ResizedWindowShowsThePictureAgainWithoutAKey) {
 // enough that it fits the bottom line.
 std::string CyclicNotation(int n, int m, int f) {
   std::array<std::int16_t, 64> object_at{}, selected_at{};
-  Eliminate(n, m, f, object_at.data(), selected_at.data());
+  josephus::Eliminate(n, m, f, object_at.data(), selected_at.data());
   std::string text;
-  CycleWalk walk(n, selected_at.data());
+  josephus::CycleWalk walk(n, selected_at.data());
   for (int x = walk.Next(); x != 0; x = walk.Next()) {
     if (walk.StartsCycle()) text += "(";
     text += std::to_string(x);
@@ -330,7 +330,7 @@ TEST_P(ExplorerOnASmallTerminal, KeepsEveryStatusLineAndTheCyclicNotationWhole) 
                    terminal.rows, terminal.columns, {"DISPLAY=", "WAYLAND_DISPLAY="});
   const int n = terminal.n, m = terminal.m;
   std::array<std::int16_t, 1001> object_at{}, selected_at{};
-  Eliminate(n, m, 1, object_at.data(), selected_at.data());
+  josephus::Eliminate(n, m, 1, object_at.data(), selected_at.data());
   int fixed = 0;
   for (int k = 1; k <= n; ++k) fixed += object_at[static_cast<std::size_t>(k)] == k;
   const std::string m_text = std::to_string(m);

@@ -19,12 +19,12 @@
 #include "tests/support/memory_devices.h"
 #include "tests/support/scripted_console.h"
 
-namespace cirvel::graphics {
+namespace cirvel::explorer {
 namespace {
 
 // The code QuitGraphics ends the process with (the tests' consoles halt by
 // throwing); -1 if it returned.
-int ExitCodeOfQuitting(Graph& graph, Console& console) {
+int ExitCodeOfQuitting(graphics::core::Graph& graph, console::Console& console) {
   try {
     QuitGraphics(graph, console);
   } catch (const test::Halted& halted) {
@@ -35,13 +35,13 @@ int ExitCodeOfQuitting(Graph& graph, Console& console) {
 
 TEST(QuitGraphics, RestoresTextModeClosesTheDeviceAndExitsWithZero) {
   test::ScriptedConsole console;
-  MemoryDevices memory;
-  Graph graph(console, memory.Opener());
+  test::MemoryDevices memory;
+  graphics::core::Graph graph(console, memory.Opener());
   std::int16_t device = 0, mode = 0;
   graph.InitGraph(device, mode);
   ASSERT_NE(memory.Current(), nullptr);
   EXPECT_EQ(ExitCodeOfQuitting(graph, console), 0);
-  EXPECT_FALSE(IsOpen(graph));
+  EXPECT_FALSE(test::IsOpen(graph));
   EXPECT_EQ(memory.Current(), nullptr);
 }
 
@@ -60,13 +60,13 @@ TEST(QuitGraphics, LeavesThePictureOnTheTerminalExactlyOnce) {
   for (bool from_text_screen : {false, true}) {
     test::ConsoleWithTerminal console;
     console.terminal.environment["TERM"] = "xterm-256color";
-    Graph graph(console, RealDevices(console));
-    std::int16_t device = TerminalCharacterDevice, mode = 0;
+    graphics::core::Graph graph(console, graphics::RealDevices(console));
+    std::int16_t device = graphics::core::TerminalCharacterDevice, mode = 0;
     graph.InitGraph(device, mode);
-    ASSERT_EQ(device, TerminalCharacterDevice);
+    ASSERT_EQ(device, graphics::core::TerminalCharacterDevice);
     if (from_text_screen) graph.RestoreCrtMode();
     EXPECT_EQ(ExitCodeOfQuitting(graph, console), 0);
-    EXPECT_FALSE(IsOpen(graph));
+    EXPECT_FALSE(test::IsOpen(graph));
     EXPECT_EQ(Occurrences(console.terminal.written, "\x1b[?1049l"), 1u) << from_text_screen;
     EXPECT_EQ(Occurrences(console.terminal.written, "\x1b[?25h"), 1u) << from_text_screen;
   }
@@ -74,8 +74,8 @@ TEST(QuitGraphics, LeavesThePictureOnTheTerminalExactlyOnce) {
 
 TEST(QuitGraphics, OnlyExitsWhenTheDeviceIsNotOpen) {
   test::ScriptedConsole console;
-  MemoryDevices memory({.failures = 1});
-  Graph graph(console, memory.Opener());
+  test::MemoryDevices memory({.failures = 1});
+  graphics::core::Graph graph(console, memory.Opener());
   std::int16_t device = 0, mode = 0;
   graph.InitGraph(device, mode);
   ASSERT_LT(device, 0);
@@ -84,4 +84,4 @@ TEST(QuitGraphics, OnlyExitsWhenTheDeviceIsNotOpen) {
 }
 
 }  // namespace
-}  // namespace cirvel::graphics
+}  // namespace cirvel::explorer

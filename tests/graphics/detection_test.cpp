@@ -33,8 +33,8 @@ struct DetectCase {
   const char* name;
   Situation situation;
   std::int16_t device, mode;
-  PixelProtocol protocol;
-  SymbolKind symbols;
+  core::PixelProtocol protocol;
+  core::SymbolKind symbols;
   friend void PrintTo(const DetectCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -47,83 +47,86 @@ TEST_P(Detection, ChoosesTheFirstDeviceThatTheSituationOffers) {
   if (c.device > 0) {
     EXPECT_EQ(decision.mode, c.mode);
   }
-  if (c.device == TerminalPixelDevice) {
+  if (c.device == core::TerminalPixelDevice) {
     EXPECT_EQ(decision.protocol, c.protocol);
   }
-  if (c.device == TerminalCharacterDevice) {
+  if (c.device == core::TerminalCharacterDevice) {
     EXPECT_EQ(decision.symbols, c.symbols);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Devices, Detection,
-    ::testing::Values(
-        DetectCase{"DisplayWinsOverATerminal",
-                   {.display = true,
-                    .display_width = 1920,
-                    .display_height = 1050,
-                    .terminal = true,
-                    .known_protocol = PixelProtocol::Kitty},
-                   1,
-                   3,
-                   PixelProtocol::None,
-                   SymbolKind::Braille},
-        DetectCase{"SmallDisplayGetsTheSmallestWindow",
-                   {.display = true, .display_width = 700, .display_height = 500},
-                   1,
-                   1,
-                   PixelProtocol::None,
-                   SymbolKind::Braille},
-        DetectCase{"MediumDisplay",
-                   {.display = true, .display_width = 1280, .display_height = 740},
-                   1,
-                   2,
-                   PixelProtocol::None,
-                   SymbolKind::Braille},
-        DetectCase{"KnownImageTerminal",
-                   {.terminal = true, .known_protocol = PixelProtocol::Kitty},
-                   2,
-                   0,
-                   PixelProtocol::Kitty,
-                   SymbolKind::Braille},
-        DetectCase{"TerminalAnswersSixel",
-                   {.terminal = true, .answers_sixel = true},
-                   2,
-                   0,
-                   PixelProtocol::Sixel,
-                   SymbolKind::Braille},
-        DetectCase{"TerminalWithoutImages",
-                   {.terminal = true},
-                   3,
-                   0,
-                   PixelProtocol::None,
-                   SymbolKind::Braille},
-        DetectCase{"LinuxConsoleGetsHalfBlocks",
-                   {.terminal = true, .linux_console = true},
-                   3,
-                   0,
-                   PixelProtocol::None,
-                   SymbolKind::HalfBlocks},
-        DetectCase{"NonUtf8LocaleGetsAscii",
-                   {.terminal = true, .utf8 = false},
-                   3,
-                   0,
-                   PixelProtocol::None,
-                   SymbolKind::Ascii},
-        DetectCase{"LinuxConsoleInANonUtf8LocaleGetsAscii",
-                   {.terminal = true, .linux_console = true, .utf8 = false},
-                   3,
-                   0,
-                   PixelProtocol::None,
-                   SymbolKind::Ascii},
-        DetectCase{"NonUtf8LocaleKeepsTheTerminalsPixels",
-                   {.terminal = true, .answers_sixel = true, .utf8 = false},
-                   2,
-                   0,
-                   PixelProtocol::Sixel,
-                   SymbolKind::Braille},
-        DetectCase{
-            "NoDisplayNoTerminal", {}, NotDetected, 0, PixelProtocol::None, SymbolKind::Braille}),
+    ::testing::Values(DetectCase{"DisplayWinsOverATerminal",
+                                 {.display = true,
+                                  .display_width = 1920,
+                                  .display_height = 1050,
+                                  .terminal = true,
+                                  .known_protocol = core::PixelProtocol::Kitty},
+                                 1,
+                                 3,
+                                 core::PixelProtocol::None,
+                                 core::SymbolKind::Braille},
+                      DetectCase{"SmallDisplayGetsTheSmallestWindow",
+                                 {.display = true, .display_width = 700, .display_height = 500},
+                                 1,
+                                 1,
+                                 core::PixelProtocol::None,
+                                 core::SymbolKind::Braille},
+                      DetectCase{"MediumDisplay",
+                                 {.display = true, .display_width = 1280, .display_height = 740},
+                                 1,
+                                 2,
+                                 core::PixelProtocol::None,
+                                 core::SymbolKind::Braille},
+                      DetectCase{"KnownImageTerminal",
+                                 {.terminal = true, .known_protocol = core::PixelProtocol::Kitty},
+                                 2,
+                                 0,
+                                 core::PixelProtocol::Kitty,
+                                 core::SymbolKind::Braille},
+                      DetectCase{"TerminalAnswersSixel",
+                                 {.terminal = true, .answers_sixel = true},
+                                 2,
+                                 0,
+                                 core::PixelProtocol::Sixel,
+                                 core::SymbolKind::Braille},
+                      DetectCase{"TerminalWithoutImages",
+                                 {.terminal = true},
+                                 3,
+                                 0,
+                                 core::PixelProtocol::None,
+                                 core::SymbolKind::Braille},
+                      DetectCase{"LinuxConsoleGetsHalfBlocks",
+                                 {.terminal = true, .linux_console = true},
+                                 3,
+                                 0,
+                                 core::PixelProtocol::None,
+                                 core::SymbolKind::HalfBlocks},
+                      DetectCase{"NonUtf8LocaleGetsAscii",
+                                 {.terminal = true, .utf8 = false},
+                                 3,
+                                 0,
+                                 core::PixelProtocol::None,
+                                 core::SymbolKind::Ascii},
+                      DetectCase{"LinuxConsoleInANonUtf8LocaleGetsAscii",
+                                 {.terminal = true, .linux_console = true, .utf8 = false},
+                                 3,
+                                 0,
+                                 core::PixelProtocol::None,
+                                 core::SymbolKind::Ascii},
+                      DetectCase{"NonUtf8LocaleKeepsTheTerminalsPixels",
+                                 {.terminal = true, .answers_sixel = true, .utf8 = false},
+                                 2,
+                                 0,
+                                 core::PixelProtocol::Sixel,
+                                 core::SymbolKind::Braille},
+                      DetectCase{"NoDisplayNoTerminal",
+                                 {},
+                                 core::NotDetected,
+                                 0,
+                                 core::PixelProtocol::None,
+                                 core::SymbolKind::Braille}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(WindowSizing, LargestFittingModeAndWholeScale) {
@@ -131,23 +134,23 @@ TEST(WindowSizing, LargestFittingModeAndWholeScale) {
   EXPECT_EQ(LargestFittingWindowMode(300, 200), 1);
   EXPECT_EQ(LargestFittingWindowMode(1024, 768), 3);
   EXPECT_EQ(LargestFittingWindowMode(1023, 2000), 2);
-  EXPECT_EQ(WindowScale(640, 480, 1920, 1080), 2);
-  EXPECT_EQ(WindowScale(1024, 768, 3840, 2100), 2);
-  EXPECT_EQ(WindowScale(1024, 768, 1000, 700), 1);
+  EXPECT_EQ(window::WindowScale(640, 480, 1920, 1080), 2);
+  EXPECT_EQ(window::WindowScale(1024, 768, 3840, 2100), 2);
+  EXPECT_EQ(window::WindowScale(1024, 768, 1000, 700), 1);
 }
 
 TEST(TerminalAnswers, DeviceAttributesAndPixelSize) {
-  EXPECT_TRUE(AttributesListSixel("\x1b[?62;4;22c"));
-  EXPECT_TRUE(AttributesListSixel("\x1b[?63;1;2;4c"));
-  EXPECT_FALSE(AttributesListSixel("\x1b[?4;22c"));  // 4 as the terminal's class
-  EXPECT_FALSE(AttributesListSixel("\x1b[?62;22;44c"));
-  EXPECT_FALSE(AttributesListSixel(""));
+  EXPECT_TRUE(terminal::AttributesListSixel("\x1b[?62;4;22c"));
+  EXPECT_TRUE(terminal::AttributesListSixel("\x1b[?63;1;2;4c"));
+  EXPECT_FALSE(terminal::AttributesListSixel("\x1b[?4;22c"));  // 4 as the terminal's class
+  EXPECT_FALSE(terminal::AttributesListSixel("\x1b[?62;22;44c"));
+  EXPECT_FALSE(terminal::AttributesListSixel(""));
   int width = 0, height = 0;
-  EXPECT_TRUE(ParsePixelSizeAnswer("\x1b[4;480;800t", width, height));
+  EXPECT_TRUE(terminal::ParsePixelSizeAnswer("\x1b[4;480;800t", width, height));
   EXPECT_EQ(width, 800);
   EXPECT_EQ(height, 480);
-  EXPECT_FALSE(ParsePixelSizeAnswer("\x1b[4;0;800t", width, height));
-  EXPECT_FALSE(ParsePixelSizeAnswer("\x1b[8;24;80t", width, height));
+  EXPECT_FALSE(terminal::ParsePixelSizeAnswer("\x1b[4;0;800t", width, height));
+  EXPECT_FALSE(terminal::ParsePixelSizeAnswer("\x1b[8;24;80t", width, height));
 }
 
 // A parameter garbled on its way hides neither the others nor their places.
@@ -165,13 +168,14 @@ TEST(TerminalAnswers, SixelIsFoundByItsPlaceWhateverTheOtherParametersHold) {
       {"\x1b[?4;;c", false},  // 4 as the terminal's class
       {std::string("\x1b[?62;\x80\x80;1c", 11), false},
   };
-  for (const Case& c : cases) EXPECT_EQ(AttributesListSixel(c.answer), c.sixel) << c.answer;
+  for (const Case& c : cases)
+    EXPECT_EQ(terminal::AttributesListSixel(c.answer), c.sixel) << c.answer;
   int width = 0, height = 0;
   EXPECT_FALSE(
-      ParsePixelSizeAnswer("\x1b[4;4\xff"
-                           "0;800t",
-                           width, height));
-  EXPECT_FALSE(ParsePixelSizeAnswer("\x1b[4;;480;800t", width, height));
+      terminal::ParsePixelSizeAnswer("\x1b[4;4\xff"
+                                     "0;800t",
+                                     width, height));
+  EXPECT_FALSE(terminal::ParsePixelSizeAnswer("\x1b[4;;480;800t", width, height));
 }
 
 // The locale and NO_COLOR choose the character device's symbols and
@@ -180,7 +184,7 @@ TEST(TerminalAnswers, SixelIsFoundByItsPlaceWhateverTheOtherParametersHold) {
 TEST(DetectionOverATerminal, LocaleAndNoColourChooseTheCharacters) {
   struct Case {
     const char* name;
-    TerminalConventions conventions;
+    console::TerminalConventions conventions;
     bool ascii, colours;
   };
   const Case cases[] = {
@@ -196,13 +200,14 @@ TEST(DetectionOverATerminal, LocaleAndNoColourChooseTheCharacters) {
       test::ConsoleWithTerminal console;
       console.terminal.size = {24, 80, 0, 0};
       console.terminal.conventions = c.conventions;
-      Graph graph(console, RealDevices(console));
+      core::Graph graph(console, RealDevices(console));
       std::int16_t device = static_cast<std::int16_t>(asked), mode = 0;
       graph.InitGraph(device, mode);
-      ASSERT_EQ(device, TerminalCharacterDevice);
+      ASSERT_EQ(device, core::TerminalCharacterDevice);
       // ASCII marks split a cell as the half blocks do.
-      const CharacterGeometry geometry = CharacterDeviceGeometry(
-          console.terminal.size, c.ascii ? SymbolKind::HalfBlocks : SymbolKind::Braille);
+      const terminal::CharacterGeometry geometry = terminal::CharacterDeviceGeometry(
+          console.terminal.size,
+          c.ascii ? core::SymbolKind::HalfBlocks : core::SymbolKind::Braille);
       EXPECT_EQ(graph.GetMaxX(), geometry.width - 1);
       EXPECT_EQ(graph.GetMaxY(), geometry.height - 1);
       EXPECT_EQ(graph.TextWidth("M"), c.ascii ? 1 : 2);
@@ -243,13 +248,13 @@ TEST_P(DetectionOverATerminal, OpensTheDeviceTheTerminalSupports) {
   test::ConsoleWithTerminal console;
   console.terminal.environment = c.environment;
   console.terminal.answers = c.answers;
-  Graph graph(console, RealDevices(console));
+  core::Graph graph(console, RealDevices(console));
   std::int16_t device = 0, mode = 0;
   graph.InitGraph(device, mode);
   EXPECT_EQ(device, c.device);
   EXPECT_EQ(mode, 0);
-  ASSERT_TRUE(IsOpen(graph));
-  if (c.device == TerminalCharacterDevice) {
+  ASSERT_TRUE(test::IsOpen(graph));
+  if (c.device == core::TerminalCharacterDevice) {
     EXPECT_EQ(graph.TextWidth("M"), c.char_width);
   }
   graph.CloseGraph();
@@ -275,17 +280,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DetectionWithoutATerminal, FailsWithANegativeDevice) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   test::ScriptedConsole console;  // its Terminal() is null
-  Graph graph(console, RealDevices(console));
+  core::Graph graph(console, RealDevices(console));
   std::int16_t device = 0, mode = 0;
   graph.InitGraph(device, mode);
   EXPECT_LT(device, 0);
-  EXPECT_FALSE(IsOpen(graph));
+  EXPECT_FALSE(test::IsOpen(graph));
 }
 
 TEST(DevicesByNumber, UnknownDevicesAndModesFail) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   test::ConsoleWithTerminal console;
-  Graph graph(console, RealDevices(console));
+  core::Graph graph(console, RealDevices(console));
   const std::pair<std::int16_t, std::int16_t> asked[] = {{4, 0}, {10, 0}, {1, 6},
                                                          {2, 3}, {3, 5},  {1, 1}};  // no display
   for (auto [number, mode_number] : asked) {
@@ -302,7 +307,7 @@ TEST(DevicesByNumber, UnknownDevicesAndModesFail) {
   mode = 1;
   graph.InitGraph(device, mode);
   EXPECT_EQ(device, 2);
-  PaletteType palette;
+  core::PaletteType palette;
   graph.GetPalette(palette);
   EXPECT_EQ(palette.size, 4);
 }

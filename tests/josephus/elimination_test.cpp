@@ -22,7 +22,7 @@
 #include "suite/program_elimination.h"
 #include "tests/support/scripted_console.h"
 
-namespace cirvel {
+namespace cirvel::josephus {
 namespace {
 
 struct Result {
@@ -128,14 +128,15 @@ struct Quitted {};
 class ProgramElimination : public ::testing::Test {
  protected:
   test::ScriptedConsole console;
-  Dialogue dialogue{console, [] { throw Quitted{}; }};
+  console::Dialogue dialogue{console, [] { throw Quitted{}; }};
   GraphicsPermutation permutation;
 };
 
 TEST_F(ProgramElimination, PollsAfterEverySelectionAndQuitsOnEsc) {
   console.ArriveAfterPolls(3, "\x1b");
-  EXPECT_THROW(RunElimination(Problem{10, 2, 1}, permutation, ReportElimination, dialogue),
-               Quitted);
+  EXPECT_THROW(
+      suite::RunElimination(Problem{10, 2, 1}, permutation, suite::ReportElimination, dialogue),
+      Quitted);
   // Seen after the fourth selection; PollEscape then reads it and looks once more.
   EXPECT_EQ(console.KeyWaitingCalls(), 4 + 2);
   EXPECT_EQ(permutation.object_at[4], 7);
@@ -144,23 +145,24 @@ TEST_F(ProgramElimination, PollsAfterEverySelectionAndQuitsOnEsc) {
 
 TEST_F(ProgramElimination, OtherKeysDuringTheEliminationAreConsumed) {
   console.ArriveAfterPolls(2, "ab");
-  RunElimination(Problem{10, 2, 1}, permutation, ReportElimination, dialogue);
+  suite::RunElimination(Problem{10, 2, 1}, permutation, suite::ReportElimination, dialogue);
   EXPECT_EQ(console.KeyWaitingCalls(), 10 + 3) << "one poll a selection, and PollEscape's three";
   EXPECT_FALSE(console.KeyWaiting());
   console.Script("z");
-  EXPECT_EQ(console.NextKey(), KeyPress::Char('z')) << "the next read waits for a fresh key";
+  EXPECT_EQ(console.NextKey(), console::KeyPress::Char('z'))
+      << "the next read waits for a fresh key";
 }
 
 TEST_F(ProgramElimination, SearchDoesNotPollAndExplorerCountsFixedElements) {
   console.TypeAhead("\x1b");
-  RunElimination(Problem{5, 2, 1}, permutation, SearchElimination, dialogue);
+  suite::RunElimination(Problem{5, 2, 1}, permutation, suite::SearchElimination, dialogue);
   EXPECT_EQ(console.KeyWaitingCalls(), 0);
   EXPECT_EQ(permutation.fixed_count, 0);
   test::ScriptedConsole quiet;
-  Dialogue explorer{quiet, [] { throw Quitted{}; }};
-  RunElimination(Problem{5, 2, 1}, permutation, ExplorerElimination, explorer);
+  console::Dialogue explorer{quiet, [] { throw Quitted{}; }};
+  suite::RunElimination(Problem{5, 2, 1}, permutation, suite::ExplorerElimination, explorer);
   EXPECT_EQ(permutation.fixed_count, 2);
-  RunElimination(Problem{7, 1, 1}, permutation, ExplorerElimination, explorer);
+  suite::RunElimination(Problem{7, 1, 1}, permutation, suite::ExplorerElimination, explorer);
   EXPECT_EQ(permutation.fixed_count, 7);
 }
 
@@ -387,12 +389,12 @@ TEST(LinkedCircleIsCheaper, ExactlyWhenItsStepsCostNoMoreThanTheSelectionsByRank
 // The programs that choose by cost: Cirvel1 and the explorers.
 struct ByCostProgram {
   const char* name;
-  EliminationChoice choice;
+  suite::EliminationChoice choice;
 };
-constexpr ByCostProgram ByCostPrograms[] = {{"Cirvel1", ReportElimination},
-                                            {"explorers", ExplorerElimination}};
+constexpr ByCostProgram ByCostPrograms[] = {{"Cirvel1", suite::ReportElimination},
+                                            {"explorers", suite::ExplorerElimination}};
 // The linked circle as the text programs ran it before they chose by cost.
-constexpr EliminationChoice LinkedCirclePolled{
+constexpr suite::EliminationChoice LinkedCirclePolled{
     .poll_after_each_selection = true, .sets_fixed_count = false, .by_cost = false};
 
 // Through each program's path, where the rank elimination is the one
@@ -406,13 +408,13 @@ TEST_F(ProgramElimination, ByCostPollsAsTheLinkedCircleDoes) {
     bool keys_left;
     V first_selections;
   };
-  const auto run = [&](EliminationChoice choice) {
+  const auto run = [&](suite::EliminationChoice choice) {
     test::ScriptedConsole keys;
-    Dialogue quitting{keys, [] { throw Quitted{}; }};
+    console::Dialogue quitting{keys, [] { throw Quitted{}; }};
     keys.ArriveAfterPolls(100, "ab");
     keys.ArriveAfterPolls(900, "c");
     keys.ArriveAfterPolls(4000, "\x1b");
-    EXPECT_THROW(RunElimination(large, permutation, choice, quitting), Quitted);
+    EXPECT_THROW(suite::RunElimination(large, permutation, choice, quitting), Quitted);
     Seen seen{keys.KeyWaitingCalls(), false, {}};
     seen.keys_left = keys.KeyWaiting();
     for (int k = 1; k <= 5000; ++k) seen.first_selections.push_back(permutation.object_at[k]);
@@ -438,10 +440,10 @@ TEST_F(ProgramElimination, ByCostLeavesTheArraysOfTheLinkedCircle) {
                               {16000, 1, 16000}, {1, 32767, 5},    {2, 3, 2}};
   for (const ByCostProgram& program : ByCostPrograms) {
     test::ScriptedConsole quiet;
-    Dialogue polled{quiet, [] { throw Quitted{}; }};
+    console::Dialogue polled{quiet, [] { throw Quitted{}; }};
     long selections = 0;
     for (const Problem& problem : problems) {
-      RunElimination(problem, by_cost, program.choice, polled);
+      suite::RunElimination(problem, by_cost, program.choice, polled);
       Eliminate(problem.n, problem.m, problem.f, linked.object_at.data(),
                 linked.selected_at.data());
       selections += problem.n;
@@ -458,4 +460,4 @@ TEST_F(ProgramElimination, ByCostLeavesTheArraysOfTheLinkedCircle) {
 }
 
 }  // namespace
-}  // namespace cirvel
+}  // namespace cirvel::josephus

@@ -15,7 +15,7 @@
 #include "josephus/linked_circle.h"
 #include "josephus/problem.h"
 
-namespace cirvel {
+namespace cirvel::josephus {
 namespace {
 
 // Fills `knuth` by the equation and `circle` by the linked circle and
@@ -167,4 +167,4 @@ TEST(KnuthStep, TruncatesTheQuotientAtTheLargestValues) {
 }
 
 }  // namespace
-}  // namespace cirvel
+}  // namespace cirvel::josephus

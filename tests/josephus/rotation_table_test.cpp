@@ -17,7 +17,7 @@
 #include "josephus/rank_elimination.h"
 #include "josephus/rank_select.h"
 
-namespace cirvel {
+namespace cirvel::josephus {
 namespace {
 
 #ifdef CIRVEL_SANITIZED
@@ -122,4 +122,4 @@ TEST(RotationTable, MostFixedOfShiftsIsTheLargestCountOfTheRange) {
 }
 
 }  // namespace
-}  // namespace cirvel
+}  // namespace cirvel::josephus

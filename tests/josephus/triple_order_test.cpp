@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace cirvel {
+namespace cirvel::josephus {
 namespace {
 
 TEST(MaxSkipTest, IsTheFactorialOfNMinusOneUpToEightThenTheLargestM) {
@@ -15,4 +15,4 @@ TEST(MaxSkipTest, IsTheFactorialOfNMinusOneUpToEightThenTheLargestM) {
 }
 
 }  // namespace
-}  // namespace cirvel
+}  // namespace cirvel::josephus

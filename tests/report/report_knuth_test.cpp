@@ -12,7 +12,7 @@
 #include "josephus/problem.h"
 #include "tests/support/scripted_console.h"
 
-namespace cirvel {
+namespace cirvel::report {
 namespace {
 
 using test::ScriptedConsole;
@@ -23,8 +23,8 @@ class KnuthTrace : public ::testing::Test {
  protected:
   std::string Trace(int n, int m, int f) {
     console.ClearTranscript();
-    KnuthEliminate(Problem{static_cast<std::int16_t>(n), static_cast<std::int16_t>(m),
-                           static_cast<std::int16_t>(f)},
+    KnuthEliminate(josephus::Problem{static_cast<std::int16_t>(n), static_cast<std::int16_t>(m),
+                                     static_cast<std::int16_t>(f)},
                    permutation, dialogue);
     return console.Transcript();
   }
@@ -34,8 +34,8 @@ class KnuthTrace : public ::testing::Test {
   }
 
   ScriptedConsole console;
-  Dialogue dialogue{console, [] { throw Quitted{}; }};
-  TextPermutation permutation;
+  console::Dialogue dialogue{console, [] { throw Quitted{}; }};
+  josephus::TextPermutation permutation;
 };
 
 TEST_F(KnuthTrace, WritesOneLinePerSelectionFromTheLastToTheFirst) {
@@ -82,8 +82,9 @@ TEST_F(KnuthTrace, OtherKeysDuringTheTraceAreConsumed) {
   Trace(20, 3, 1);
   EXPECT_FALSE(console.KeyWaiting());
   console.Script("z");
-  EXPECT_EQ(console.NextKey(), KeyPress::Char('z')) << "the next read waits for a fresh key";
+  EXPECT_EQ(console.NextKey(), console::KeyPress::Char('z'))
+      << "the next read waits for a fresh key";
 }
 
 }  // namespace
-}  // namespace cirvel
+}  // namespace cirvel::report

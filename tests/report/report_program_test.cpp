@@ -13,7 +13,7 @@
 #include "tests/support/halted.h"
 #include "tests/support/scripted_console.h"
 
-namespace cirvel {
+namespace cirvel::report {
 namespace {
 
 using test::Extended;
@@ -52,9 +52,9 @@ class ReportSession : public ::testing::Test {
   }
 
   ScriptedConsole console;
-  Dialogue dialogue{console, [this] { console.HaltProgram(0); }};
+  console::Dialogue dialogue{console, [this] { console.HaltProgram(0); }};
   ReportSettings settings;
-  TextPermutation permutation;
+  josephus::TextPermutation permutation;
 };
 
 const std::string Defaults = "x\r\r\r\r";  // a key at the pause, then four empty lines
@@ -165,8 +165,8 @@ TEST_F(ReportSession, MaxDetailBoundsTheDetailedReportInclusively) {
 // circle or, where that would walk long (the last two), the rank
 // elimination.
 TEST_F(ReportSession, BothProgramsPrintTheSameReport) {
-  ASSERT_FALSE(LinkedCircleIsCheaper(3000, 2999));
-  ASSERT_FALSE(LinkedCircleIsCheaper(8000, 4001));
+  ASSERT_FALSE(josephus::LinkedCircleIsCheaper(3000, 2999));
+  ASSERT_FALSE(josephus::LinkedCircleIsCheaper(8000, 4001));
   struct Case {
     const char* max_detail;
     const char* triple;
@@ -188,7 +188,7 @@ TEST_F(ReportSession, BothProgramsPrintTheSameReport) {
 }
 
 TEST_F(ReportSession, ExtendedKeyAtThePauseContinuesWithoutTypingIntoThePrompt) {
-  EXPECT_EQ(Run(Cirvel1Program, "x\r3\r\r\r" + Extended(Key::Up) + "4\r\r\r"), -1);
+  EXPECT_EQ(Run(Cirvel1Program, "x\r3\r\r\r" + Extended(console::Key::Up) + "4\r\r\r"), -1);
   EXPECT_EQ(settings.problem.n, 4);
   EXPECT_TRUE(Shows("  [1, 16000] (ENTER => 1000): 4\nInput = 4\n"));
 }
@@ -201,4 +201,4 @@ TEST_F(ReportSession, EscAtALaterPauseQuitsWithCodeZero) {
 }
 
 }  // namespace
-}  // namespace cirvel
+}  // namespace cirvel::report

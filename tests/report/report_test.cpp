@@ -18,7 +18,7 @@
 #include "tests/report/ten_two_one_report.h"
 #include "tests/support/scripted_console.h"
 
-namespace cirvel {
+namespace cirvel::report {
 namespace {
 
 using test::ScriptedConsole;
@@ -28,9 +28,9 @@ struct Quitted {};
 class ReportTest : public ::testing::Test {
  protected:
   void EliminateFor(int n, int m, int f) {
-    problem = Problem{static_cast<std::int16_t>(n), static_cast<std::int16_t>(m),
-                      static_cast<std::int16_t>(f)};
-    Eliminate(n, m, f, permutation.object_at.data(), permutation.selected_at.data());
+    problem = josephus::Problem{static_cast<std::int16_t>(n), static_cast<std::int16_t>(m),
+                                static_cast<std::int16_t>(f)};
+    josephus::Eliminate(n, m, f, permutation.object_at.data(), permutation.selected_at.data());
   }
   void PrintDetailedReport() {
     PrintOrderTables(console, problem, permutation);
@@ -39,9 +39,9 @@ class ReportTest : public ::testing::Test {
   }
 
   ScriptedConsole console;
-  Dialogue dialogue{console, [] { throw Quitted{}; }};
-  Problem problem;
-  TextPermutation permutation;
+  console::Dialogue dialogue{console, [] { throw Quitted{}; }};
+  josephus::Problem problem;
+  josephus::TextPermutation permutation;
 };
 
 struct ReportCase {
@@ -196,7 +196,7 @@ TEST_F(ReportTest, CyclicNotationFollowsThePermutationInItsOrder) {
     for (int m = 1; m <= 12; ++m) {
       for (int f : {1, 2, n, n + 3}) {
         EliminateFor(n, m, f);
-        const TextPermutation before = permutation;
+        const josephus::TextPermutation before = permutation;
         console.ClearTranscript();
         PrintCycles(console, problem, permutation);
         const std::string& t = console.Transcript();
@@ -282,7 +282,8 @@ TEST_F(ReportTest, KeysDuringTheFixedElementsAreConsumedUnlessTheLastIsEsc) {
   PrintFixedSummary(dialogue, problem, permutation);
   EXPECT_FALSE(console.KeyWaiting());
   console.Script("z");
-  EXPECT_EQ(console.NextKey(), KeyPress::Char('z')) << "the next read waits for a fresh key";
+  EXPECT_EQ(console.NextKey(), console::KeyPress::Char('z'))
+      << "the next read waits for a fresh key";
   EXPECT_NE(console.Transcript().find("There are 50 fixed elements:  1, 2, 3, 4, 5, ... .\n"),
             std::string::npos);
 }
@@ -309,11 +310,11 @@ class CountingConsole : public ScriptedConsole {
 
 TEST(ReportOutput, LargestDetailedReportGoesOutInLargeBlocks) {
   CountingConsole console;
-  Dialogue dialogue{console, [] { throw Quitted{}; }};
-  static TextPermutation permutation;
-  const Problem problem{16000, 1, 1};
-  Eliminate(problem.n, problem.m, problem.f, permutation.object_at.data(),
-            permutation.selected_at.data());
+  console::Dialogue dialogue{console, [] { throw Quitted{}; }};
+  static josephus::TextPermutation permutation;
+  const josephus::Problem problem{16000, 1, 1};
+  josephus::Eliminate(problem.n, problem.m, problem.f, permutation.object_at.data(),
+                      permutation.selected_at.data());
   PrintOrderTables(console, problem, permutation);
   PrintCycles(console, problem, permutation);
   PrintFixedSummary(dialogue, problem, permutation);
@@ -323,4 +324,4 @@ TEST(ReportOutput, LargestDetailedReportGoesOutInLargeBlocks) {
 }
 
 }  // namespace
-}  // namespace cirvel
+}  // namespace cirvel::report

@@ -15,7 +15,7 @@
 #include "tests/support/answer_pause.h"
 #include "tests/support/pty_screen.h"
 
-namespace cirvel {
+namespace cirvel::search {
 namespace {
 
 using test::PtyScreen;
@@ -298,4 +298,4 @@ TEST(Cirvel3Script, EndOfInputEndsWithFailureAndSaysSo) {
 }
 
 }  // namespace
-}  // namespace cirvel
+}  // namespace cirvel::search

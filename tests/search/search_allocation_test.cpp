@@ -35,25 +35,25 @@ void* operator new(std::size_t size, std::align_val_t alignment) {
 void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
-namespace cirvel {
+namespace cirvel::search {
 namespace {
 
 TEST(SearchAllocation, NeitherEngineAllocatesDuringASweep) {
-  static TextPermutation permutation;
-  static RotationTable table;
+  static josephus::TextPermutation permutation;
+  static josephus::RotationTable table;
   // Takes all text without keeping it, so that only the sweep could allocate.
   test::NullConsole console;
-  Dialogue dialogue(console, [] { std::abort(); });
+  console::Dialogue dialogue(console, [] { std::abort(); });
   RotationEngine rotation{table};
-  EachTripleEngine each_triple{permutation};
+  test::EachTripleEngine each_triple{permutation};
   SearchState state;
 
   long before = allocations;
   // The last three values of m of n = 16000, to the end of the search.
-  Problem problem{16000, 16000, 1};
+  josephus::Problem problem{16000, 16000, 1};
   Search(rotation, problem, state, dialogue);
   // The per-triple engine over a stretch of small n.
-  Problem small{1, 1, 1};
+  josephus::Problem small{1, 1, 1};
   for (int t = 0; t < 20000; ++t) {
     SearchTriple(each_triple, small, state, dialogue);
     StepToNextTriple(small);
@@ -66,19 +66,19 @@ TEST(SearchAllocation, NeitherEngineAllocatesDuringASweep) {
 // as much for three tables as for thirteen, and nothing per triple.
 TEST(SearchAllocation, ParallelEngineAllocatesOnlyWhenASearchStarts) {
   test::NullConsole console;
-  Dialogue dialogue(console, [] { std::abort(); });
+  console::Dialogue dialogue(console, [] { std::abort(); });
   ParallelEngine engine{4};
-  auto allocations_of = [&](Problem start) {
+  auto allocations_of = [&](josephus::Problem start) {
     SearchState state;
     long before = allocations;
     Search(engine, start, state, dialogue);
     return allocations - before;
   };
-  long short_search = allocations_of(Problem{16000, 16000, 1});
-  long long_search = allocations_of(Problem{16000, 15990, 1});
+  long short_search = allocations_of(josephus::Problem{16000, 16000, 1});
+  long long_search = allocations_of(josephus::Problem{16000, 15990, 1});
   EXPECT_EQ(long_search, short_search);
   EXPECT_GT(console.Lines(), 10) << "the sweeps wrote their records";
 }
 
 }  // namespace
-}  // namespace cirvel
+}  // namespace cirvel::search

@@ -9,20 +9,23 @@
 #include "josephus/linked_circle.h"
 #include "search/search.h"
 
-namespace cirvel {
-
+namespace cirvel::console {
 class Console;
+}  // namespace cirvel::console
+
+namespace cirvel::test {
 
 struct EachTripleEngine {
-  TextPermutation& permutation;
+  josephus::TextPermutation& permutation;
 
-  void Prepare(const Problem& problem) {
-    Eliminate(problem.n, problem.m, problem.f, permutation.object_at.data(),
-              permutation.selected_at.data());
+  void Prepare(const josephus::Problem& problem) {
+    josephus::Eliminate(problem.n, problem.m, problem.f, permutation.object_at.data(),
+                        permutation.selected_at.data());
   }
-  void Record(const Problem& problem, SearchState& state, Console& console) {
-    PrintRecord(console, problem, permutation.object_at.data(), state);
+  void Record(const josephus::Problem& problem, search::SearchState& state,
+              console::Console& console) {
+    search::PrintRecord(console, problem, permutation.object_at.data(), state);
   }
 };
 
-}  // namespace cirvel
+}  // namespace cirvel::test

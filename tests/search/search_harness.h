@@ -34,34 +34,35 @@ inline void PrintTo(EngineKind kind, std::ostream* os) { *os << EngineName(kind)
 
 struct SearchRun {
   std::string transcript;
-  bool quit = false;  // Esc ended it before the last triple
-  Problem end;        // where the sweep stood when it ended
-  SearchState state;  // as the sweep left it
+  bool quit = false;          // Esc ended it before the last triple
+  josephus::Problem end;      // where the sweep stood when it ended
+  search::SearchState state;  // as the sweep left it
 };
 
 // The sweep from `start`; with `esc_at_poll` > 0, Esc is typed after that
 // many polls less one, so the poll of triple number `esc_at_poll` sees it.
 // `threads` is the parallel engine's.
-inline SearchRun RunSearch(EngineKind kind, Problem start, long esc_at_poll, int threads = 1) {
-  static TextPermutation permutation;
-  static RotationTable table;
+inline SearchRun RunSearch(EngineKind kind, josephus::Problem start, long esc_at_poll,
+                           int threads = 1) {
+  static josephus::TextPermutation permutation;
+  static josephus::RotationTable table;
   table.n = 0;
   ScriptedConsole console;
   if (esc_at_poll > 0) console.ArriveAfterPolls(esc_at_poll - 1, "\x1b");
-  Dialogue dialogue(console, [&console] { console.HaltProgram(0); });
-  SearchState state;
+  console::Dialogue dialogue(console, [&console] { console.HaltProgram(0); });
+  search::SearchState state;
   SearchRun run;
   run.end = start;
   try {
     if (kind == EngineKind::EachTriple) {
       EachTripleEngine engine{permutation};
-      Search(engine, run.end, state, dialogue);
+      search::Search(engine, run.end, state, dialogue);
     } else if (kind == EngineKind::Rotation) {
-      RotationEngine engine{table};
-      Search(engine, run.end, state, dialogue);
+      search::RotationEngine engine{table};
+      search::Search(engine, run.end, state, dialogue);
     } else {
-      ParallelEngine engine{threads};
-      Search(engine, run.end, state, dialogue);
+      search::ParallelEngine engine{threads};
+      search::Search(engine, run.end, state, dialogue);
     }
   } catch (const Halted& halted) {
     run.quit = halted.code == 0;
@@ -73,8 +74,8 @@ inline SearchRun RunSearch(EngineKind kind, Problem start, long esc_at_poll, int
 
 // Every start of n = 1..9: each m up to n + 3 and 32767, each f up to
 // n + 1, 100 and 32767.
-inline std::vector<Problem> EverySmallStart() {
-  std::vector<Problem> starts;
+inline std::vector<josephus::Problem> EverySmallStart() {
+  std::vector<josephus::Problem> starts;
   for (int n = 1; n <= 9; ++n) {
     std::vector<int> ms{32767};
     for (int m = 1; m <= n + 3; ++m) ms.push_back(m);
@@ -82,26 +83,27 @@ inline std::vector<Problem> EverySmallStart() {
     for (int f = 1; f <= n + 1; ++f) fs.push_back(f);
     for (int m : ms)
       for (int f : fs)
-        starts.push_back(Problem{static_cast<std::int16_t>(n), static_cast<std::int16_t>(m),
-                                 static_cast<std::int16_t>(f)});
+        starts.push_back(josephus::Problem{static_cast<std::int16_t>(n),
+                                           static_cast<std::int16_t>(m),
+                                           static_cast<std::int16_t>(f)});
   }
   return starts;
 }
 
 // Start values the sweep must first bring into range (f > n, m > n, 32767),
 // the smallest circles, and searches long enough to write progress lines.
-inline const std::vector<Problem>& StartValueCases() {
-  static const std::vector<Problem> starts = {{10, 3, 12},    {10, 50, 7},  {10, 3, 32767},
-                                              {10, 32767, 1}, {1, 1, 1},    {150, 1, 1},
-                                              {100, 101, 95}, {99, 2, 1},   {1000, 2, 1},
-                                              {200, 1, 300},  {37, 39, 37}, {64, 32767, 32767}};
+inline const std::vector<josephus::Problem>& StartValueCases() {
+  static const std::vector<josephus::Problem> starts = {
+      {10, 3, 12},  {10, 50, 7},   {10, 3, 32767}, {10, 32767, 1},
+      {1, 1, 1},    {150, 1, 1},   {100, 101, 95}, {99, 2, 1},
+      {1000, 2, 1}, {200, 1, 300}, {37, 39, 37},   {64, 32767, 32767}};
   return starts;
 }
 
 // Two engines from the same start, Esc typed at the same poll: the same
 // complete output, ended the same way at the same triple, with the same
 // state left behind. `threads` is the candidate's, if it is the parallel one.
-inline void ExpectSameSearch(EngineKind reference, EngineKind candidate, Problem start,
+inline void ExpectSameSearch(EngineKind reference, EngineKind candidate, josephus::Problem start,
                              long esc_at_poll, int threads = 1) {
   SearchRun expected = RunSearch(reference, start, esc_at_poll);
   SearchRun actual = RunSearch(candidate, start, esc_at_poll, threads);

@@ -31,7 +31,7 @@ namespace cirvel::test {
 struct Halted;
 }  // namespace cirvel::test
 
-namespace cirvel {
+namespace cirvel::search {
 namespace {
 
 using test::EngineKind;
@@ -47,31 +47,33 @@ constexpr int RandomCases = 60;
 // 1, 2 and 3 threads, and more than this machine has processors.
 const int ThreadCounts[] = {1, 2, 3, 16};
 
-Problem Triple(int n, int m, int f) {
-  return Problem{static_cast<std::int16_t>(n), static_cast<std::int16_t>(m),
-                 static_cast<std::int16_t>(f)};
+josephus::Problem Triple(int n, int m, int f) {
+  return josephus::Problem{static_cast<std::int16_t>(n), static_cast<std::int16_t>(m),
+                           static_cast<std::int16_t>(f)};
 }
 
-void ExpectSameAsRotation(const Problem& start, long esc_at_poll, int threads) {
+void ExpectSameAsRotation(const josephus::Problem& start, long esc_at_poll, int threads) {
   test::ExpectSameSearch(EngineKind::Rotation, EngineKind::Parallel, start, esc_at_poll, threads);
 }
 
 TEST(ParallelSearch, WritesTheSameFromEverySmallStart) {
   for (int threads : {2, 3})
-    for (const Problem& start : test::EverySmallStart()) ExpectSameAsRotation(start, 300, threads);
+    for (const josephus::Problem& start : test::EverySmallStart())
+      ExpectSameAsRotation(start, 300, threads);
 }
 
 // Every triple of the small n in turn, many tables to each ring of slots.
 TEST(ParallelSearch, WritesTheSameOverEveryTripleOfTheSmallN) {
-  const Problem starts[] = {Triple(1, 1, 1),  Triple(2, 1, 5),  Triple(7, 9, 3),
-                            Triple(30, 2, 1), Triple(99, 2, 1), Triple(150, 1, 1)};
+  const josephus::Problem starts[] = {Triple(1, 1, 1),  Triple(2, 1, 5),  Triple(7, 9, 3),
+                                      Triple(30, 2, 1), Triple(99, 2, 1), Triple(150, 1, 1)};
   for (int threads : ThreadCounts)
-    for (const Problem& start : starts) ExpectSameAsRotation(start, LongRun, threads);
+    for (const josephus::Problem& start : starts) ExpectSameAsRotation(start, LongRun, threads);
 }
 
 TEST(ParallelSearch, WritesTheSameFromStartValueCases) {
   for (int threads : ThreadCounts)
-    for (const Problem& start : test::StartValueCases()) ExpectSameAsRotation(start, 2500, threads);
+    for (const josephus::Problem& start : test::StartValueCases())
+      ExpectSameAsRotation(start, 2500, threads);
 }
 
 TEST(ParallelSearch, WritesTheSameUpToTheEndOfTheSearch) {
@@ -198,12 +200,12 @@ TEST(ParallelSearch, WorkersTakeNoTerminalSignalsAndAreGoneBeforeTheQuitAction) 
   WatchingConsole console(Polls - 1000);
   console.ArriveAfterPolls(Polls, "\x1b");
   int workers_at_quit = -1;
-  Dialogue dialogue(console, [&] {
+  console::Dialogue dialogue(console, [&] {
     workers_at_quit = WorkersLeft();
     console.HaltProgram(0);
   });
   ParallelEngine engine{Threads};
-  Problem problem = Triple(16000, 2, 1);
+  josephus::Problem problem = Triple(16000, 2, 1);
   SearchState state;
   EXPECT_THROW(Search(engine, problem, state, dialogue), test::Halted);
   EXPECT_EQ(workers_at_quit, 0);
@@ -230,9 +232,9 @@ TEST(ParallelSearch, WorkersTakeNoTerminalSignalsAndAreGoneBeforeTheQuitAction) 
 TEST(ParallelSearch, OneThreadStartsNoWorker) {
   WatchingConsole console(16000);
   console.ArriveAfterPolls(20000, "\x1b");
-  Dialogue dialogue(console, [&console] { console.HaltProgram(0); });
+  console::Dialogue dialogue(console, [&console] { console.HaltProgram(0); });
   ParallelEngine engine{1};
-  Problem problem = Triple(16000, 2, 1);
+  josephus::Problem problem = Triple(16000, 2, 1);
   SearchState state;
   EXPECT_THROW(Search(engine, problem, state, dialogue), test::Halted);
   ASSERT_FALSE(console.seen.empty()) << "the threads were never looked at";
@@ -241,9 +243,9 @@ TEST(ParallelSearch, OneThreadStartsNoWorker) {
 
 TEST(ParallelSearch, WorkersAreGoneWhenTheSearchEnds) {
   test::ScriptedConsole console;
-  Dialogue dialogue(console, [&console] { console.HaltProgram(0); });
+  console::Dialogue dialogue(console, [&console] { console.HaltProgram(0); });
   ParallelEngine engine{8};
-  Problem problem = Triple(16000, 16001, 1);
+  josephus::Problem problem = Triple(16000, 16001, 1);
   SearchState state;
   Search(engine, problem, state, dialogue);
   EXPECT_EQ(problem.n, LargestSearchN + 1);
@@ -273,4 +275,4 @@ TEST(AvailableThreads, FollowsTheAffinityMask) {
 }
 
 }  // namespace
-}  // namespace cirvel
+}  // namespace cirvel::search

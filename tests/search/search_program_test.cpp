@@ -12,14 +12,14 @@
 #include "tests/support/halted.h"
 #include "tests/support/scripted_console.h"
 
-namespace cirvel {
+namespace cirvel::search {
 namespace {
 
 using test::Halted;
 using test::ScriptedConsole;
 
 TEST(SearchProgram, AfterTheLastTripleItPausesAndPromptsAgainWithTheDefaults) {
-  static RotationTable table;
+  static josephus::RotationTable table;
   ScriptedConsole console;
   // The first search runs to the end of the sweep; (16000, 16002, 15996)
   // has 3 fixed elements and the four triples after it fewer, so a best
@@ -28,9 +28,9 @@ TEST(SearchProgram, AfterTheLastTripleItPausesAndPromptsAgainWithTheDefaults) {
       "x16000\r16002\r15996\r"
       "x\r\r\r");
   console.ArriveAfterPolls(500, "\x1b");
-  Dialogue dialogue(console, [&console] { console.HaltProgram(0); });
+  console::Dialogue dialogue(console, [&console] { console.HaltProgram(0); });
   RotationEngine engine{table};
-  Problem problem;
+  josephus::Problem problem;
   SearchState state;
   try {
     RunSearchLoop(engine, problem, state, dialogue);
@@ -71,8 +71,8 @@ TEST(SearchProgram, AfterTheLastTripleItPausesAndPromptsAgainWithTheDefaults) {
 TEST(SearchProgram, PromptsBoundNToTheCapacityAndMAndFToSixteenBits) {
   ScriptedConsole console;
   console.Script("16001\r0\r7\r32768\r5\r32767\r9\r");
-  Dialogue dialogue(console, [&console] { console.HaltProgram(0); });
-  Problem problem = InputStartTriple(dialogue);
+  console::Dialogue dialogue(console, [&console] { console.HaltProgram(0); });
+  josephus::Problem problem = InputStartTriple(dialogue);
   EXPECT_EQ(problem.n, 7);
   EXPECT_EQ(problem.m, 5);
   EXPECT_EQ(problem.f, 32767);
@@ -84,4 +84,4 @@ TEST(SearchProgram, PromptsBoundNToTheCapacityAndMAndFToSixteenBits) {
 }
 
 }  // namespace
-}  // namespace cirvel
+}  // namespace cirvel::search

@@ -14,25 +14,25 @@
 #include "tests/search/search_harness.h"
 #include "tests/support/scripted_console.h"
 
-namespace cirvel {
+namespace cirvel::search {
 namespace {
 
 using test::EngineKind;
 using test::ScriptedConsole;
 
 // The record line one engine prints for a triple at the start of a search.
-std::string RecordLine(EngineKind kind, Problem problem) {
-  static TextPermutation permutation;
-  static RotationTable table;
+std::string RecordLine(EngineKind kind, josephus::Problem problem) {
+  static josephus::TextPermutation permutation;
+  static josephus::RotationTable table;
   ScriptedConsole console;
   SearchState state;
   if (kind == EngineKind::EachTriple) {
-    Eliminate(problem.n, problem.m, problem.f, permutation.object_at.data(),
-              permutation.selected_at.data());
+    josephus::Eliminate(problem.n, problem.m, problem.f, permutation.object_at.data(),
+                        permutation.selected_at.data());
     PrintRecord(console, problem, permutation.object_at.data(), state);
   } else {
-    BuildRotationTable(table, problem.n, problem.m);
-    OfferRecord(console, problem, RotatedFacts(table, problem.f), state);
+    josephus::BuildRotationTable(table, problem.n, problem.m);
+    OfferRecord(console, problem, josephus::RotatedFacts(table, problem.f), state);
   }
   EXPECT_EQ(state.best_fixed_count, state.fixed_count);
   return console.Transcript();
@@ -45,7 +45,7 @@ std::string NumbersUpTo(int last) {
 }
 
 struct RecordCase {
-  Problem problem;
+  josephus::Problem problem;
   std::string line;
   friend void PrintTo(const RecordCase& c, std::ostream* os) {
     *os << "(" << c.problem.n << ", " << c.problem.m << ", " << c.problem.f << ")";
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "n = 101,  m = 1,  f = 102 => 1:  101 last!  101 fixed:  " +
                            NumbersUpTo(100) + ", ... ."})),
     [](const auto& c) {
-      const Problem& p = std::get<1>(c.param).problem;
+      const josephus::Problem& p = std::get<1>(c.param).problem;
       return std::string(test::EngineName(std::get<0>(c.param))) + "_n" + std::to_string(p.n) +
              "_m" + std::to_string(p.m) + "_f" + std::to_string(p.f);
     });
@@ -93,7 +93,7 @@ TEST(PrintRecord, PrintsTiesAndRaisesTheBestButStaysSilentBelowIt) {
   std::int16_t two_fixed[] = {0, 3, 2, 1, 6, 5, 4};
   std::int16_t one_fixed[] = {0, 2, 1, 3, 5, 6, 4};
   std::int16_t four_fixed[] = {0, 1, 2, 3, 4, 6, 5};
-  Problem problem{6, 4, 2};
+  josephus::Problem problem{6, 4, 2};
   ScriptedConsole console;
   SearchState state;
   state.best_fixed_count = 2;
@@ -118,14 +118,14 @@ TEST(PrintRecord, FirstTripleOfASearchIsPrintedEvenWithoutFixedElements) {
   std::int16_t none_fixed[] = {0, 2, 3, 1};
   ScriptedConsole console;
   SearchState state;
-  PrintRecord(console, Problem{3, 2, 2}, none_fixed, state);
+  PrintRecord(console, josephus::Problem{3, 2, 2}, none_fixed, state);
   EXPECT_EQ(console.Transcript(), "n = 3,  m = 2,  f = 2:  1 last!  0 fixed.\n");
   EXPECT_EQ(state.best_fixed_count, 0);
 }
 
 TEST(ProgressLine, RepeatsTheTripleAndReturnsToColumnOne) {
   ScriptedConsole console;
-  WriteProgressLine(console, Problem{1000, 2, 100});
+  WriteProgressLine(console, josephus::Problem{1000, 2, 100});
   EXPECT_EQ(console.Transcript(), "n = 1000,  m = 2,  f = 100  \r");
   EXPECT_EQ(console.CursorRow(), 1);
 }
@@ -133,7 +133,7 @@ TEST(ProgressLine, RepeatsTheTripleAndReturnsToColumnOne) {
 // One (n, m)'s lead serves every f of it, whatever f's digits were before.
 TEST(ProgressLine, OneLeadServesEveryF) {
   ScriptedConsole console;
-  ProgressLine progress(Problem{16000, 16002, 1});
+  ProgressLine progress(josephus::Problem{16000, 16002, 1});
   for (int f : {100, 9900, 10000, 15900, 200}) progress.Write(console, f);
   EXPECT_EQ(console.Transcript(),
             "n = 16000,  m = 16002,  f = 100  \r"
@@ -144,4 +144,4 @@ TEST(ProgressLine, OneLeadServesEveryF) {
 }
 
 }  // namespace
-}  // namespace cirvel
+}  // namespace cirvel::search

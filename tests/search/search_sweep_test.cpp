@@ -18,7 +18,7 @@ namespace cirvel::test {
 struct Halted;
 }  // namespace cirvel::test
 
-namespace cirvel {
+namespace cirvel::search {
 namespace {
 
 using test::EngineKind;
@@ -32,13 +32,13 @@ struct Triple {
   }
 };
 
-Triple Of(const Problem& p) { return {p.n, p.m, p.f}; }
+Triple Of(const josephus::Problem& p) { return {p.n, p.m, p.f}; }
 
 // An engine that only notes the triples the sweep hands it.
 struct VisitLog {
   std::vector<Triple> visited;
-  void Prepare(const Problem& problem) { visited.push_back(Of(problem)); }
-  void Record(const Problem&, SearchState&, Console&) {}
+  void Prepare(const josephus::Problem& problem) { visited.push_back(Of(problem)); }
+  void Record(const josephus::Problem&, SearchState&, console::Console&) {}
 };
 
 struct SweepCase {
@@ -52,8 +52,9 @@ class StepToNextTripleOrder : public ::testing::TestWithParam<SweepCase> {};
 
 TEST_P(StepToNextTripleOrder, VisitsTheTriplesInOrder) {
   const SweepCase& c = GetParam();
-  Problem problem{static_cast<std::int16_t>(c.start.n), static_cast<std::int16_t>(c.start.m),
-                  static_cast<std::int16_t>(c.start.f)};
+  josephus::Problem problem{static_cast<std::int16_t>(c.start.n),
+                            static_cast<std::int16_t>(c.start.m),
+                            static_cast<std::int16_t>(c.start.f)};
   for (const Triple& expected : c.next) {
     ASSERT_TRUE(StepToNextTriple(problem));
     EXPECT_EQ(Of(problem), expected);
@@ -75,19 +76,20 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& c) { return std::string(c.param.name); });
 
 TEST(StepToNextTriple, EndsAfterTheLastTripleOfTheLargestN) {
-  for (Problem problem :
-       {Problem{16000, 16002, 16000}, Problem{16000, 16002, 32767}, Problem{16000, 32767, 32767}}) {
+  for (josephus::Problem problem :
+       {josephus::Problem{16000, 16002, 16000}, josephus::Problem{16000, 16002, 32767},
+        josephus::Problem{16000, 32767, 32767}}) {
     EXPECT_FALSE(StepToNextTriple(problem));
     EXPECT_EQ(problem.n, 16001);
   }
-  Problem before_last{16000, 16002, 15999};
+  josephus::Problem before_last{16000, 16002, 15999};
   EXPECT_TRUE(StepToNextTriple(before_last));
   EXPECT_EQ(Of(before_last), (Triple{16000, 16002, 16000}));
 }
 
 TEST(StepToNextTriple, CoversEveryNWithNTimesNPlusOneTriples) {
   for (int n = 1; n <= 60; ++n) {
-    Problem problem{static_cast<std::int16_t>(n), 2, 1};
+    josephus::Problem problem{static_cast<std::int16_t>(n), 2, 1};
     long count = 1;
     while (StepToNextTriple(problem) && problem.n == n) ++count;
     EXPECT_EQ(count, long{n} * (n + 1)) << n;
@@ -101,10 +103,10 @@ TEST(Search, PollsOncePerTripleAndStopsAtEsc) {
   ScriptedConsole console;
   // Typed after four polls, seen by the fifth.
   console.ArriveAfterPolls(4, "\x1b");
-  Dialogue dialogue(console, [&console] { console.HaltProgram(0); });
+  console::Dialogue dialogue(console, [&console] { console.HaltProgram(0); });
   VisitLog log;
   SearchState state;
-  Problem problem{1, 1, 1};
+  josephus::Problem problem{1, 1, 1};
   EXPECT_THROW(Search(log, problem, state, dialogue), test::Halted);
   EXPECT_EQ(log.visited,
             (std::vector<Triple>{{1, 1, 1}, {1, 2, 1}, {1, 3, 1}, {2, 2, 1}, {2, 2, 2}}));
@@ -113,26 +115,27 @@ TEST(Search, PollsOncePerTripleAndStopsAtEsc) {
 TEST(Search, OtherKeysAreConsumedAndTheSweepGoesOn) {
   ScriptedConsole console;
   console.ArriveAfterPolls(2, "ab");
-  Dialogue dialogue(console, [&console] { console.HaltProgram(0); });
+  console::Dialogue dialogue(console, [&console] { console.HaltProgram(0); });
   VisitLog log;
   SearchState state;
-  Problem problem{16000, 16002, 15996};
+  josephus::Problem problem{16000, 16002, 15996};
   Search(log, problem, state, dialogue);
   EXPECT_EQ(log.visited.size(), 5u);
   EXPECT_EQ(log.visited.back(), (Triple{16000, 16002, 16000}));
   EXPECT_EQ(problem.n, 16001);
   EXPECT_FALSE(console.KeyWaiting());
   console.Script("z");
-  EXPECT_EQ(console.NextKey(), KeyPress::Char('z')) << "the next read waits for a fresh key";
+  EXPECT_EQ(console.NextKey(), console::KeyPress::Char('z'))
+      << "the next read waits for a fresh key";
 }
 
 TEST(Search, ProgressLineOnlyOnEveryHundredthF) {
   ScriptedConsole console;
   console.ArriveAfterPolls(6 + 100 + 101, "\x1b");
-  Dialogue dialogue(console, [&console] { console.HaltProgram(0); });
+  console::Dialogue dialogue(console, [&console] { console.HaltProgram(0); });
   VisitLog log;
   SearchState state;
-  Problem problem{100, 101, 95};
+  josephus::Problem problem{100, 101, 95};
   EXPECT_THROW(Search(log, problem, state, dialogue), test::Halted);
   EXPECT_EQ(console.Transcript(),
             "n = 100,  m = 101,  f = 100  \r"
@@ -143,8 +146,8 @@ TEST(Search, ProgressLineOnlyOnEveryHundredthF) {
   // Below n = 100 only a start f that is a multiple of 100 shows it.
   ScriptedConsole small;
   small.ArriveAfterPolls(30, "\x1b");
-  Dialogue small_dialogue(small, [&small] { small.HaltProgram(0); });
-  Problem start{5, 2, 300};
+  console::Dialogue small_dialogue(small, [&small] { small.HaltProgram(0); });
+  josephus::Problem start{5, 2, 300};
   EXPECT_THROW(Search(log, start, state, small_dialogue), test::Halted);
   EXPECT_EQ(small.Transcript(), "n = 5,  m = 2,  f = 300  \r");
 }
@@ -153,7 +156,7 @@ class DefaultSearch : public ::testing::TestWithParam<EngineKind> {};
 
 TEST_P(DefaultSearch, FirstRecordsAndTheFirstProgressLine) {
   // Esc during the triple f = 105, before its record.
-  test::SearchRun run = test::RunSearch(GetParam(), Problem{1000, 2, 1}, 105);
+  test::SearchRun run = test::RunSearch(GetParam(), josephus::Problem{1000, 2, 1}, 105);
   EXPECT_TRUE(run.quit);
   std::vector<int> fs;
   std::vector<int> counts;
@@ -183,7 +186,7 @@ TEST_P(DefaultSearch, FirstRecordsAndTheFirstProgressLine) {
 }
 
 TEST_P(DefaultSearch, SearchFromOneOneOneGoesOnToNTwoAtMTwo) {
-  test::SearchRun run = test::RunSearch(GetParam(), Problem{1, 1, 1}, 5);
+  test::SearchRun run = test::RunSearch(GetParam(), josephus::Problem{1, 1, 1}, 5);
   EXPECT_EQ(run.transcript,
             "n = 1,  m = 1,  f = 1:  1 last!  1 fixed:  1.\n"
             "n = 1,  m = 2,  f = 1:  1 last!  1 fixed:  1.\n"
@@ -192,7 +195,7 @@ TEST_P(DefaultSearch, SearchFromOneOneOneGoesOnToNTwoAtMTwo) {
 }
 
 TEST_P(DefaultSearch, LastTriplesEndTheSearch) {
-  test::SearchRun run = test::RunSearch(GetParam(), Problem{16000, 16002, 15999}, 0);
+  test::SearchRun run = test::RunSearch(GetParam(), josephus::Problem{16000, 16002, 15999}, 0);
   EXPECT_FALSE(run.quit);
   EXPECT_EQ(run.end.n, 16001);
   EXPECT_EQ(run.transcript.rfind("n = 16000,  m = 16002,  f = 15999:  ", 0), 0u);
@@ -203,4 +206,4 @@ INSTANTIATE_TEST_SUITE_P(BothEngines, DefaultSearch,
                          [](const auto& c) { return std::string(test::EngineName(c.param)); });
 
 }  // namespace
-}  // namespace cirvel
+}  // namespace cirvel::search

@@ -9,28 +9,33 @@
 #include "graphics/encode/cell_encoder.h"
 #include "graphics/terminal/pixel_encoder.h"
 
-namespace cirvel::graphics {
-
+namespace cirvel::graphics::core {
 struct Framebuffer;
 struct PaletteType;
 struct TextLayer;
+}  // namespace cirvel::graphics::core
 
-inline std::string EncodePixelFrame(const Framebuffer& pixels, const PaletteType& palette,
-                                    PixelProtocol protocol, int columns, int rows, int cell_width,
-                                    int cell_height) {
-  PixelEncoder encoder(protocol);
+namespace cirvel::test {
+
+inline std::string EncodePixelFrame(const graphics::core::Framebuffer& pixels,
+                                    const graphics::core::PaletteType& palette,
+                                    graphics::core::PixelProtocol protocol, int columns, int rows,
+                                    int cell_width, int cell_height) {
+  graphics::terminal::PixelEncoder encoder(protocol);
   std::string out;
   encoder.Encode(pixels, palette, columns, rows, cell_width, cell_height, out);
   return out;
 }
 
-inline std::string EncodeCharacterFrame(const Framebuffer& pixels, const TextLayer& text,
-                                        const PaletteType& palette, SymbolKind symbols, int columns,
-                                        int rows, bool colours = true) {
-  CellEncoder encoder(symbols, colours);
+inline std::string EncodeCharacterFrame(const graphics::core::Framebuffer& pixels,
+                                        const graphics::core::TextLayer& text,
+                                        const graphics::core::PaletteType& palette,
+                                        graphics::core::SymbolKind symbols, int columns, int rows,
+                                        bool colours = true) {
+  graphics::encode::CellEncoder encoder(symbols, colours);
   std::string out;
   encoder.Encode(pixels, text, palette, columns, rows, out);
   return out;
 }
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::test

@@ -29,40 +29,54 @@
 #include "graphics/core/presentation_pacing.h"
 #include "graphics/core/raster.h"
 
-namespace cirvel::graphics {
+namespace cirvel::test {
 
 struct GraphInspection {
-  static int Colour(const Graph& graph) { return graph.colour_; }
-  static int Background(const Graph& graph) { return graph.background_; }
-  static int Thickness(const Graph& graph) { return graph.thickness_; }
-  static const TextLayer& Text(const Graph& graph) { return graph.text_; }
-  static bool Open(const Graph& graph) { return graph.device_ != nullptr; }
-  static bool InGraphics(const Graph& graph) { return graph.in_graphics_; }
-  static void SetClock(Graph& graph, PresentationPacing::Clock clock) {
+  static int Colour(const graphics::core::Graph& graph) { return graph.colour_; }
+  static int Background(const graphics::core::Graph& graph) { return graph.background_; }
+  static int Thickness(const graphics::core::Graph& graph) { return graph.thickness_; }
+  static const graphics::core::TextLayer& Text(const graphics::core::Graph& graph) {
+    return graph.text_;
+  }
+  static bool Open(const graphics::core::Graph& graph) { return graph.device_ != nullptr; }
+  static bool InGraphics(const graphics::core::Graph& graph) { return graph.in_graphics_; }
+  static void SetClock(graphics::core::Graph& graph,
+                       graphics::core::PresentationPacing::Clock clock) {
     graph.pacing_.SetClock(std::move(clock));
   }
 };
 
-inline int GetColor(const Graph& graph) { return GraphInspection::Colour(graph); }
-inline int GetBkColor(const Graph& graph) { return GraphInspection::Background(graph); }
-inline int GetThickness(const Graph& graph) { return GraphInspection::Thickness(graph); }
+inline int GetColor(const graphics::core::Graph& graph) { return GraphInspection::Colour(graph); }
+inline int GetBkColor(const graphics::core::Graph& graph) {
+  return GraphInspection::Background(graph);
+}
+inline int GetThickness(const graphics::core::Graph& graph) {
+  return GraphInspection::Thickness(graph);
+}
 
 // The palette index at a pixel (0 outside).
-inline int PixelAt(const Graph& graph, int x, int y) { return graph.Screen().At(x, y); }
+inline int PixelAt(const graphics::core::Graph& graph, int x, int y) {
+  return graph.Screen().At(x, y);
+}
 // The text layer of a device whose text is its own characters.
-inline const TextLayer& TextCells(const Graph& graph) { return GraphInspection::Text(graph); }
+inline const graphics::core::TextLayer& TextCells(const graphics::core::Graph& graph) {
+  return GraphInspection::Text(graph);
+}
 // The character written at a text cell of a character device, or 0.
-inline char TextAt(const Graph& graph, int column, int row) {
-  const TextLayer& text = TextCells(graph);
+inline char TextAt(const graphics::core::Graph& graph, int column, int row) {
+  const graphics::core::TextLayer& text = TextCells(graph);
   if (column < 0 || row < 0 || column >= text.columns || row >= text.rows) return 0;
   return text.At(column, row).ch;
 }
-inline bool IsOpen(const Graph& graph) { return GraphInspection::Open(graph); }
-inline bool InGraphicsMode(const Graph& graph) { return GraphInspection::InGraphics(graph); }
+inline bool IsOpen(const graphics::core::Graph& graph) { return GraphInspection::Open(graph); }
+inline bool InGraphicsMode(const graphics::core::Graph& graph) {
+  return GraphInspection::InGraphics(graph);
+}
 
 // Milliseconds on a monotonic clock, in place of the real one.
-inline void SetClock(Graph& graph, PresentationPacing::Clock clock) {
+inline void SetClock(graphics::core::Graph& graph,
+                     graphics::core::PresentationPacing::Clock clock) {
   GraphInspection::SetClock(graph, std::move(clock));
 }
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::test

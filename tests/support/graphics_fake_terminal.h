@@ -17,7 +17,7 @@
 
 namespace cirvel::test {
 
-class FakeTerminal : public TerminalAccess {
+class FakeTerminal : public console::TerminalAccess {
  public:
   Size size{24, 80, 0, 0};
   std::map<std::string, std::string> environment;
@@ -27,18 +27,18 @@ class FakeTerminal : public TerminalAccess {
   std::map<std::string, std::string> answers;
   std::string attributes = "\x1b[?62;22c";
   std::string written;
-  TerminalConventions conventions;
+  console::TerminalConventions conventions;
   int queries = 0;
   bool picture_screen = false;
 
   Size WindowSize() override { return size; }
   void WriteRaw(std::string_view bytes) override { written.append(bytes); }
   void EnterPictureScreen() override {
-    written.append(PictureScreenOn);
+    written.append(vt::PictureScreenOn);
     picture_screen = true;
   }
   void LeavePictureScreen() override {
-    written.append(PictureScreenOff);
+    written.append(vt::PictureScreenOff);
     picture_screen = false;
   }
   std::string Query(std::string_view request, const std::function<bool(std::string_view)>& complete,
@@ -57,7 +57,7 @@ class FakeTerminal : public TerminalAccess {
     for (const auto& [at, answer] : asked) told += answer;
     return complete(told) ? told : std::string();
   }
-  TerminalConventions Conventions() override { return conventions; }
+  console::TerminalConventions Conventions() override { return conventions; }
   std::string Environment(const char* name) override {
     auto found = environment.find(name);
     return found == environment.end() ? std::string() : found->second;
@@ -68,7 +68,7 @@ class FakeTerminal : public TerminalAccess {
 class ConsoleWithTerminal : public ScriptedConsole {
  public:
   FakeTerminal terminal;
-  TerminalAccess* Terminal() override { return &terminal; }
+  console::TerminalAccess* Terminal() override { return &terminal; }
 };
 
 }  // namespace cirvel::test

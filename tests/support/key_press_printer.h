@@ -6,9 +6,9 @@
 
 #include "console/console.h"
 
-namespace cirvel {
+namespace cirvel::test {
 
-inline void PrintTo(KeyPress key, std::ostream* os) {
+inline void PrintTo(console::KeyPress key, std::ostream* os) {
   const int code = key.code();
   if (key.extended())
     *os << "extended " << code;
@@ -18,4 +18,4 @@ inline void PrintTo(KeyPress key, std::ostream* os) {
     *os << "character " << code;
 }
 
-}  // namespace cirvel
+}  // namespace cirvel::test

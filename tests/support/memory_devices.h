@@ -14,25 +14,26 @@
 #include "graphics/core/memory_device.h"
 #include "graphics/core/raster.h"
 
-namespace cirvel::graphics {
+namespace cirvel::test {
 
 struct MemorySettings {
   // What the device offers once opened; InitGraph reports its numbers.
-  DeviceInfo info = MemoryDeviceInfo();
+  graphics::core::DeviceInfo info = graphics::core::MemoryDeviceInfo();
   // This many InitGraph calls fail (device NotDetected) before one opens.
   int failures = 0;
 };
 
-class RecordingMemoryDevice : public MemoryDevice {
+class RecordingMemoryDevice : public graphics::core::MemoryDevice {
  public:
-  RecordingMemoryDevice(const DeviceInfo& info, std::shared_ptr<int> alive)
-      : MemoryDevice(info), alive_(std::move(alive)) {}
+  RecordingMemoryDevice(const graphics::core::DeviceInfo& info, std::shared_ptr<int> alive)
+      : graphics::core::MemoryDevice(info), alive_(std::move(alive)) {}
   void EnterGraphics() override { in_graphics_ = true; }
   void LeaveGraphics() override {
     in_graphics_ = false;
     ++left_;
   }
-  void Present(const Framebuffer& pixels, const TextLayer&) override {
+  void Present(const graphics::core::Framebuffer& pixels,
+               const graphics::core::TextLayer&) override {
     shown_ = pixels;
     ++presentations_;
   }
@@ -42,7 +43,7 @@ class RecordingMemoryDevice : public MemoryDevice {
   int Presentations() const { return presentations_; }
   int TimesLeft() const { return left_; }
   // The last frame presented.
-  const Framebuffer& Shown() const { return shown_; }
+  const graphics::core::Framebuffer& Shown() const { return shown_; }
   // Every text drawn in pixels, in order.
   const std::vector<std::string>& TextsDrawn() const { return texts_drawn_; }
 
@@ -51,7 +52,7 @@ class RecordingMemoryDevice : public MemoryDevice {
   std::shared_ptr<int> alive_;
   bool in_graphics_ = false;
   int presentations_ = 0, left_ = 0;
-  Framebuffer shown_;
+  graphics::core::Framebuffer shown_;
   std::vector<std::string> texts_drawn_;
 };
 
@@ -61,15 +62,16 @@ class MemoryDevices {
  public:
   explicit MemoryDevices(MemorySettings settings = {}) : settings_(settings) {}
   // Must not outlive this object.
-  DeviceOpener Opener() {
-    return [this](std::int16_t& device, std::int16_t& mode) -> std::unique_ptr<Device> {
+  graphics::core::DeviceOpener Opener() {
+    return [this](std::int16_t& device,
+                  std::int16_t& mode) -> std::unique_ptr<graphics::core::Device> {
       requests_.emplace_back(device, mode);
       if (settings_.failures > 0) {
         --settings_.failures;
-        device = NotDetected;
+        device = graphics::core::NotDetected;
         return nullptr;
       }
-      const DeviceInfo& info = settings_.info;
+      const graphics::core::DeviceInfo& info = settings_.info;
       auto alive = std::make_shared<int>(0);
       alive_ = alive;
       auto opened = std::make_unique<RecordingMemoryDevice>(info, std::move(alive));
@@ -93,4 +95,4 @@ class MemoryDevices {
   std::weak_ptr<int> alive_;
 };
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::test

@@ -10,10 +10,10 @@
 
 namespace cirvel::test {
 
-class NullConsole final : public Console {
+class NullConsole final : public console::Console {
  public:
   // The key every wait gets: Esc, or what the work needs to go on.
-  explicit NullConsole(KeyPress answer = Key::Esc) : answer_(answer) {}
+  explicit NullConsole(console::KeyPress answer = console::Key::Esc) : answer_(answer) {}
 
   // Bytes of text and lines written so far.
   long Written() const { return written_; }
@@ -33,7 +33,7 @@ class NullConsole final : public Console {
     if (++polls_ == type_at_poll_) typed_ = true;
     return typed_;
   }
-  KeyPress NextKey() override {
+  console::KeyPress NextKey() override {
     typed_ = false;
     return answer_;
   }
@@ -48,7 +48,7 @@ class NullConsole final : public Console {
   void EraseLastChar() override {}
 
  private:
-  KeyPress answer_;
+  console::KeyPress answer_;
   long polls_ = 0;
   long type_at_poll_ = 0;
   bool typed_ = false;

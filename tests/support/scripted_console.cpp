@@ -7,14 +7,14 @@
 
 namespace cirvel::test {
 
-std::string Extended(KeyPress key) {
+std::string Extended(console::KeyPress key) {
   std::string keys(1, '\0');
   keys.push_back(static_cast<char>(key.code()));
   return keys;
 }
 
-void ScriptedConsole::TypeAhead(std::string_view keys) { PushKeys(typed_, keys); }
-void ScriptedConsole::Script(std::string_view keys) { PushKeys(scripted_, keys); }
+void ScriptedConsole::TypeAhead(std::string_view keys) { console::PushKeys(typed_, keys); }
+void ScriptedConsole::Script(std::string_view keys) { console::PushKeys(scripted_, keys); }
 void ScriptedConsole::ArriveAfterPolls(long polls, std::string_view keys) {
   arrivals_.push_back({key_waiting_calls_ + polls + 1, std::string(keys)});
 }
@@ -28,7 +28,7 @@ void ScriptedConsole::Flush() {
     const std::string& text = sightings_[i].text;
     if (transcript_.size() >= text.size() &&
         transcript_.compare(transcript_.size() - text.size(), text.size(), text) == 0) {
-      PushKeys(typed_, sightings_[i].keys);
+      console::PushKeys(typed_, sightings_[i].keys);
       sightings_.erase(sightings_.begin() + static_cast<long>(i));
     } else {
       ++i;
@@ -39,7 +39,7 @@ void ScriptedConsole::Flush() {
 void ScriptedConsole::Pump() {
   for (std::size_t i = 0; i < arrivals_.size();) {
     if (arrivals_[i].at_poll <= key_waiting_calls_) {
-      PushKeys(typed_, arrivals_[i].keys);
+      console::PushKeys(typed_, arrivals_[i].keys);
       arrivals_.erase(arrivals_.begin() + static_cast<long>(i));
     } else {
       ++i;
@@ -54,7 +54,7 @@ bool ScriptedConsole::LookForKey() {
   return !typed_.Empty();
 }
 
-KeyPress ScriptedConsole::NextKey() {
+console::KeyPress ScriptedConsole::NextKey() {
   Pump();
   if (!typed_.Empty()) return typed_.Pop();
   ++waits_;

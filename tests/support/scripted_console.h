@@ -26,9 +26,9 @@ struct ScriptExhausted : std::runtime_error {
   ScriptExhausted() : std::runtime_error("the script has no more keys") {}
 };
 
-std::string Extended(KeyPress key);
+std::string Extended(console::KeyPress key);
 
-class ScriptedConsole : public Console, public GraphicsHooks {
+class ScriptedConsole : public console::Console, public console::GraphicsHooks {
  public:
   // Keys already typed: KeyWaiting reports them at once.
   void TypeAhead(std::string_view keys);
@@ -57,29 +57,29 @@ class ScriptedConsole : public Console, public GraphicsHooks {
   void SetForeground(int colour) override { foreground_ = colour; }
   void ClearScreen() override;
   bool LookForKey() override;
-  KeyPress NextKey() override;
+  console::KeyPress NextKey() override;
   void MoveCursor(int column, int row) override;
   int CursorRow() override { return row_; }
   void WriteText(std::string_view text) override { transcript_.append(text); }
   void EndLine() override;
   void Flush() override;
   [[noreturn]] void HaltProgram(int code) override { throw Halted{code}; }
-  void SetSecondKeySource(KeySource* source) override { second_source_ = source; }
+  void SetSecondKeySource(console::KeySource* source) override { second_source_ = source; }
   void SetBeforeWait(std::function<void()> step) override { before_wait_ = std::move(step); }
   void SetScreenLost(std::function<void()> redraw) override { screen_lost_ = std::move(redraw); }
   // What a wait does when a stopped job resumes or the window is resized.
   void LoseScreen() {
     if (screen_lost_) screen_lost_();
   }
-  TerminalAccess* Terminal() override { return nullptr; }
+  console::TerminalAccess* Terminal() override { return nullptr; }
 
  protected:
   void EraseLastChar() override { transcript_.push_back('\b'); }
 
  private:
   void Pump();
-  KeyQueue typed_;
-  KeyQueue scripted_;
+  console::KeyQueue typed_;
+  console::KeyQueue scripted_;
   struct Arrival {
     long at_poll;
     std::string keys;
@@ -90,7 +90,7 @@ class ScriptedConsole : public Console, public GraphicsHooks {
     std::string keys;
   };
   std::vector<Sighting> sightings_;
-  KeySource* second_source_ = nullptr;
+  console::KeySource* second_source_ = nullptr;
   std::function<void()> before_wait_;
   std::function<void()> screen_lost_;
   std::string transcript_;

@@ -11,7 +11,7 @@
 
 namespace cirvel::test {
 
-class SinkTerminal final : public TerminalAccess {
+class SinkTerminal final : public console::TerminalAccess {
  public:
   explicit SinkTerminal(Size size) : size_(size) {}
 

@@ -22,7 +22,7 @@
 #include "terminal/terminal_console.h"
 #include "vt/output_buffer.h"
 
-namespace cirvel {
+namespace cirvel::terminal {
 namespace {
 
 constexpr int Rows = 8;
@@ -347,7 +347,7 @@ TEST(ConsoleCoalescing, PipedOutputKeepsEveryByte) {
 // The buffer's own bytes for the commonest case: many rewrites of one row
 // become the row once.
 TEST(OutputBuffer, KeepsARewrittenRowOnce) {
-  static OutputBuffer buffer(true);
+  static vt::OutputBuffer buffer(true);
   buffer.AppendAndStartRow("\r\n");
   for (const char* line : {"n = 9,  m = 10,  f = 1000  ", "n = 9,  m = 11,  f = 100  "}) {
     buffer.AppendText(line, 80);
@@ -358,4 +358,4 @@ TEST(OutputBuffer, KeepsARewrittenRowOnce) {
 }
 
 }  // namespace
-}  // namespace cirvel
+}  // namespace cirvel::terminal

@@ -14,7 +14,7 @@
 #include "tests/support/key_press_printer.h"  // IWYU pragma: keep
 #include "tests/support/pty_screen.h"
 
-namespace cirvel {
+namespace cirvel::terminal {
 namespace {
 
 using test::PtyScreen;
@@ -341,4 +341,4 @@ TEST_F(TerminalConsoleOnScreen, ProgressLineReturnsToItsOwnRowAfterTheWindowNarr
 }
 
 }  // namespace
-}  // namespace cirvel
+}  // namespace cirvel::terminal

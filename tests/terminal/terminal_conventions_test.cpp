@@ -24,7 +24,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-namespace cirvel {
+namespace cirvel::terminal {
 namespace {
 
 TEST(TerminalConventions, TheRulesOfTermNoColorAndTheCharacterSet) {
@@ -241,4 +241,4 @@ TEST(TerminalConventions, BackgroundColourEraseOfTheEnvironmentsTerminal) {
 }
 
 }  // namespace
-}  // namespace cirvel
+}  // namespace cirvel::terminal

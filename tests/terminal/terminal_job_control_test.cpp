@@ -12,7 +12,7 @@
 
 #include "tests/support/pty_screen.h"
 
-namespace cirvel {
+namespace cirvel::terminal {
 namespace {
 
 using test::PtyScreen;
@@ -182,4 +182,4 @@ TEST_F(TableInTheBackground, WithoutTostopTheJobWritesOn) {
 }
 
 }  // namespace
-}  // namespace cirvel
+}  // namespace cirvel::terminal

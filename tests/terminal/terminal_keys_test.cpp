@@ -24,7 +24,7 @@
 #include "tests/support/key_press_printer.h"  // IWYU pragma: keep
 #include "tests/support/pseudo_terminal.h"
 
-namespace cirvel {
+namespace cirvel::terminal {
 namespace {
 
 namespace in_process {
@@ -37,7 +37,7 @@ long long MonotonicNow() {
 
 // KeyWaiting looks at the terminal at most about once a millisecond: poll it
 // until it reports a key, for at most ten seconds.
-bool KeyArrives(Console& console) {
+bool KeyArrives(console::Console& console) {
   long long deadline = MonotonicNow() + 10000LL * 1000000;
   while (MonotonicNow() < deadline) {
     if (console.KeyWaiting()) return true;
@@ -60,7 +60,7 @@ TEST(TerminalConsoleKeys, ExtendedKeyWaitsAsOneKeyAndKeyWaitingConsumesNothing) 
   pty.Type("\x1b[6~");
   ASSERT_TRUE(KeyArrives(console));
   EXPECT_TRUE(console.KeyWaiting());
-  EXPECT_EQ(console.NextKey(), Key::PgDn);
+  EXPECT_EQ(console.NextKey(), console::Key::PgDn);
   EXPECT_FALSE(console.KeyWaiting());
 }
 
@@ -73,7 +73,7 @@ TEST(TerminalConsoleKeys, KeysTypedBetweenLooksArrive) {
     EXPECT_FALSE(console.KeyWaiting());
     pty.Type(key);
     ASSERT_TRUE(KeyArrives(console)) << key;
-    EXPECT_EQ(console.NextKey(), KeyPress::Char(static_cast<std::uint8_t>(key[0])));
+    EXPECT_EQ(console.NextKey(), console::KeyPress::Char(static_cast<std::uint8_t>(key[0])));
   }
 }
 
@@ -87,7 +87,7 @@ TEST(TerminalConsoleKeys, ScriptedExtendedKeyIsReadWholeWhenAsked) {
   {
     TerminalConsole console(script[0], screen);
     EXPECT_FALSE(console.KeyWaiting()) << "a script is not typed ahead";
-    EXPECT_EQ(console.NextKey(), Key::PgDn);
+    EXPECT_EQ(console.NextKey(), console::Key::PgDn);
     EXPECT_FALSE(console.KeyWaiting()) << "nothing of the key is left";
   }
   for (int fd : {script[0], script[1], screen}) ::close(fd);
@@ -104,7 +104,7 @@ TEST(TerminalConsoleKeys, LoneEscArrivesOnceTheWaitForMoreHasPassed) {
   EXPECT_FALSE(console.KeyWaiting()) << "the Esc may yet begin a sequence";
   Advance(2 * Ms);
   ASSERT_TRUE(console.KeyWaiting()) << "no more came within the wait: a lone Esc";
-  EXPECT_EQ(console.NextKey(), Key::Esc);
+  EXPECT_EQ(console.NextKey(), console::Key::Esc);
 }
 
 long long ClockReadings = 0;
@@ -128,16 +128,16 @@ TEST(TerminalConsoleKeys, KeyWaitingReadsTheClockSeldomYetLooksSoonAfterAMillise
   Advance(1 * Ms);
   int calls = 1;
   while (!console.KeyWaiting()) ASSERT_LE(++calls, 33) << "a millisecond has passed";
-  EXPECT_EQ(console.NextKey(), KeyPress::Char('a'));
+  EXPECT_EQ(console.NextKey(), console::KeyPress::Char('a'));
 }
 
 TEST(TerminalConsoleKeys, NextKeyWaitsOutALoneEsc) {
   test::PseudoTerminal pty;
   TerminalConsole console(pty.Terminal(), pty.Terminal());
   pty.Type("\x1b");
-  EXPECT_EQ(console.NextKey(), Key::Esc);
+  EXPECT_EQ(console.NextKey(), console::Key::Esc);
   pty.Type("\x1b");
-  EXPECT_EQ(console.NextKey(), Key::Esc);
+  EXPECT_EQ(console.NextKey(), console::Key::Esc);
 }
 
 TEST(TerminalConsoleKeys, SequenceFinishedWhileTheProgramWasBusyIsNotALoneEsc) {
@@ -151,12 +151,12 @@ TEST(TerminalConsoleKeys, SequenceFinishedWhileTheProgramWasBusyIsNotALoneEsc) {
   }
   pty.Type("[A");
   Advance(100 * Ms);  // busy, not polling, far longer than the lone-Esc wait
-  EXPECT_EQ(console.NextKey(), Key::Up);
+  EXPECT_EQ(console.NextKey(), console::Key::Up);
 }
 
 // Lets a millisecond pass, then asks KeyWaiting as often as it may skip
 // looking at the terminal: true when a key then waits.
-bool KeyAfterALook(Console& console) {
+bool KeyAfterALook(console::Console& console) {
   Advance(1 * Ms);
   for (int call = 0; call < 40; ++call)
     if (console.KeyWaiting()) return true;
@@ -193,7 +193,7 @@ TEST(TerminalConsoleAnswers, AnswerInPiecesIsDroppedWholeAcrossLongPauses) {
     }
     pty.Type("x");
     ASSERT_TRUE(KeyAfterALook(console));
-    EXPECT_EQ(console.NextKey(), KeyPress::Char('x'));
+    EXPECT_EQ(console.NextKey(), console::KeyPress::Char('x'));
     EXPECT_FALSE(console.KeyWaiting());
   }
 }
@@ -208,8 +208,9 @@ TEST(TerminalConsoleAnswers, KeysAmongTheAnswersSequencesStayKeysInOrder) {
     return bytes.find("\x1b[?") != std::string_view::npos && bytes.back() == 'c';
   };
   EXPECT_EQ(console.Query("\x1b[16t\x1b[c", ends_with_attributes, 1000), "\x1b[6;16;8t\x1b[?62;4c");
-  for (KeyPress key :
-       {KeyPress::Char('a'), Key::Right, KeyPress::Char('x'), KeyPress::Char('y'), Key::Up}) {
+  for (console::KeyPress key :
+       {console::KeyPress::Char('a'), console::Key::Right, console::KeyPress::Char('x'),
+        console::KeyPress::Char('y'), console::Key::Up}) {
     ASSERT_TRUE(KeyArrives(console));
     EXPECT_EQ(console.NextKey(), key);
   }
@@ -234,7 +235,7 @@ TEST(TerminalConsoleAnswers, AnswerSplitAfterItsEscWaitsForItsRestOnASlowLine) {
     EXPECT_FALSE(KeyAfterALook(console));
     pty.Type("x");
     ASSERT_TRUE(KeyAfterALook(console));
-    EXPECT_EQ(console.NextKey(), KeyPress::Char('x'));
+    EXPECT_EQ(console.NextKey(), console::KeyPress::Char('x'));
     EXPECT_FALSE(console.KeyWaiting());
   }
 }
@@ -254,7 +255,7 @@ TEST(TerminalConsoleAnswers, EscAfterAStringCutShortIsTheEscKey) {
     EXPECT_FALSE(KeyAfterALook(console));
     Advance(40 * Ms);
     ASSERT_TRUE(KeyAfterALook(console)) << "the Esc was eaten";
-    EXPECT_EQ(console.NextKey(), Key::Esc);
+    EXPECT_EQ(console.NextKey(), console::Key::Esc);
     EXPECT_FALSE(console.KeyWaiting());
   }
 }
@@ -278,7 +279,7 @@ TEST(TerminalConsoleAnswers, LoneEscIsTheEscKeyAgainOnceNoAnswerIsOwed) {
     EXPECT_FALSE(KeyAfterALook(console));
     Advance(40 * Ms);
     ASSERT_TRUE(KeyAfterALook(console));
-    EXPECT_EQ(console.NextKey(), Key::Esc);
+    EXPECT_EQ(console.NextKey(), console::Key::Esc);
   }
 }
 
@@ -294,14 +295,14 @@ TEST(TerminalConsoleAnswers, SequenceCutShortForGoodIsDroppedAfterALongPause) {
   EXPECT_FALSE(KeyAfterALook(console));
   pty.Type("y");
   ASSERT_TRUE(KeyAfterALook(console));
-  EXPECT_EQ(console.NextKey(), KeyPress::Char('y'));
+  EXPECT_EQ(console.NextKey(), console::KeyPress::Char('y'));
 }
 
-struct CountingSource : KeySource {
+struct CountingSource : console::KeySource {
   int pumps = 0;
   int deliver_at = 3;
-  void Pump(KeyQueue& queue) override {
-    if (++pumps == deliver_at) queue.Push(KeyPress::Char('w'));
+  void Pump(console::KeyQueue& queue) override {
+    if (++pumps == deliver_at) queue.Push(console::KeyPress::Char('w'));
   }
 };
 
@@ -311,10 +312,10 @@ TEST(TerminalConsoleKeys, SecondSourceIsPumpedByKeyWaitingAndWhileWaiting) {
   CountingSource window;
   console.SetSecondKeySource(&window);
   ASSERT_TRUE(KeyArrives(console));
-  EXPECT_EQ(console.NextKey(), KeyPress::Char('w'));
+  EXPECT_EQ(console.NextKey(), console::KeyPress::Char('w'));
   // Now nothing comes from the terminal: the wait itself must keep pumping.
   window.deliver_at = window.pumps + 5;
-  EXPECT_EQ(console.NextKey(), KeyPress::Char('w'));
+  EXPECT_EQ(console.NextKey(), console::KeyPress::Char('w'));
   console.SetSecondKeySource(nullptr);
 }
 
@@ -326,11 +327,11 @@ TEST(TerminalConsoleKeys, BeforeWaitStepRunsOnlyWhenAWaitIsAhead) {
     ++steps;
     pty.Type("a");
   });
-  EXPECT_EQ(console.NextKey(), KeyPress::Char('a'));
+  EXPECT_EQ(console.NextKey(), console::KeyPress::Char('a'));
   EXPECT_EQ(steps, 1);
   pty.Type("b");
   ASSERT_TRUE(KeyArrives(console));
-  EXPECT_EQ(console.NextKey(), KeyPress::Char('b'));
+  EXPECT_EQ(console.NextKey(), console::KeyPress::Char('b'));
   EXPECT_EQ(steps, 1);
 }
 
@@ -364,12 +365,12 @@ TEST(TerminalConsoleScreenNews, ResizeDuringTheRedrawIsDrawnToo) {
     woken.store(true);
     ::raise(SIGWINCH);
   });
-  const KeyPress key = console.NextKey();
+  const console::KeyPress key = console.NextKey();
   waited.store(true);
   watchdog.join();
   EXPECT_FALSE(woken.load()) << "the last size was drawn only at the next news";
   EXPECT_EQ(drawings, 2);
-  EXPECT_EQ(key, KeyPress::Char('k'));
+  EXPECT_EQ(key, console::KeyPress::Char('k'));
   console.SetBeforeWait({});
   console.SetScreenLost({});
 }
@@ -377,4 +378,4 @@ TEST(TerminalConsoleScreenNews, ResizeDuringTheRedrawIsDrawnToo) {
 }  // namespace in_process
 
 }  // namespace
-}  // namespace cirvel
+}  // namespace cirvel::terminal

@@ -12,7 +12,7 @@
 #include <initializer_list>
 #include <string>
 
-namespace cirvel {
+namespace cirvel::terminal {
 namespace {
 
 struct PipedRun {
@@ -186,4 +186,4 @@ TEST(TerminalConsolePiped, StandardDescriptorsClosedAtStartAreFailedStreams) {
 }
 
 }  // namespace
-}  // namespace cirvel
+}  // namespace cirvel::terminal

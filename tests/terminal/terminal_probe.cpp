@@ -17,7 +17,7 @@ namespace {
 
 // A character as its code, an extended key as 0 and its scan code, as a PC
 // keyboard delivers them: the tests read the keys off the screen.
-void WriteKey(cirvel::Console& console, cirvel::KeyPress key) {
+void WriteKey(cirvel::console::Console& console, cirvel::console::KeyPress key) {
   if (key.extended()) console.WriteText("0 ");
   console.WriteNumber(key.code());
 }
@@ -27,7 +27,7 @@ void WriteKey(cirvel::Console& console, cirvel::KeyPress key) {
 // "uncaught" lets an exception out of main on purpose: the console must
 // give the terminal back from std::terminate.
 int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
-  cirvel::TerminalConsole& console = cirvel::OpenConsole();
+  cirvel::terminal::TerminalConsole& console = cirvel::terminal::OpenConsole();
   if (argc > 1 && std::string(argv[1]) == "opens-a-file") {
     // As a display library does when it connects: it must not get a
     // standard descriptor that was closed when the program started.
@@ -51,16 +51,17 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
       console.EndLine();
     } else if (line == "keys") {
       for (;;) {
-        const cirvel::KeyPress key = console.NextKey();
+        const cirvel::console::KeyPress key = console.NextKey();
         WriteKey(console, key);
         console.WriteChar(' ');
-        if (key == cirvel::KeyPress::Char('q')) break;
+        if (key == cirvel::console::KeyPress::Char('q')) break;
       }
       console.EndLine();
     } else if (line == "busy") {
       // Long work that polls for Esc, as an elimination does.
       for (;;) {
-        if (console.KeyWaiting() && console.NextKey() == cirvel::Key::Esc) console.HaltProgram(0);
+        if (console.KeyWaiting() && console.NextKey() == cirvel::console::Key::Esc)
+          console.HaltProgram(0);
       }
     } else if (line == "print") {
       // A long table that never polls: only the terminal's signal keys stop it.
@@ -82,7 +83,7 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
                                    : std::string(50, 'p') + std::string(50, 'q');
       console.WriteText(text);
       console.MoveCursor(1, console.CursorRow());
-      if (console.NextKey() == cirvel::Key::Esc) console.HaltProgram(0);
+      if (console.NextKey() == cirvel::console::Key::Esc) console.HaltProgram(0);
       console.EndLine();
     } else if (line == "rewrap") {
       // A progress line that the window's narrowing wraps anew while it is
@@ -103,7 +104,7 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
       console.Flush();
       pollfd typed{STDIN_FILENO, POLLIN, 0};
       ::poll(&typed, 1, -1);
-      cirvel::TerminalAccess* terminal = console.Terminal();
+      cirvel::console::TerminalAccess* terminal = console.Terminal();
       std::string answer = terminal == nullptr
                                ? "none"
                                : terminal->Query(
@@ -161,7 +162,7 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
       console.WriteText(waiting ? "typed ahead" : "nothing waiting");
       console.EndLine();
     } else if (line == "size") {
-      cirvel::TerminalAccess* terminal = console.Terminal();
+      cirvel::console::TerminalAccess* terminal = console.Terminal();
       if (terminal != nullptr) {
         console.WriteNumber(terminal->WindowSize().rows);
         console.WriteText("x");

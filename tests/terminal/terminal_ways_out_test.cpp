@@ -10,7 +10,7 @@
 
 #include "tests/support/pty_screen.h"
 
-namespace cirvel {
+namespace cirvel::terminal {
 namespace {
 
 using test::PtyScreen;
@@ -155,4 +155,4 @@ TEST(TerminalConsoleScript, EndOfAPipedScriptIsReportedAndFails) {
 }
 
 }  // namespace
-}  // namespace cirvel
+}  // namespace cirvel::terminal

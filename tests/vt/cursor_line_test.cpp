@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-namespace cirvel {
+namespace cirvel::vt {
 namespace {
 
 struct LineCase {
@@ -75,4 +75,4 @@ TEST(CursorLine, ShownAgainAsWrittenWithTheCursorWhereItStood) {
 }
 
 }  // namespace
-}  // namespace cirvel
+}  // namespace cirvel::vt

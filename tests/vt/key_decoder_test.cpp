@@ -12,15 +12,15 @@
 // lookup, which include-what-you-use does not count as a use.
 #include "tests/support/key_press_printer.h"  // IWYU pragma: keep
 
-namespace cirvel {
+namespace cirvel::vt {
 namespace {
 
 // The keys as text: a character as itself, an extended key as 0 and its
 // scan code.
-std::string Drain(KeyQueue& keys) {
+std::string Drain(console::KeyQueue& keys) {
   std::string out;
   while (!keys.Empty()) {
-    const KeyPress key = keys.Pop();
+    const console::KeyPress key = keys.Pop();
     if (key.extended()) out.push_back('\0');
     EXPECT_TRUE(key.extended() || key.code() != 0) << "a character 0 reads like an extended key";
     out.push_back(static_cast<char>(key.code()));
@@ -32,7 +32,7 @@ std::string Drain(KeyQueue& keys) {
 // follows the last one when `pause_at_end`.
 std::string Decode(const std::vector<std::string>& reads, bool pause_at_end = true) {
   KeyDecoder decoder;
-  KeyQueue keys;
+  console::KeyQueue keys;
   for (const std::string& read : reads) decoder.Feed(read, keys);
   if (pause_at_end) decoder.FlushPendingAfterTimeout(keys);
   return Drain(keys);
@@ -206,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(KeyDecoder, PauseBetweenCrAndLfMakesTwoEnters) {
   KeyDecoder decoder;
-  KeyQueue keys;
+  console::KeyQueue keys;
   decoder.Feed('\r', keys);
   decoder.FlushPendingAfterTimeout(keys);
   decoder.Feed('\n', keys);
@@ -216,10 +216,10 @@ TEST(KeyDecoder, PauseBetweenCrAndLfMakesTwoEnters) {
 // "H" and Up share the code 72; only the kind of key tells them apart.
 TEST(KeyDecoder, ACharacterAndAnExtendedKeyOfTheSameCodeStayApart) {
   KeyDecoder decoder;
-  KeyQueue keys;
+  console::KeyQueue keys;
   decoder.Feed("H\x1b[A", keys);
-  EXPECT_EQ(keys.Pop(), KeyPress::Char('H'));
-  EXPECT_EQ(keys.Pop(), Key::Up);
+  EXPECT_EQ(keys.Pop(), console::KeyPress::Char('H'));
+  EXPECT_EQ(keys.Pop(), console::Key::Up);
   EXPECT_TRUE(keys.Empty());
 }
 
@@ -246,7 +246,7 @@ TEST(KeyDecoder, InsideASequenceOnlyAfterItsIntroducer) {
   };
   for (const Case& c : cases) {
     KeyDecoder decoder;
-    KeyQueue keys;
+    console::KeyQueue keys;
     decoder.Feed(c.bytes, keys);
     EXPECT_EQ(decoder.Pending(), c.pending) << c.bytes;
     EXPECT_EQ(decoder.InsideSequence(), c.inside) << c.bytes;
@@ -255,7 +255,7 @@ TEST(KeyDecoder, InsideASequenceOnlyAfterItsIntroducer) {
 
 TEST(KeyDecoder, CountsTheSequencesDroppedAsNoKey) {
   KeyDecoder decoder;
-  KeyQueue keys;
+  console::KeyQueue keys;
   decoder.Feed("\x1b[A\x1b[?62;4c\x1b_Gi=1;OK\x1b\\x\x1b[99~", keys);
   EXPECT_EQ(decoder.SequencesDropped(), 3);
   EXPECT_EQ(Drain(keys), Ext(72) + "x");
@@ -292,7 +292,7 @@ TEST(KeyDecoder, CollectsTheAnswersSequencesAndKeepsTheKeysAroundThem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     KeyDecoder decoder;
-    KeyQueue keys;
+    console::KeyQueue keys;
     std::string answers;
     decoder.CollectAnswers(&answers);
     for (const std::string& read : c.reads) decoder.Feed(read, keys);
@@ -305,7 +305,7 @@ TEST(KeyDecoder, CollectsTheAnswersSequencesAndKeepsTheKeysAroundThem) {
 // A script holds no answers: Esc and then 'P' are the keys typed.
 TEST(KeyDecoder, WithoutControlStringsEscAndAnIntroducerAreTwoKeys) {
   KeyDecoder decoder;
-  KeyQueue keys;
+  console::KeyQueue keys;
   decoder.TakeControlStrings(false);
   decoder.Feed("\x1bPx\x1b]y", keys);
   EXPECT_EQ(Drain(keys), Esc + "Px" + Esc + "]y");
@@ -313,7 +313,7 @@ TEST(KeyDecoder, WithoutControlStringsEscAndAnIntroducerAreTwoKeys) {
 
 TEST(KeyDecoder, PendingOnlyInsideAnEscapeSequence) {
   KeyDecoder decoder;
-  KeyQueue keys;
+  console::KeyQueue keys;
   decoder.Feed("ab", keys);
   EXPECT_FALSE(decoder.Pending());
   decoder.Feed('\x1b', keys);
@@ -342,4 +342,4 @@ TEST(KeyDecoder, KeySequenceLengthCountsOnlyCompleteKeys) {
 }
 
 }  // namespace
-}  // namespace cirvel
+}  // namespace cirvel::vt

@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-namespace cirvel {
+namespace cirvel::vt {
 namespace {
 
 bool PrintableByteByByte(const std::string& text) {
@@ -45,4 +45,4 @@ TEST(IsPrintableAscii, AgreesWithTheBytesOneByOne) {
 }
 
 }  // namespace
-}  // namespace cirvel
+}  // namespace cirvel::vt

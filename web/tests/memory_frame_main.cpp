@@ -26,13 +26,15 @@
 
 namespace {
 
-cirvel::ExplorerState State;
-cirvel::GraphicsPermutation Arrays;
+cirvel::explorer::ExplorerState State;
+cirvel::josephus::GraphicsPermutation Arrays;
 
-constexpr cirvel::ExplorerProgram Cirvel4{cirvel::Texts::Cirvel4Title, cirvel::DrawSolution,
-                                          cirvel::RedrawSolution};
-constexpr cirvel::ExplorerProgram Cirvel5{cirvel::Texts::Cirvel5Title, cirvel::DrawOrbits,
-                                          cirvel::RedrawOrbits};
+constexpr cirvel::explorer::ExplorerProgram Cirvel4{cirvel::explorer::Texts::Cirvel4Title,
+                                                    cirvel::explorer::DrawSolution,
+                                                    cirvel::explorer::RedrawSolution};
+constexpr cirvel::explorer::ExplorerProgram Cirvel5{cirvel::explorer::Texts::Cirvel5Title,
+                                                    cirvel::explorer::DrawOrbits,
+                                                    cirvel::explorer::RedrawOrbits};
 
 bool ReadNumber(const char* text, int low, int high, int& value) {
   char* end = nullptr;
@@ -48,27 +50,27 @@ int main(int argc, char** argv) {
   int width = 0, height = 0, n = 0, m = 0, f = 0, scale = 1;
   const std::string_view name = argc > 1 ? argv[1] : "";
   if ((argc != 7 && argc != 8) || (name != "Cirvel4" && name != "Cirvel5") ||
-      !ReadNumber(argv[2], 1, cirvel::graphics::MaxDevicePixels, width) ||
-      !ReadNumber(argv[3], 1, cirvel::graphics::MaxDevicePixels, height) ||
-      !ReadNumber(argv[4], 1, cirvel::GraphicsPermutation::N, n) ||
-      !ReadNumber(argv[5], 1, cirvel::MaxM, m) || !ReadNumber(argv[6], 1, n, f) ||
+      !ReadNumber(argv[2], 1, cirvel::graphics::terminal::MaxDevicePixels, width) ||
+      !ReadNumber(argv[3], 1, cirvel::graphics::terminal::MaxDevicePixels, height) ||
+      !ReadNumber(argv[4], 1, cirvel::josephus::GraphicsPermutation::N, n) ||
+      !ReadNumber(argv[5], 1, cirvel::josephus::MaxM, m) || !ReadNumber(argv[6], 1, n, f) ||
       (argc == 8 && !ReadNumber(argv[7], 1, 16, scale))) {
     std::fprintf(stderr,
                  "usage: cirvel_memory_frame Cirvel4|Cirvel5 WIDTH HEIGHT N M F [FONT_SCALE]\n");
     return 2;
   }
-  const cirvel::ExplorerProgram& program = name == "Cirvel4" ? Cirvel4 : Cirvel5;
+  const cirvel::explorer::ExplorerProgram& program = name == "Cirvel4" ? Cirvel4 : Cirvel5;
 
-  cirvel::graphics::DeviceInfo info = cirvel::graphics::MemoryDeviceInfo();
-  info.device = cirvel::graphics::TerminalPixelDevice;
+  cirvel::graphics::core::DeviceInfo info = cirvel::graphics::core::MemoryDeviceInfo();
+  info.device = cirvel::graphics::core::TerminalPixelDevice;
   info.mode = 0;
   info.width = width;
   info.height = height;
-  cirvel::graphics::TerminalPaletteOfMode(0, info.palette);
-  info = cirvel::graphics::FontScaled(info, scale);
+  cirvel::graphics::terminal::TerminalPaletteOfMode(0, info.palette);
+  info = cirvel::graphics::core::FontScaled(info, scale);
 
-  const cirvel::graphics::Framebuffer frame =
-      cirvel::DrawOnMemoryDevice(program, info, n, m, f, State, Arrays);
+  const cirvel::graphics::core::Framebuffer frame =
+      cirvel::explorer::DrawOnMemoryDevice(program, info, n, m, f, State, Arrays);
   std::printf("%d %d\n", frame.width, frame.height);
   std::fwrite(frame.pixels.data(), 1, frame.pixels.size(), stdout);
   return std::fflush(stdout) == 0 ? 0 : 1;

@@ -41,7 +41,7 @@ int main() {
   std::vector<std::int16_t> object_at(16385);
   int wrong = 0;
   for (const Case& c : cases) {
-    cirvel::EliminateByRank(c.n, c.m, c.f, object_at.data());
+    cirvel::josephus::EliminateByRank(c.n, c.m, c.f, object_at.data());
     const std::vector<int> expected = Eliminated(c.n, c.m, c.f);
     for (int k = 1; k <= c.n; ++k) {
       if (object_at[static_cast<std::size_t>(k)] != expected[static_cast<std::size_t>(k - 1)]) {

@@ -19,24 +19,24 @@
 #include "tests/support/memory_devices.h"
 #include "tests/support/scripted_console.h"
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::core {
 namespace {
 
 struct Opened {
   test::ScriptedConsole console;
-  MemoryDevices memory;
+  test::MemoryDevices memory;
   Graph graph;
   std::int16_t device = 0, mode = 0;
-  explicit Opened(MemorySettings settings = {})
+  explicit Opened(test::MemorySettings settings = {})
       : memory(settings), graph(console, memory.Opener()) {
     graph.InitGraph(device, mode);
   }
 };
 
 void ExpectDefaultSettings(const Graph& graph, int highest_colour) {
-  EXPECT_EQ(GetColor(graph), highest_colour);
-  EXPECT_EQ(GetBkColor(graph), 0);
-  EXPECT_EQ(GetThickness(graph), NormWidth);
+  EXPECT_EQ(test::GetColor(graph), highest_colour);
+  EXPECT_EQ(test::GetBkColor(graph), 0);
+  EXPECT_EQ(test::GetThickness(graph), NormWidth);
   EXPECT_EQ(graph.GetX(), 0);
   EXPECT_EQ(graph.GetY(), 0);
 }
@@ -57,9 +57,9 @@ TEST(GraphInterface, InitGraphOpensInGraphicsModeWithTheDefaultSettings) {
   for (int i = 0; i < 16; ++i) EXPECT_EQ(palette.colors[i], i);
   EXPECT_EQ(g.graph.TextHeight("M"), 8);
   ExpectDefaultSettings(g.graph, 15);
-  EXPECT_TRUE(InGraphicsMode(g.graph));
+  EXPECT_TRUE(test::InGraphicsMode(g.graph));
   EXPECT_TRUE(g.memory.Current()->InGraphics());
-  EXPECT_EQ(PixelAt(g.graph, 0, 0), 0);
+  EXPECT_EQ(test::PixelAt(g.graph, 0, 0), 0);
 }
 
 TEST(GraphInterface, ReportsTheDevicesMeasurements) {
@@ -79,30 +79,30 @@ TEST(GraphInterface, ReportsTheDevicesMeasurements) {
   g.graph.GetPalette(palette);
   ASSERT_EQ(palette.size, 4);
   EXPECT_EQ(palette.colors[1], 3);
-  EXPECT_EQ(GetColor(g.graph), 3);  // the highest colour number
+  EXPECT_EQ(test::GetColor(g.graph), 3);  // the highest colour number
 }
 
 TEST(GraphInterface, FailedInitialisationsReportNegativeDevicesUntilOneOpens) {
   test::ScriptedConsole console;
-  MemoryDevices memory({.failures = 2});
+  test::MemoryDevices memory({.failures = 2});
   Graph graph(console, memory.Opener());
   for (int attempt = 0; attempt < 2; ++attempt) {
     std::int16_t device = 0, mode = 0;
     graph.InitGraph(device, mode);
     EXPECT_LT(device, 0);
-    EXPECT_FALSE(IsOpen(graph));
+    EXPECT_FALSE(test::IsOpen(graph));
   }
   std::int16_t device = 3, mode = 1;
   graph.InitGraph(device, mode);
   EXPECT_EQ(device, 9);
-  EXPECT_TRUE(IsOpen(graph));
+  EXPECT_TRUE(test::IsOpen(graph));
   ASSERT_EQ(memory.Requests().size(), 3u);
   EXPECT_EQ(memory.Requests()[2], (std::pair<std::int16_t, std::int16_t>{3, 1}));
 }
 
 TEST(GraphInterface, ModeChangesHaveNoEffectWhenTheDeviceIsNotOpen) {
   test::ScriptedConsole console;
-  MemoryDevices memory({.failures = 1});
+  test::MemoryDevices memory({.failures = 1});
   Graph graph(console, memory.Opener());
   graph.RestoreCrtMode();
   graph.SetGraphMode();
@@ -113,26 +113,26 @@ TEST(GraphInterface, ModeChangesHaveNoEffectWhenTheDeviceIsNotOpen) {
   graph.RestoreCrtMode();
   graph.SetGraphMode();
   graph.CloseGraph();
-  EXPECT_FALSE(IsOpen(graph));
-  EXPECT_FALSE(InGraphicsMode(graph));
+  EXPECT_FALSE(test::IsOpen(graph));
+  EXPECT_FALSE(test::InGraphicsMode(graph));
   EXPECT_EQ(memory.Current(), nullptr);
 }
 
 TEST(GraphInterface, RestoreCrtModeKeepsTheDeviceAndSetGraphModeResetsEverySetting) {
   Opened g;
-  RecordingMemoryDevice* device = g.memory.Current();
+  test::RecordingMemoryDevice* device = g.memory.Current();
   g.graph.SetColor(4);
   g.graph.SetBkColor(1);
   g.graph.SetLineStyle(ThickWidth);
   g.graph.MoveTo(30, 40);
   g.graph.RestoreCrtMode();
   EXPECT_FALSE(device->InGraphics());
-  EXPECT_TRUE(IsOpen(g.graph));
+  EXPECT_TRUE(test::IsOpen(g.graph));
   g.graph.RestoreCrtMode();  // outside graphics mode: nothing more happens
   EXPECT_EQ(device->TimesLeft(), 1);
   g.graph.SetGraphMode();
   EXPECT_TRUE(device->InGraphics());
-  EXPECT_TRUE(InGraphicsMode(g.graph));
+  EXPECT_TRUE(test::InGraphicsMode(g.graph));
   ExpectDefaultSettings(g.graph, 15);
 }
 
@@ -140,18 +140,18 @@ TEST(GraphInterface, CloseGraphLeavesGraphicsModeAndReleasesTheDevice) {
   Opened g;
   g.graph.CloseGraph();
   EXPECT_EQ(g.memory.Current(), nullptr);
-  EXPECT_FALSE(IsOpen(g.graph));
-  EXPECT_FALSE(InGraphicsMode(g.graph));
+  EXPECT_FALSE(test::IsOpen(g.graph));
+  EXPECT_FALSE(test::InGraphicsMode(g.graph));
   // The console no longer presents anything before it waits.
   g.console.Script("x");
-  EXPECT_EQ(g.console.NextKey(), KeyPress::Char('x'));
+  EXPECT_EQ(g.console.NextKey(), console::KeyPress::Char('x'));
   // A closed device stays closed: the mode changes do nothing, and no
   // device is asked for again.
   g.graph.SetGraphMode();
   g.graph.RestoreCrtMode();
   g.graph.CloseGraph();
-  EXPECT_FALSE(IsOpen(g.graph));
-  EXPECT_FALSE(InGraphicsMode(g.graph));
+  EXPECT_FALSE(test::IsOpen(g.graph));
+  EXPECT_FALSE(test::InGraphicsMode(g.graph));
   EXPECT_EQ(g.memory.Current(), nullptr);
   EXPECT_EQ(g.memory.Requests().size(), 1u);
 }
@@ -162,8 +162,8 @@ TEST(GraphInterface, ClearViewPortFillsWithTheBackgroundAndGoesHome) {
   g.graph.SetBkColor(1);
   g.graph.ClearViewPort();
   for (int y = 0; y < 480; y += 7)
-    for (int x = 0; x < 640; x += 7) ASSERT_EQ(PixelAt(g.graph, x, y), 1);
-  EXPECT_EQ(PixelAt(g.graph, 639, 479), 1);
+    for (int x = 0; x < 640; x += 7) ASSERT_EQ(test::PixelAt(g.graph, x, y), 1);
+  EXPECT_EQ(test::PixelAt(g.graph, 639, 479), 1);
   EXPECT_EQ(g.graph.GetX(), 0);
   EXPECT_EQ(g.graph.GetY(), 0);
 }
@@ -175,26 +175,26 @@ TEST(GraphInterface, LinesStartAtTheCurrentPositionWhichMovesWithThem) {
   g.graph.MoveRel(5, -2);
   EXPECT_EQ(g.graph.GetX(), 15);
   EXPECT_EQ(g.graph.GetY(), 8);
-  EXPECT_EQ(PixelAt(g.graph, 15, 8), 0);  // moving draws nothing
+  EXPECT_EQ(test::PixelAt(g.graph, 15, 8), 0);  // moving draws nothing
   g.graph.LineTo(20, 8);
-  for (int x = 15; x <= 20; ++x) EXPECT_EQ(PixelAt(g.graph, x, 8), 14);
-  EXPECT_EQ(PixelAt(g.graph, 21, 8), 0);
+  for (int x = 15; x <= 20; ++x) EXPECT_EQ(test::PixelAt(g.graph, x, 8), 14);
+  EXPECT_EQ(test::PixelAt(g.graph, 21, 8), 0);
   EXPECT_EQ(g.graph.GetX(), 20);
   g.graph.SetLineStyle(ThickWidth);
   g.graph.LineTo(20, 8);  // a thick dot
-  EXPECT_EQ(PixelAt(g.graph, 21, 9), 14);
-  EXPECT_EQ(PixelAt(g.graph, 19, 7), 14);
+  EXPECT_EQ(test::PixelAt(g.graph, 21, 9), 14);
+  EXPECT_EQ(test::PixelAt(g.graph, 19, 7), 14);
 }
 
 TEST(GraphInterface, CircleUsesTheAspectRatioForItsVerticalRadius) {
   Opened g({.info = {.width = 640, .height = 350, .xasp = 7750}});
   g.graph.SetColor(2);
   g.graph.Circle(100, 100, 10);
-  EXPECT_EQ(PixelAt(g.graph, 110, 100), 2);
-  EXPECT_EQ(PixelAt(g.graph, 90, 100), 2);
-  EXPECT_EQ(PixelAt(g.graph, 100, 92), 2);  // 10 x 0.775 rounds to 8 rows
-  EXPECT_EQ(PixelAt(g.graph, 100, 108), 2);
-  EXPECT_EQ(PixelAt(g.graph, 100, 91), 0);
+  EXPECT_EQ(test::PixelAt(g.graph, 110, 100), 2);
+  EXPECT_EQ(test::PixelAt(g.graph, 90, 100), 2);
+  EXPECT_EQ(test::PixelAt(g.graph, 100, 92), 2);  // 10 x 0.775 rounds to 8 rows
+  EXPECT_EQ(test::PixelAt(g.graph, 100, 108), 2);
+  EXPECT_EQ(test::PixelAt(g.graph, 100, 91), 0);
 }
 
 TEST(GraphInterface, OutTextDrawsFromTheTopLeftAndMovesRightByItsWidth) {
@@ -206,9 +206,9 @@ TEST(GraphInterface, OutTextDrawsFromTheTopLeftAndMovesRightByItsWidth) {
   g.graph.OutText("T");
   EXPECT_EQ(g.graph.GetX(), 18);
   EXPECT_EQ(g.graph.GetY(), 1);
-  for (int c = 11; c <= 15; ++c) EXPECT_EQ(PixelAt(g.graph, c, 1), 14);  // the T's bar
-  EXPECT_EQ(PixelAt(g.graph, 13, 7), 14);                                // its stem
-  EXPECT_EQ(PixelAt(g.graph, 13, 8), 0);
+  for (int c = 11; c <= 15; ++c) EXPECT_EQ(test::PixelAt(g.graph, c, 1), 14);  // the T's bar
+  EXPECT_EQ(test::PixelAt(g.graph, 13, 7), 14);                                // its stem
+  EXPECT_EQ(test::PixelAt(g.graph, 13, 8), 0);
   g.graph.MoveTo(630, 100);
   g.graph.OutText("(1, 2)");  // beyond the right edge: clipped, position still moves
   EXPECT_EQ(g.graph.GetX(), 630 + 48);
@@ -225,15 +225,15 @@ TEST(GraphInterface, AScaledFontDrawsBiggerLettersOnThinLines) {
   g.graph.OutText("T");
   EXPECT_EQ(g.graph.GetX(), 26);
   for (int c = 10 + 2; c < 10 + 12; ++c) {  // the T's bar: glyph columns 1..5, doubled
-    EXPECT_EQ(PixelAt(g.graph, c, 20), 14) << c;
-    EXPECT_EQ(PixelAt(g.graph, c, 21), 14) << c;
+    EXPECT_EQ(test::PixelAt(g.graph, c, 20), 14) << c;
+    EXPECT_EQ(test::PixelAt(g.graph, c, 21), 14) << c;
   }
-  EXPECT_EQ(PixelAt(g.graph, 17, 33), 14);  // the stem, glyph column 3 down to row 6, doubled
-  EXPECT_EQ(PixelAt(g.graph, 17, 34), 0);
+  EXPECT_EQ(test::PixelAt(g.graph, 17, 33), 14);  // the stem, glyph column 3 down to row 6, doubled
+  EXPECT_EQ(test::PixelAt(g.graph, 17, 34), 0);
   g.graph.MoveTo(0, 100);
   g.graph.LineTo(50, 100);
-  EXPECT_EQ(PixelAt(g.graph, 25, 100), 14);
-  EXPECT_EQ(PixelAt(g.graph, 25, 101), 0);
+  EXPECT_EQ(test::PixelAt(g.graph, 25, 100), 14);
+  EXPECT_EQ(test::PixelAt(g.graph, 25, 101), 0);
 }
 
 TEST(GraphInterface, CharacterDevicesKeepTextAsCharactersInTheCellUnderThePosition) {
@@ -248,15 +248,15 @@ TEST(GraphInterface, CharacterDevicesKeepTextAsCharactersInTheCellUnderThePositi
   g.graph.MoveTo(10, 9);
   g.graph.OutText("n = 5");
   EXPECT_EQ(g.graph.GetX(), 20);
-  EXPECT_EQ(TextAt(g.graph, 5, 2), 'n');
-  EXPECT_EQ(TextAt(g.graph, 9, 2), '5');
-  EXPECT_EQ(TextCells(g.graph).At(5, 2).colour, 14);
-  EXPECT_EQ(PixelAt(g.graph, 10, 9), 0);  // no pixels for text
+  EXPECT_EQ(test::TextAt(g.graph, 5, 2), 'n');
+  EXPECT_EQ(test::TextAt(g.graph, 9, 2), '5');
+  EXPECT_EQ(test::TextCells(g.graph).At(5, 2).colour, 14);
+  EXPECT_EQ(test::PixelAt(g.graph, 10, 9), 0);  // no pixels for text
   g.graph.MoveTo(156, 0);
   g.graph.OutText("xyz");  // the third character is beyond the right edge
-  EXPECT_EQ(TextAt(g.graph, 79, 0), 'y');
+  EXPECT_EQ(test::TextAt(g.graph, 79, 0), 'y');
   g.graph.ClearViewPort();
-  EXPECT_EQ(TextAt(g.graph, 5, 2), 0);
+  EXPECT_EQ(test::TextAt(g.graph, 5, 2), 0);
 }
 
 // A page that shows the picture reads its status lines from these.
@@ -283,7 +283,8 @@ TEST(GraphInterface, CharacterDevicesLetLabelsGiveWayToOtherText) {
                      .text_as_characters = true}});
   const auto row = [&](int r) {
     std::string text;
-    for (int c = 0; c < 80; ++c) text += TextAt(g.graph, c, r) ? TextAt(g.graph, c, r) : '.';
+    for (int c = 0; c < 80; ++c)
+      text += test::TextAt(g.graph, c, r) ? test::TextAt(g.graph, c, r) : '.';
     return text.substr(0, 16);
   };
   g.graph.MoveTo(0, 0);
@@ -308,9 +309,9 @@ TEST(GraphInterface, CharacterDevicesLetLabelsGiveWayToOtherText) {
 TEST(GraphInterface, ColoursFoldIntoTheDevicesPalette) {
   Opened g({.info = {.palette = TwoColourPalette()}});
   g.graph.SetColor(3);
-  EXPECT_EQ(GetColor(g.graph), 1);
+  EXPECT_EQ(test::GetColor(g.graph), 1);
   g.graph.SetBkColor(2);
-  EXPECT_EQ(GetBkColor(g.graph), 0);
+  EXPECT_EQ(test::GetBkColor(g.graph), 0);
 }
 
 // The clock advances one millisecond every time the graph reads it.
@@ -324,16 +325,16 @@ struct TickingClock {
 TEST(GraphPresentation, ThePictureReachesTheScreenBeforeEveryWaitForAKey) {
   Opened g;
   TickingClock clock;
-  SetClock(g.graph, clock.Clock());
-  RecordingMemoryDevice* device = g.memory.Current();
+  test::SetClock(g.graph, clock.Clock());
+  test::RecordingMemoryDevice* device = g.memory.Current();
   int before = device->Presentations();
   g.graph.LineTo(5, 0);
   g.console.Script("ab");
-  EXPECT_EQ(g.console.NextKey(), KeyPress::Char('a'));
+  EXPECT_EQ(g.console.NextKey(), console::KeyPress::Char('a'));
   EXPECT_EQ(device->Presentations(), before + 1);
   EXPECT_EQ(device->Shown().At(5, 0), 15);
   // Nothing new drawn: the next wait shows nothing again.
-  EXPECT_EQ(g.console.NextKey(), KeyPress::Char('b'));
+  EXPECT_EQ(g.console.NextKey(), console::KeyPress::Char('b'));
   EXPECT_EQ(device->Presentations(), before + 1);
 }
 
@@ -352,8 +353,8 @@ struct DrawingClock {
 TEST(GraphPresentation, ALongPictureAppearsProgressivelyButNotOncePerOperation) {
   Opened g;
   DrawingClock clock;
-  SetClock(g.graph, clock.Clock());
-  RecordingMemoryDevice* device = g.memory.Current();
+  test::SetClock(g.graph, clock.Clock());
+  test::RecordingMemoryDevice* device = g.memory.Current();
   int before = device->Presentations();
   const int lines = 3300;  // 3.3 s of drawing
   for (int i = 0; i < lines; ++i) {
@@ -369,7 +370,7 @@ TEST(GraphPresentation, ALongPictureAppearsProgressivelyButNotOncePerOperation) 
 TEST(GraphPresentation, AQuickPictureReadsTheClockOnlyNowAndThen) {
   Opened g;
   DrawingClock clock;
-  SetClock(g.graph, clock.Clock());
+  test::SetClock(g.graph, clock.Clock());
   // A picture of 100000 operations drawn within one tick of the clock, and
   // again after a wait.
   for (int picture = 0; picture < 2; ++picture) {
@@ -384,8 +385,8 @@ TEST(GraphPresentation, AQuickPictureReadsTheClockOnlyNowAndThen) {
 TEST(GraphPresentation, AShortPictureIsShownOnceBeforeTheWait) {
   Opened g;
   std::int64_t frozen = 5000;
-  SetClock(g.graph, [&] { return frozen; });
-  RecordingMemoryDevice* device = g.memory.Current();
+  test::SetClock(g.graph, [&] { return frozen; });
+  test::RecordingMemoryDevice* device = g.memory.Current();
   int before = device->Presentations();
   for (int i = 0; i < 1000; ++i) g.graph.LineTo(i % 640, 3);
   EXPECT_EQ(device->Presentations(), before);
@@ -396,7 +397,7 @@ TEST(GraphPresentation, AShortPictureIsShownOnceBeforeTheWait) {
 
 TEST(GraphPresentation, NothingIsPresentedInTextMode) {
   Opened g;
-  RecordingMemoryDevice* device = g.memory.Current();
+  test::RecordingMemoryDevice* device = g.memory.Current();
   g.graph.RestoreCrtMode();
   int before = device->Presentations();
   g.graph.LineTo(3, 3);
@@ -414,7 +415,7 @@ TEST(GraphPresentation, NothingIsPresentedInTextMode) {
 
 TEST(GraphPresentation, ALostScreenIsShownAgainInFullOnlyInGraphicsMode) {
   Opened g;
-  RecordingMemoryDevice* device = g.memory.Current();
+  test::RecordingMemoryDevice* device = g.memory.Current();
   g.graph.LineTo(3, 3);
   g.graph.Present();
   const int shown = device->Presentations();
@@ -434,8 +435,8 @@ TEST(GraphPresentation, ALostScreenIsShownAgainInFullOnlyInGraphicsMode) {
 TEST(GraphPresentation, LinesDrawnLaterShowWhatEachOperationDrawnAtOnceShows) {
   Opened g({.info = {.device = 9, .mode = 2, .width = 1600, .height = 1000}});
   DrawingClock clock;
-  SetClock(g.graph, clock.Clock());
-  RecordingMemoryDevice* device = g.memory.Current();
+  test::SetClock(g.graph, clock.Clock());
+  test::RecordingMemoryDevice* device = g.memory.Current();
   Framebuffer reference;
   reference.Resize(1600, 1000);
   std::mt19937 random(20270103);
@@ -485,4 +486,4 @@ TEST(GraphPresentation, LinesDrawnLaterShowWhatEachOperationDrawnAtOnceShows) {
 }
 
 }  // namespace
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::core

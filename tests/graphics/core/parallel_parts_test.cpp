@@ -17,7 +17,7 @@
 
 #include "graphics/core/parallel_parts.h"
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::core {
 namespace {
 
 TEST(ParallelParts, EveryPartRunsOnceAndNoneAfterTheCallReturned) {
@@ -92,4 +92,4 @@ TEST(ParallelParts, HelpersBlockTheTerminalsSignalsButNotFaults) {
 }
 
 }  // namespace
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::core

@@ -14,7 +14,7 @@
 #include "graphics/core/font8x8.h"
 #include "graphics/core/raster.h"
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::core {
 namespace {
 
 // The screen as rows of '.' (colour 0) and '#' (any other colour).
@@ -462,4 +462,4 @@ TEST(Font, EveryPrintableCharacterHasItsOwnGlyph) {
 }
 
 }  // namespace
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::core

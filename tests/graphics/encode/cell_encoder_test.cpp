@@ -20,13 +20,13 @@
 #include "graphics/encode/cell_encoder.h"
 #include "tests/graphics/encode/chafa_cells.h"
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::encode {
 namespace {
 
 enum class Kind { Noise, FewColours, Lines };
 
-Framebuffer RandomFrame(std::mt19937& random, int width, int height, Kind kind) {
-  Framebuffer frame;
+core::Framebuffer RandomFrame(std::mt19937& random, int width, int height, Kind kind) {
+  core::Framebuffer frame;
   frame.Resize(width, height);
   std::uniform_int_distribution<int> colour(0, 255);  // indexes beyond the palette too
   switch (kind) {
@@ -40,19 +40,19 @@ Framebuffer RandomFrame(std::mt19937& random, int width, int height, Kind kind) 
       frame.Fill(static_cast<std::uint8_t>(colour(random) % 16));
       for (int i = 0; i < 60; ++i) {
         std::uniform_int_distribution<int> x(0, width - 1), y(0, height - 1);
-        PlotLine(frame, x(random), y(random), x(random), y(random),
-                 static_cast<std::uint8_t>(colour(random) % 16), 1 + (i % 3 == 0 ? 2 : 0));
+        core::PlotLine(frame, x(random), y(random), x(random), y(random),
+                       static_cast<std::uint8_t>(colour(random) % 16), 1 + (i % 3 == 0 ? 2 : 0));
       }
       break;
   }
   return frame;
 }
 
-TextLayer RandomText(std::mt19937& random, int columns, int rows) {
-  TextLayer text{columns, rows, {}};
+core::TextLayer RandomText(std::mt19937& random, int columns, int rows) {
+  core::TextLayer text{columns, rows, {}};
   text.cells.resize(static_cast<std::size_t>(columns) * rows);
   std::uniform_int_distribution<int> any(0, 255);
-  for (TextCell& cell : text.cells) {
+  for (core::TextCell& cell : text.cells) {
     if (any(random) % 7 != 0) continue;
     cell.ch = static_cast<char>(any(random));  // controls and bytes above 126 as well
     cell.colour = static_cast<std::uint8_t>(any(random) % 16);
@@ -60,8 +60,8 @@ TextLayer RandomText(std::mt19937& random, int columns, int rows) {
   return text;
 }
 
-PaletteType PaletteWithSharedColours() {
-  PaletteType palette;
+core::PaletteType PaletteWithSharedColours() {
+  core::PaletteType palette;
   palette.size = 6;
   const std::int8_t colours[6] = {0, 9, 9, 14, 0, 15};
   for (int i = 0; i < 6; ++i) palette.colors[i] = colours[i];
@@ -72,12 +72,12 @@ struct Terminal {
   int columns, rows;
 };
 
-void ExpectSameFrames(SymbolKind symbols, std::uint32_t seed) {
+void ExpectSameFrames(core::SymbolKind symbols, std::uint32_t seed) {
   std::mt19937 random(seed);
-  const int sub_w = symbols == SymbolKind::Braille ? 2 : 1;
-  const int sub_h = symbols == SymbolKind::Braille ? 4 : 2;
-  const PaletteType palettes[] = {DefaultPalette(), FourColourPalette(), TwoColourPalette(),
-                                  PaletteWithSharedColours()};
+  const int sub_w = symbols == core::SymbolKind::Braille ? 2 : 1;
+  const int sub_h = symbols == core::SymbolKind::Braille ? 4 : 2;
+  const core::PaletteType palettes[] = {core::DefaultPalette(), core::FourColourPalette(),
+                                        core::TwoColourPalette(), PaletteWithSharedColours()};
   for (const Terminal terminal :
        {Terminal{1, 1}, Terminal{7, 3}, Terminal{40, 12}, Terminal{80, 24}, Terminal{33, 17}}) {
     // The frame fits the terminal, is scaled down onto it, or up.
@@ -86,21 +86,22 @@ void ExpectSameFrames(SymbolKind symbols, std::uint32_t seed) {
         {exact_w, exact_h}, {exact_w * 3 + 1, exact_h * 2 + 3}, {exact_w / 2 + 1, exact_h / 3 + 1}};
     for (const auto& size : sizes) {
       for (Kind kind : {Kind::Noise, Kind::FewColours, Kind::Lines}) {
-        const PaletteType& palette = palettes[random() % 4];
+        const core::PaletteType& palette = palettes[random() % 4];
         CellEncoder encoder(symbols);
         test::ChafaCellEncoder reference(symbols);
-        const Framebuffer first = RandomFrame(random, size[0], size[1], kind);
-        const Framebuffer second = RandomFrame(random, size[0], size[1], kind);
+        const core::Framebuffer first = RandomFrame(random, size[0], size[1], kind);
+        const core::Framebuffer second = RandomFrame(random, size[0], size[1], kind);
         // The text layer has a cell per terminal cell, or is scaled onto it
         // (its rows only where it has fewer than the terminal: more are
         // packed, below).
-        const TextLayer no_text;
-        const TextLayer text = random() % 2 ? RandomText(random, terminal.columns, terminal.rows)
-                                            : RandomText(random, terminal.columns * 2 + 1,
-                                                         std::max(terminal.rows - 1, 1));
+        const core::TextLayer no_text;
+        const core::TextLayer text =
+            random() % 2
+                ? RandomText(random, terminal.columns, terminal.rows)
+                : RandomText(random, terminal.columns * 2 + 1, std::max(terminal.rows - 1, 1));
         struct Step {
-          const Framebuffer& pixels;
-          const TextLayer& text;
+          const core::Framebuffer& pixels;
+          const core::TextLayer& text;
           bool forget_first;
         };
         // The second frame twice: the unchanged rows are left out alike.
@@ -128,23 +129,24 @@ void ExpectSameFrames(SymbolKind symbols, std::uint32_t seed) {
 }
 
 TEST(CellEncoder, BrailleFramesEqualTheLibchafaEncodersOnRandomFramebuffers) {
-  for (std::uint32_t seed = 1; seed <= 8; ++seed) ExpectSameFrames(SymbolKind::Braille, seed);
+  for (std::uint32_t seed = 1; seed <= 8; ++seed) ExpectSameFrames(core::SymbolKind::Braille, seed);
 }
 
 TEST(CellEncoder, HalfBlockFramesEqualTheLibchafaEncodersOnRandomFramebuffers) {
-  for (std::uint32_t seed = 1; seed <= 8; ++seed) ExpectSameFrames(SymbolKind::HalfBlocks, seed);
+  for (std::uint32_t seed = 1; seed <= 8; ++seed)
+    ExpectSameFrames(core::SymbolKind::HalfBlocks, seed);
 }
 
 // Every braille mask a cell can have (all but the full one: the cell's most
 // frequent colour is never lit) and both half blocks, one cell each.
 TEST(CellEncoder, EveryMaskOfOneCellEqualsTheLibchafaEncoders) {
-  for (SymbolKind symbols : {SymbolKind::Braille, SymbolKind::HalfBlocks}) {
-    const int sub_w = symbols == SymbolKind::Braille ? 2 : 1;
-    const int sub_h = symbols == SymbolKind::Braille ? 4 : 2;
+  for (core::SymbolKind symbols : {core::SymbolKind::Braille, core::SymbolKind::HalfBlocks}) {
+    const int sub_w = symbols == core::SymbolKind::Braille ? 2 : 1;
+    const int sub_h = symbols == core::SymbolKind::Braille ? 4 : 2;
     const int masks = 1 << (sub_w * sub_h);
     for (int mask = 0; mask < masks; ++mask) {
       for (std::uint8_t lit : {std::uint8_t{3}, std::uint8_t{12}}) {
-        Framebuffer cell;
+        core::Framebuffer cell;
         cell.Resize(sub_w, sub_h);
         cell.Fill(5);
         for (int bit = 0; bit < sub_w * sub_h; ++bit)
@@ -152,8 +154,8 @@ TEST(CellEncoder, EveryMaskOfOneCellEqualsTheLibchafaEncoders) {
         CellEncoder encoder(symbols);
         test::ChafaCellEncoder reference(symbols);
         std::string direct, expected;
-        encoder.Encode(cell, TextLayer{}, DefaultPalette(), 1, 1, direct);
-        reference.Encode(cell, TextLayer{}, DefaultPalette(), 1, 1, expected);
+        encoder.Encode(cell, core::TextLayer{}, core::DefaultPalette(), 1, 1, direct);
+        reference.Encode(cell, core::TextLayer{}, core::DefaultPalette(), 1, 1, expected);
         ASSERT_EQ(direct, expected) << "mask " << mask << ", lit colour " << int{lit};
       }
     }
@@ -161,16 +163,14 @@ TEST(CellEncoder, EveryMaskOfOneCellEqualsTheLibchafaEncoders) {
 }
 
 }  // namespace
-}  // namespace cirvel::graphics
 
-namespace cirvel::graphics {
 namespace {
 
 // A text layer of more rows than the terminal (a screen scaled down onto a
 // tiny terminal): every line of text keeps a row of its own, in order, and
 // the labels give way to them.
 TEST(CellEncoder, TextOnASmallerTerminalKeepsEveryLineAndDropsLabels) {
-  TextLayer text{8, 16, {}};
+  core::TextLayer text{8, 16, {}};
   text.cells.resize(static_cast<std::size_t>(text.columns) * text.rows);
   const auto write = [&](int row, std::string_view line, bool label = false) {
     for (std::size_t i = 0; i < line.size(); ++i)
@@ -180,11 +180,11 @@ TEST(CellEncoder, TextOnASmallerTerminalKeepsEveryLineAndDropsLabels) {
   const int rows_of_lines[] = {0, 1, 3, 5, 7, 8, 10, 12, 15};
   for (int i = 0; i < 9; ++i) write(rows_of_lines[i], std::string(1, char('a' + i)));
   write(13, "740", true);
-  Framebuffer blank;
+  core::Framebuffer blank;
   blank.Resize(16, 64);
   std::string out;
-  CellEncoder encoder(SymbolKind::Braille);
-  encoder.Encode(blank, text, DefaultPalette(), 8, 10, out);
+  CellEncoder encoder(core::SymbolKind::Braille);
+  encoder.Encode(blank, text, core::DefaultPalette(), 8, 10, out);
 
   std::string shown;
   for (std::size_t at = out.find("\x1b[", 0); at != std::string::npos;
@@ -198,4 +198,4 @@ TEST(CellEncoder, TextOnASmallerTerminalKeepsEveryLineAndDropsLabels) {
 }
 
 }  // namespace
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::encode

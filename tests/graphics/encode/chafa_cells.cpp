@@ -42,11 +42,11 @@ void AppendUtf8(std::string& out, std::uint32_t c) {
 
 class ChafaCellEncoder::Encoder {
  public:
-  explicit Encoder(SymbolKind symbols)
+  explicit Encoder(core::SymbolKind symbols)
       : symbols_(symbols),
-        sub_w_(symbols == SymbolKind::Braille ? 2 : 1),
-        sub_h_(symbols == SymbolKind::Braille ? 4 : 2) {
-    StartChafa();
+        sub_w_(symbols == core::SymbolKind::Braille ? 2 : 1),
+        sub_h_(symbols == core::SymbolKind::Braille ? 4 : 2) {
+    graphics::terminal::StartChafa();
   }
   ~Encoder() {
     if (canvas_) chafa_canvas_unref(canvas_);
@@ -59,8 +59,8 @@ class ChafaCellEncoder::Encoder {
   // framebuffer's own colours under the symbol and written as ANSI colours,
   // because libchafa's colours are averages and its 16-colour output would
   // show PC blue as bright blue.
-  void Encode(const Framebuffer& pixels, const TextLayer& text, const PaletteType& palette,
-              int columns, int rows, std::string& out) {
+  void Encode(const core::Framebuffer& pixels, const core::TextLayer& text,
+              const core::PaletteType& palette, int columns, int rows, std::string& out) {
     if (columns <= 0 || rows <= 0 || pixels.width <= 0 || pixels.height <= 0) return;
     Configure(columns, rows);
     MaskCells(pixels, columns, rows);
@@ -79,7 +79,7 @@ class ChafaCellEncoder::Encoder {
         CellColours colours = ColoursUnder(pixels, columns, rows, column, row, symbol);
         int fg = PcColourOf(palette, colours.fg);
         int bg = PcColourOf(palette, colours.bg);
-        if (const TextCell* cell = TextOver(text, columns, rows, column, row)) {
+        if (const core::TextCell* cell = TextOver(text, columns, rows, column, row)) {
           symbol = static_cast<unsigned char>(cell->ch);
           fg = PcColourOf(palette, cell->colour);
           bg = PcColourOf(palette, colours.most);
@@ -88,7 +88,7 @@ class ChafaCellEncoder::Encoder {
         if (fg == bg && (symbol == ' ' || symbol == 0x2800)) symbol = ' ';
         if (symbol == 0) symbol = ' ';
         if (fg != fg_now || bg != bg_now) {
-          ansi::AppendSgr(row_, ansi::ForegroundSgr(fg), ansi::BackgroundSgr(bg));
+          vt::ansi::AppendSgr(row_, vt::ansi::ForegroundSgr(fg), vt::ansi::BackgroundSgr(bg));
           fg_now = fg;
           bg_now = bg;
         }
@@ -97,7 +97,7 @@ class ChafaCellEncoder::Encoder {
       std::string& shown = shown_rows_[static_cast<std::size_t>(row)];
       if (row_ == shown) continue;
       out += "\x1b[";
-      AppendDecimal(out, row + 1);
+      console::AppendDecimal(out, row + 1);
       out += ";1H";
       out += row_;
       shown.swap(row_);
@@ -110,7 +110,7 @@ class ChafaCellEncoder::Encoder {
  private:
   // The sub-pixel (i, j) of a cell in the framebuffer, which may be larger
   // than the terminal when the screen is scaled onto it.
-  std::uint8_t SubPixel(const Framebuffer& pixels, int columns, int rows, int column, int row,
+  std::uint8_t SubPixel(const core::Framebuffer& pixels, int columns, int rows, int column, int row,
                         int i, int j) const {
     const long across = static_cast<long>(columns) * sub_w_,
                down = static_cast<long>(rows) * sub_h_;
@@ -123,7 +123,7 @@ class ChafaCellEncoder::Encoder {
   // matches symbols at): white where a sub-pixel differs from the cell's most
   // frequent colour. Its foreground/background mode is the fastest, and the
   // shapes are all it has to find.
-  void MaskCells(const Framebuffer& pixels, int columns, int rows) {
+  void MaskCells(const core::Framebuffer& pixels, int columns, int rows) {
     const std::size_t stride = static_cast<std::size_t>(columns) * 32;
     rgba_.resize(stride * static_cast<std::size_t>(rows) * 8);
     std::uint8_t sub[8];
@@ -157,8 +157,8 @@ class ChafaCellEncoder::Encoder {
 
   // The most frequent framebuffer colour under the symbol's lit and dark
   // parts, and over the whole cell.
-  CellColours ColoursUnder(const Framebuffer& pixels, int columns, int rows, int column, int row,
-                           std::uint32_t symbol) const {
+  CellColours ColoursUnder(const core::Framebuffer& pixels, int columns, int rows, int column,
+                           int row, std::uint32_t symbol) const {
     int lit[16] = {}, dark[16] = {};
     for (int j = 0; j < sub_h_; ++j)
       for (int i = 0; i < sub_w_; ++i) {
@@ -197,14 +197,14 @@ class ChafaCellEncoder::Encoder {
     }
   }
 
-  static int PcColourOf(const PaletteType& palette, int index) {
+  static int PcColourOf(const core::PaletteType& palette, int index) {
     return index < palette.size && index < 16 ? palette.colors[index] & 15 : index & 15;
   }
 
   // The text cell shown at a terminal cell; the text layer has one cell per
   // terminal cell unless the screen is scaled onto a smaller terminal.
-  static const TextCell* TextOver(const TextLayer& text, int columns, int rows, int column,
-                                  int row) {
+  static const core::TextCell* TextOver(const core::TextLayer& text, int columns, int rows,
+                                        int column, int row) {
     if (text.columns <= 0 || text.rows <= 0) return nullptr;
     int tc = column, tr = row;
     if (text.columns != columns || text.rows != rows) {
@@ -212,7 +212,7 @@ class ChafaCellEncoder::Encoder {
       tr = static_cast<int>(static_cast<long>(row) * text.rows / rows);
     }
     if (tc >= text.columns || tr >= text.rows) return nullptr;
-    const TextCell& cell = text.At(tc, tr);
+    const core::TextCell& cell = text.At(tc, tr);
     return cell.ch != 0 ? &cell : nullptr;
   }
 
@@ -223,7 +223,7 @@ class ChafaCellEncoder::Encoder {
     rows_ = rows;
     ChafaSymbolMap* symbols = chafa_symbol_map_new();
     chafa_symbol_map_add_by_tags(symbols, CHAFA_SYMBOL_TAG_SPACE);
-    if (symbols_ == SymbolKind::Braille) {
+    if (symbols_ == core::SymbolKind::Braille) {
       chafa_symbol_map_add_by_tags(symbols, CHAFA_SYMBOL_TAG_BRAILLE);
     } else {
       // The Linux console's font has the half and full blocks but no braille.
@@ -244,7 +244,7 @@ class ChafaCellEncoder::Encoder {
     chafa_symbol_map_unref(symbols);
   }
 
-  SymbolKind symbols_;
+  core::SymbolKind symbols_;
   int sub_w_, sub_h_;  // pixels per cell
   ChafaCanvas* canvas_ = nullptr;
   int columns_ = 0, rows_ = 0;
@@ -253,12 +253,13 @@ class ChafaCellEncoder::Encoder {
   std::string row_;
 };
 
-ChafaCellEncoder::ChafaCellEncoder(SymbolKind symbols)
+ChafaCellEncoder::ChafaCellEncoder(core::SymbolKind symbols)
     : encoder_(std::make_unique<Encoder>(symbols)) {}
 ChafaCellEncoder::~ChafaCellEncoder() = default;
 
-void ChafaCellEncoder::Encode(const Framebuffer& pixels, const TextLayer& text,
-                              const PaletteType& palette, int columns, int rows, std::string& out) {
+void ChafaCellEncoder::Encode(const core::Framebuffer& pixels, const core::TextLayer& text,
+                              const core::PaletteType& palette, int columns, int rows,
+                              std::string& out) {
   encoder_->Encode(pixels, text, palette, columns, rows, out);
 }
 

@@ -8,23 +8,23 @@
 
 #include "graphics/core/device_kinds.h"
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::core {
 struct Framebuffer;
 struct PaletteType;
 struct TextLayer;
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::core
 
 namespace cirvel::test {
 
 class ChafaCellEncoder {
  public:
-  explicit ChafaCellEncoder(graphics::SymbolKind symbols);
+  explicit ChafaCellEncoder(graphics::core::SymbolKind symbols);
   ~ChafaCellEncoder();
   ChafaCellEncoder(const ChafaCellEncoder&) = delete;
   ChafaCellEncoder& operator=(const ChafaCellEncoder&) = delete;
 
-  void Encode(const graphics::Framebuffer& pixels, const graphics::TextLayer& text,
-              const graphics::PaletteType& palette, int columns, int rows, std::string& out);
+  void Encode(const graphics::core::Framebuffer& pixels, const graphics::core::TextLayer& text,
+              const graphics::core::PaletteType& palette, int columns, int rows, std::string& out);
   void Forget();
 
  private:

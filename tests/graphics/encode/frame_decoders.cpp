@@ -13,25 +13,25 @@
 #include "graphics/core/palette.h"
 #include "graphics/core/raster.h"
 
-namespace cirvel::graphics {
+namespace cirvel::test {
 
 // -------------------------------------------------- terminal frame output
 
-Framebuffer KnownPicture(int width, int height) {
-  Framebuffer picture;
+graphics::core::Framebuffer KnownPicture(int width, int height) {
+  graphics::core::Framebuffer picture;
   picture.Resize(width, height);
   picture.Fill(1);
-  PlotLine(picture, 0, 0, width - 1, height - 1, 14, 1);
-  PlotLine(picture, 2, height - 3, width / 2, height - 3, 15, 1);
-  PlotLine(picture, width - 3, 1, width - 3, 1, 12, 1);
+  graphics::core::PlotLine(picture, 0, 0, width - 1, height - 1, 14, 1);
+  graphics::core::PlotLine(picture, 2, height - 3, width / 2, height - 3, 15, 1);
+  graphics::core::PlotLine(picture, width - 3, 1, width - 3, 1, 12, 1);
   return picture;
 }
 
-int NearestPaletteIndex(const PaletteType& palette, std::uint32_t rgb) {
+int NearestPaletteIndex(const graphics::core::PaletteType& palette, std::uint32_t rgb) {
   int best = 0;
   long best_distance = -1;
   for (int i = 0; i < palette.size; ++i) {
-    std::uint32_t entry = IndexRgb(palette, i);
+    std::uint32_t entry = graphics::core::IndexRgb(palette, i);
     long distance = 0;
     for (int shift : {16, 8, 0}) {
       long d = static_cast<long>((rgb >> shift) & 255) - static_cast<long>((entry >> shift) & 255);
@@ -42,8 +42,9 @@ int NearestPaletteIndex(const PaletteType& palette, std::uint32_t rgb) {
   return best;
 }
 
-Framebuffer DecodeSixel(const std::string& bytes, const PaletteType& palette) {
-  Framebuffer image;
+graphics::core::Framebuffer DecodeSixel(const std::string& bytes,
+                                        const graphics::core::PaletteType& palette) {
+  graphics::core::Framebuffer image;
   std::size_t start = bytes.find("\x1bP");
   start = bytes.find('q', start);
   EXPECT_NE(start, std::string::npos);
@@ -115,8 +116,8 @@ Framebuffer DecodeSixel(const std::string& bytes, const PaletteType& palette) {
   return image;
 }
 
-Framebuffer ColourRuns(int width, int height) {
-  Framebuffer picture;
+graphics::core::Framebuffer ColourRuns(int width, int height) {
+  graphics::core::Framebuffer picture;
   picture.Resize(width, height);
   std::uint32_t state = 12345;
   auto next = [&state] {
@@ -140,9 +141,10 @@ int PcFromSgr(int code) {
   return Pc[code - 40];
 }
 
-DecodedCells DecodeCells(const std::string& bytes, SymbolKind symbols, int columns, int rows) {
-  const int cw = symbols == SymbolKind::Braille ? 2 : 1,
-            ch = symbols == SymbolKind::Braille ? 4 : 2;
+DecodedCells DecodeCells(const std::string& bytes, graphics::core::SymbolKind symbols, int columns,
+                         int rows) {
+  const int cw = symbols == graphics::core::SymbolKind::Braille ? 2 : 1,
+            ch = symbols == graphics::core::SymbolKind::Braille ? 4 : 2;
   DecodedCells decoded;
   decoded.pixels.Resize(columns * cw, rows * ch);
   decoded.text.assign(static_cast<std::size_t>(rows),
@@ -176,7 +178,7 @@ DecodedCells DecodeCells(const std::string& bytes, SymbolKind symbols, int colum
         if (c == 0x2588) lit = true;
         if (c == 0x2580) lit = j == 0;
         if (c == 0x2584) lit = j == 1;
-        if (symbols == SymbolKind::Ascii)
+        if (symbols == graphics::core::SymbolKind::Ascii)
           lit = c == ':' || (c == '\'' && j == 0) || (c == '.' && j == 1);
         decoded.pixels.Set(column * cw + k, row * ch + j, static_cast<std::uint8_t>(lit ? fg : bg));
       }
@@ -189,10 +191,11 @@ DecodedCells DecodeCells(const std::string& bytes, SymbolKind symbols, int colum
   return decoded;
 }
 
-Framebuffer OneColourPerCell(int width, int height, int cell_width, int cell_height) {
+graphics::core::Framebuffer OneColourPerCell(int width, int height, int cell_width,
+                                             int cell_height) {
   std::mt19937 random(18);
   std::uniform_int_distribution<int> colour(0, 15), coin(0, 3);
-  Framebuffer picture;
+  graphics::core::Framebuffer picture;
   picture.Resize(width, height);
   picture.Fill(1);
   for (int y = 0; y < height; y += cell_height)
@@ -241,8 +244,8 @@ bool DecodePng(const std::string& file, int& width, int& height, std::vector<std
   return true;
 }
 
-void ExpectPaddedPicture(const std::string& png, const Framebuffer& picture,
-                         const PaletteType& palette, int width, int height) {
+void ExpectPaddedPicture(const std::string& png, const graphics::core::Framebuffer& picture,
+                         const graphics::core::PaletteType& palette, int width, int height) {
   int decoded_width = 0, decoded_height = 0;
   std::vector<std::uint32_t> rgb;
   ASSERT_TRUE(DecodePng(png, decoded_width, decoded_height, rgb));
@@ -251,7 +254,8 @@ void ExpectPaddedPicture(const std::string& png, const Framebuffer& picture,
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       int index = x < picture.width && y < picture.height ? picture.At(x, y) : 0;
-      ASSERT_EQ(rgb[static_cast<std::size_t>(y) * width + x], IndexRgb(palette, index))
+      ASSERT_EQ(rgb[static_cast<std::size_t>(y) * width + x],
+                graphics::core::IndexRgb(palette, index))
           << x << "," << y;
     }
 }
@@ -285,9 +289,9 @@ void PrintTo(const PaletteCase& palette_case, std::ostream* os) { *os << palette
 // Instantiated once for the whole program: each instantiation runs every
 // TEST_P of the fixture, in whichever file it is.
 INSTANTIATE_TEST_SUITE_P(TerminalFrames, PixelFramesInEveryPalette,
-                         ::testing::Values(PaletteCase{"Sixteen", DefaultPalette()},
-                                           PaletteCase{"Four", FourColourPalette()},
-                                           PaletteCase{"Two", TwoColourPalette()}),
+                         ::testing::Values(PaletteCase{"Sixteen", graphics::core::DefaultPalette()},
+                                           PaletteCase{"Four", graphics::core::FourColourPalette()},
+                                           PaletteCase{"Two", graphics::core::TwoColourPalette()}),
                          [](const ::testing::TestParamInfo<PaletteCase>& param_info) {
                            return std::string(param_info.param.name);
                          });
@@ -328,4 +332,4 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(tested.param.name);
     });
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::test

@@ -19,34 +19,37 @@
 #include "graphics/terminal/pixels.h"
 #include "tests/support/graphics_fake_terminal.h"
 
-namespace cirvel::graphics {
+namespace cirvel::test {
 
 // A small known picture: yellow diagonal and white square on blue, a red dot.
-Framebuffer KnownPicture(int width, int height);
+graphics::core::Framebuffer KnownPicture(int width, int height);
 
-int NearestPaletteIndex(const PaletteType& palette, std::uint32_t rgb);
+int NearestPaletteIndex(const graphics::core::PaletteType& palette, std::uint32_t rgb);
 
 // Decodes a sixel image into palette indexes by nearest colour.
-Framebuffer DecodeSixel(const std::string& bytes, const PaletteType& palette);
+graphics::core::Framebuffer DecodeSixel(const std::string& bytes,
+                                        const graphics::core::PaletteType& palette);
 
 // Runs of every colour from 1 to 9 pixels long, so that both the counted
 // runs and the short ones appear, in every band and both halves of a byte.
-Framebuffer ColourRuns(int width, int height);
+graphics::core::Framebuffer ColourRuns(int width, int height);
 
 // Decodes the character device's output into framebuffer colours: each
 // braille cell is 2 x 4 pixels, each half-block cell 1 x 2.
 struct DecodedCells {
-  Framebuffer pixels;
+  graphics::core::Framebuffer pixels;
   std::vector<std::string> text;  // ASCII characters per row, '\0' elsewhere
 };
 
 int PcFromSgr(int code);
 
-DecodedCells DecodeCells(const std::string& bytes, SymbolKind symbols, int columns, int rows);
+DecodedCells DecodeCells(const std::string& bytes, graphics::core::SymbolKind symbols, int columns,
+                         int rows);
 
 // Each cell's pixels in one colour or the frame's background, which is its
 // most frequent colour.
-Framebuffer OneColourPerCell(int width, int height, int cell_width, int cell_height);
+graphics::core::Framebuffer OneColourPerCell(int width, int height, int cell_width,
+                                             int cell_height);
 
 std::string DecodeBase64(std::string_view text);
 
@@ -56,8 +59,8 @@ bool DecodePng(const std::string& file, int& width, int& height, std::vector<std
 
 // The image is the picture in its palette's colours, padded with colour 0
 // below and to the right up to whole cells.
-void ExpectPaddedPicture(const std::string& png, const Framebuffer& picture,
-                         const PaletteType& palette, int width, int height);
+void ExpectPaddedPicture(const std::string& png, const graphics::core::Framebuffer& picture,
+                         const graphics::core::PaletteType& palette, int width, int height);
 
 // The payloads of a kitty transmission in order, checked for the framing:
 // every piece but the last 4096 characters long and marked m=1.
@@ -65,7 +68,7 @@ std::string KittyPayload(const std::string& kitty);
 
 struct PaletteCase {
   const char* name;
-  PaletteType palette;
+  graphics::core::PaletteType palette;
 };
 void PrintTo(const PaletteCase& palette_case, std::ostream* os);
 
@@ -75,7 +78,7 @@ class PixelFramesInEveryPalette : public ::testing::TestWithParam<PaletteCase> {
 // tells them, and the image sent is exactly that screen.
 struct SizeCase {
   const char* name;
-  TerminalAccess::Size size;
+  console::TerminalAccess::Size size;
   std::map<std::string, std::string> answers;
   int width, height;
   int sixel_height;  // sixel keeps two rows free, for konsole
@@ -87,22 +90,24 @@ class PixelSizeNegotiation : public ::testing::TestWithParam<SizeCase> {
   // Opens the protocol's device on the case's terminal, checks the screen
   // it negotiated and presents a known picture of that size; `terminal`
   // then holds only the bytes of that picture.
-  Framebuffer PresentKnownPicture(PixelProtocol protocol) {
+  graphics::core::Framebuffer PresentKnownPicture(graphics::core::PixelProtocol protocol) {
     const SizeCase& c = GetParam();
     terminal.size = c.size;
     terminal.answers = c.answers;
-    std::unique_ptr<Device> device = OpenTerminalPixelDevice(terminal, 0, protocol);
+    std::unique_ptr<graphics::core::Device> device =
+        graphics::terminal::OpenTerminalPixelDevice(terminal, 0, protocol);
     EXPECT_NE(device, nullptr);
     if (device == nullptr) return {};
     EXPECT_EQ(device->Info().width, c.width);
-    EXPECT_EQ(device->Info().height, protocol == PixelProtocol::Sixel ? c.sixel_height : c.height);
+    EXPECT_EQ(device->Info().height,
+              protocol == graphics::core::PixelProtocol::Sixel ? c.sixel_height : c.height);
     device->EnterGraphics();
     terminal.written.clear();
-    Framebuffer picture = KnownPicture(device->Info().width, device->Info().height);
-    device->Present(picture, TextLayer{});
+    graphics::core::Framebuffer picture = KnownPicture(device->Info().width, device->Info().height);
+    device->Present(picture, graphics::core::TextLayer{});
     return picture;
   }
   test::FakeTerminal terminal;
 };
 
-}  // namespace cirvel::graphics
+}  // namespace cirvel::test

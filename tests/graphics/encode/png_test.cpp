@@ -15,7 +15,7 @@
 #include "tests/graphics/encode/frame_decoders.h"
 #include "tests/support/temporary_file.h"
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::encode {
 namespace {
 
 // ------------------------------------------------------------------ PNG
@@ -25,14 +25,14 @@ namespace {
 bool LoadPng(const std::string& path, int& width, int& height, std::vector<std::uint32_t>& rgb) {
   std::ifstream in(path, std::ios::binary);
   const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return DecodePng(file, width, height, rgb);
+  return test::DecodePng(file, width, height, rgb);
 }
 
 TEST(MemoryDevicePng, WrittenFileReadsBackEqual) {
-  Framebuffer picture = KnownPicture(37, 23);
+  core::Framebuffer picture = test::KnownPicture(37, 23);
   const test::TemporaryFile file("graphics-png", ".png");
   const std::string& path = file.Path();
-  ASSERT_TRUE(SavePng(picture, DefaultPalette(), path));
+  ASSERT_TRUE(SavePng(picture, core::DefaultPalette(), path));
   int width = 0, height = 0;
   std::vector<std::uint32_t> rgb;
   ASSERT_TRUE(LoadPng(path, width, height, rgb));
@@ -41,9 +41,9 @@ TEST(MemoryDevicePng, WrittenFileReadsBackEqual) {
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
       ASSERT_EQ(rgb[static_cast<std::size_t>(y) * width + x],
-                IndexRgb(DefaultPalette(), picture.At(x, y)));
-  EXPECT_FALSE(SavePng(picture, DefaultPalette(), "/nonexistent-directory/x.png"));
+                core::IndexRgb(core::DefaultPalette(), picture.At(x, y)));
+  EXPECT_FALSE(SavePng(picture, core::DefaultPalette(), "/nonexistent-directory/x.png"));
 }
 
 }  // namespace
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::encode

@@ -10,7 +10,7 @@
 
 #include "graphics/encode/run_deflate.h"
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::encode {
 namespace {
 
 std::vector<std::uint8_t> Inflated(const std::vector<std::uint8_t>& stream, std::size_t size) {
@@ -161,4 +161,4 @@ TEST(RunDeflateReuse, ASecondStreamAfterALargerOneInflatesToo) {
 }
 
 }  // namespace
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::encode

@@ -13,14 +13,17 @@
 #include "tests/support/frame_encoding.h"
 #include "tests/support/graphics_fake_terminal.h"
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::encode {
+
+using test::PixelFramesInEveryPalette;
+using test::PixelSizeNegotiation;
 namespace {
 
 TEST(TerminalFrames, SixelImageDecodesBackToThePicture) {
-  Framebuffer picture = KnownPicture(30, 18);
-  std::string bytes =
-      EncodePixelFrame(picture, DefaultPalette(), PixelProtocol::Sixel, 80, 24, 10, 20);
-  Framebuffer decoded = DecodeSixel(bytes, DefaultPalette());
+  core::Framebuffer picture = test::KnownPicture(30, 18);
+  std::string bytes = test::EncodePixelFrame(picture, core::DefaultPalette(),
+                                             core::PixelProtocol::Sixel, 80, 24, 10, 20);
+  core::Framebuffer decoded = test::DecodeSixel(bytes, core::DefaultPalette());
   ASSERT_EQ(decoded.width, 30);
   ASSERT_EQ(decoded.height, 18);
   for (int y = 0; y < 18; ++y) {
@@ -34,10 +37,10 @@ TEST(TerminalFrames, SixelImageDecodesBackToThePicture) {
 }
 
 TEST(TerminalFrames, SixelImageShrinksOntoASmallerTerminal) {
-  Framebuffer picture = KnownPicture(600, 360);
-  std::string bytes =
-      EncodePixelFrame(picture, DefaultPalette(), PixelProtocol::Sixel, 40, 13, 10, 20);
-  Framebuffer decoded = DecodeSixel(bytes, DefaultPalette());
+  core::Framebuffer picture = test::KnownPicture(600, 360);
+  std::string bytes = test::EncodePixelFrame(picture, core::DefaultPalette(),
+                                             core::PixelProtocol::Sixel, 40, 13, 10, 20);
+  core::Framebuffer decoded = test::DecodeSixel(bytes, core::DefaultPalette());
   EXPECT_LE(decoded.width, 400);
   EXPECT_LE(decoded.height, 240);
   // Each shown pixel is the nearest pixel of the picture.
@@ -54,7 +57,7 @@ TEST(TerminalFrames, SixelImageShrinksOntoASmallerTerminal) {
 // ends painting with the colour the next band paints first.
 TEST(TerminalFrames, SixelImageOfManyBandsIsJoinedWithoutARepeatedColour) {
   const int width = 1600, height = 1000;
-  Framebuffer picture;
+  core::Framebuffer picture;
   picture.Resize(width, height);
   const auto ground = [](int band) { return static_cast<std::uint8_t>(band % 3 == 0 ? 1 : 14); };
   for (int y = 0; y < height; ++y)
@@ -65,9 +68,9 @@ TEST(TerminalFrames, SixelImageOfManyBandsIsJoinedWithoutARepeatedColour) {
           dot ? ground(band + 1) == ground(band) ? std::uint8_t{12} : ground(band + 1)
               : ground(band);
     }
-  std::string bytes =
-      EncodePixelFrame(picture, DefaultPalette(), PixelProtocol::Sixel, 160, 51, 10, 20);
-  Framebuffer decoded = DecodeSixel(bytes, DefaultPalette());
+  std::string bytes = test::EncodePixelFrame(picture, core::DefaultPalette(),
+                                             core::PixelProtocol::Sixel, 160, 51, 10, 20);
+  core::Framebuffer decoded = test::DecodeSixel(bytes, core::DefaultPalette());
   ASSERT_EQ(decoded.width, width);
   ASSERT_EQ(decoded.height, height);
   ASSERT_EQ(decoded.pixels, picture.pixels);
@@ -86,27 +89,28 @@ TEST(TerminalFrames, SixelImageOfManyBandsIsJoinedWithoutARepeatedColour) {
 }
 
 TEST_P(PixelFramesInEveryPalette, SixelImageOfColourRunsDecodesBackExactly) {
-  const PaletteType& palette = GetParam().palette;
-  Framebuffer picture = ColourRuns(77, 24);
-  std::string bytes = EncodePixelFrame(picture, palette, PixelProtocol::Sixel, 80, 24, 10, 20);
-  Framebuffer decoded = DecodeSixel(bytes, palette);
+  const core::PaletteType& palette = GetParam().palette;
+  core::Framebuffer picture = test::ColourRuns(77, 24);
+  std::string bytes =
+      test::EncodePixelFrame(picture, palette, core::PixelProtocol::Sixel, 80, 24, 10, 20);
+  core::Framebuffer decoded = test::DecodeSixel(bytes, palette);
   ASSERT_EQ(decoded.width, 77);
   ASSERT_EQ(decoded.height, 24);
   for (int y = 0; y < 24; ++y)
     for (int x = 0; x < 77; ++x)
-      ASSERT_EQ(IndexRgb(palette, decoded.At(x, y)),
-                IndexRgb(palette, picture.At(x, y) % palette.size))
+      ASSERT_EQ(core::IndexRgb(palette, decoded.At(x, y)),
+                core::IndexRgb(palette, picture.At(x, y) % palette.size))
           << x << "," << y;
 }
 
 TEST_P(PixelSizeNegotiation, ScreenIsWholeCellsAndTheImageSentIsTheScreen) {
-  Framebuffer picture = PresentKnownPicture(PixelProtocol::Sixel);
+  core::Framebuffer picture = PresentKnownPicture(core::PixelProtocol::Sixel);
   ASSERT_GT(picture.width, 0) << "no device opened";
-  Framebuffer sent = DecodeSixel(terminal.written, DefaultPalette());
+  core::Framebuffer sent = test::DecodeSixel(terminal.written, core::DefaultPalette());
   ASSERT_EQ(sent.width, picture.width);
   ASSERT_EQ(sent.height, picture.height);
   EXPECT_TRUE(sent.pixels == picture.pixels) << "the image was resampled";
 }
 
 }  // namespace
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::encode

@@ -14,22 +14,22 @@
 #include "tests/graphics/encode/frame_decoders.h"
 #include "tests/support/graphics_fake_terminal.h"
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::terminal {
 namespace {
 
 TEST(TerminalDevices, GraphicsModeUsesTheAlternateScreenAndRedrawsAfterAResize) {
   test::ConsoleWithTerminal console;
   console.terminal.environment["TERM"] = "xterm-256color";
-  std::unique_ptr<Device> device =
-      OpenTerminalCharacterDevice(console.terminal, 0, SymbolKind::Braille);
+  std::unique_ptr<core::Device> device =
+      OpenTerminalCharacterDevice(console.terminal, 0, core::SymbolKind::Braille);
   ASSERT_NE(device, nullptr);
   EXPECT_EQ(device->Info().width, 160);
   EXPECT_TRUE(device->Info().text_as_characters);
   device->EnterGraphics();
   EXPECT_NE(console.terminal.written.find("\x1b[?1049h"), std::string::npos);
   EXPECT_NE(console.terminal.written.find("\x1b[?25l"), std::string::npos);
-  Framebuffer picture = KnownPicture(160, 96);
-  TextLayer text{80, 24, std::vector<TextCell>(80 * 24)};
+  core::Framebuffer picture = test::KnownPicture(160, 96);
+  core::TextLayer text{80, 24, std::vector<core::TextCell>(80 * 24)};
   EXPECT_NE(console.terminal.written.find("\x1b[2J"), std::string::npos);
   console.terminal.written.clear();
   device->Present(picture, text);
@@ -57,4 +57,4 @@ TEST(TerminalDevices, GraphicsModeUsesTheAlternateScreenAndRedrawsAfterAResize) 
 }
 
 }  // namespace
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::terminal

@@ -24,52 +24,57 @@
 #include "tests/support/frame_encoding.h"
 #include "tests/support/graphics_fake_terminal.h"
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::terminal {
+
+using test::PixelFramesInEveryPalette;
+using test::PixelSizeNegotiation;
 namespace {
 
 TEST(TerminalFrames, KittyImageCarriesTheExactPixelsOfWholeCells) {
-  Framebuffer picture = KnownPicture(40, 30);
-  std::string kitty =
-      EncodePixelFrame(picture, DefaultPalette(), PixelProtocol::Kitty, 80, 24, 10, 20);
+  core::Framebuffer picture = test::KnownPicture(40, 30);
+  std::string kitty = test::EncodePixelFrame(picture, core::DefaultPalette(),
+                                             core::PixelProtocol::Kitty, 80, 24, 10, 20);
   ASSERT_EQ(kitty.rfind("\x1b_Ga=T,f=100,c=4,r=2,q=2,", 0), 0u) << kitty.substr(0, 60);
-  ExpectPaddedPicture(KittyPayload(kitty), picture, DefaultPalette(), 40, 40);
+  test::ExpectPaddedPicture(test::KittyPayload(kitty), picture, core::DefaultPalette(), 40, 40);
 }
 
 TEST_P(PixelFramesInEveryPalette, KittyImageInPiecesDecodesBackExactly) {
-  const PaletteType& palette = GetParam().palette;
-  Framebuffer picture = ColourRuns(203, 117);
-  std::string kitty = EncodePixelFrame(picture, palette, PixelProtocol::Kitty, 80, 24, 10, 20);
+  const core::PaletteType& palette = GetParam().palette;
+  core::Framebuffer picture = test::ColourRuns(203, 117);
+  std::string kitty =
+      test::EncodePixelFrame(picture, palette, core::PixelProtocol::Kitty, 80, 24, 10, 20);
   ASSERT_EQ(kitty.rfind("\x1b_Ga=T,f=100,c=21,r=6,q=2,", 0), 0u) << kitty.substr(0, 60);
   ASSERT_GT(std::count(kitty.begin(), kitty.end(), '\x1b'), 4);  // several pieces
-  ExpectPaddedPicture(KittyPayload(kitty), picture, palette, 210, 120);
+  test::ExpectPaddedPicture(test::KittyPayload(kitty), picture, palette, 210, 120);
 }
 
 TEST(TerminalFrames, KittyImageShrinksOntoASmallerTerminal) {
-  Framebuffer picture = ColourRuns(600, 360);
-  std::string kitty =
-      EncodePixelFrame(picture, DefaultPalette(), PixelProtocol::Kitty, 40, 13, 10, 20);
+  core::Framebuffer picture = test::ColourRuns(600, 360);
+  std::string kitty = test::EncodePixelFrame(picture, core::DefaultPalette(),
+                                             core::PixelProtocol::Kitty, 40, 13, 10, 20);
   ASSERT_EQ(kitty.rfind("\x1b_Ga=T,f=100,c=40,r=12,q=2,", 0), 0u) << kitty.substr(0, 60);
   int width = 0, height = 0;
   std::vector<std::uint32_t> rgb;
-  ASSERT_TRUE(DecodePng(KittyPayload(kitty), width, height, rgb));
+  ASSERT_TRUE(test::DecodePng(test::KittyPayload(kitty), width, height, rgb));
   ASSERT_EQ(width, 400);
   ASSERT_EQ(height, 240);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
       ASSERT_EQ(rgb[static_cast<std::size_t>(y) * width + x],
-                IndexRgb(DefaultPalette(), picture.At(x * 600 / 400, y * 360 / 240)))
+                core::IndexRgb(core::DefaultPalette(), picture.At(x * 600 / 400, y * 360 / 240)))
           << x << "," << y;
 }
 
 TEST(TerminalDevices, KittyImagesAreDeletedBeforeTheNextAndOnLeaving) {
   test::FakeTerminal terminal;
   terminal.size = {24, 80, 800, 480};
-  std::unique_ptr<Device> device = OpenTerminalPixelDevice(terminal, 0, PixelProtocol::Kitty);
+  std::unique_ptr<core::Device> device =
+      OpenTerminalPixelDevice(terminal, 0, core::PixelProtocol::Kitty);
   ASSERT_NE(device, nullptr);
   device->EnterGraphics();
-  Framebuffer picture = KnownPicture(device->Info().width, device->Info().height);
+  core::Framebuffer picture = test::KnownPicture(device->Info().width, device->Info().height);
   terminal.written.clear();
-  device->Present(picture, TextLayer{});
+  device->Present(picture, core::TextLayer{});
   EXPECT_EQ(terminal.written.find("\x1b_Ga=d"), terminal.written.find("\x1b_G"));
   terminal.written.clear();
   device->LeaveGraphics();
@@ -79,7 +84,7 @@ TEST(TerminalDevices, KittyImagesAreDeletedBeforeTheNextAndOnLeaving) {
 // The contents of the shared-memory object named by base64 `name`, which
 // is then removed as kitty removes what it read; empty when there is none.
 std::string TakeSharedMemory(std::string_view name) {
-  const std::string path = DecodeBase64(name);
+  const std::string path = test::DecodeBase64(name);
   const int fd = ::shm_open(path.c_str(), O_RDONLY, 0);
   if (fd < 0) return {};
   std::string bytes;
@@ -125,15 +130,17 @@ class KittyTerminal : public test::FakeTerminal {
 TEST(TerminalDevices, KittyOnThisMachineReadsEachImageFromSharedMemory) {
   KittyTerminal terminal(true);
   terminal.size = {24, 80, 800, 480};
-  std::unique_ptr<Device> device = OpenTerminalPixelDevice(terminal, 0, PixelProtocol::Kitty);
+  std::unique_ptr<core::Device> device =
+      OpenTerminalPixelDevice(terminal, 0, core::PixelProtocol::Kitty);
   ASSERT_NE(device, nullptr);
   EXPECT_EQ(terminal.checked, std::string(3, '\0'));
   device->EnterGraphics();
   for (int frame = 0; frame < 2; ++frame) {
-    Framebuffer picture = frame == 0 ? KnownPicture(device->Info().width, device->Info().height)
-                                     : ColourRuns(device->Info().width, device->Info().height);
+    core::Framebuffer picture =
+        frame == 0 ? test::KnownPicture(device->Info().width, device->Info().height)
+                   : test::ColourRuns(device->Info().width, device->Info().height);
     terminal.written.clear();
-    device->Present(picture, TextLayer{});
+    device->Present(picture, core::TextLayer{});
     const std::size_t image = terminal.written.find("\x1b_Ga=T,f=100,t=s,S=");
     ASSERT_NE(image, std::string::npos) << terminal.written.substr(0, 80);
     // One short sequence: the image's bytes do not pass through the terminal.
@@ -143,8 +150,8 @@ TEST(TerminalDevices, KittyOnThisMachineReadsEachImageFromSharedMemory) {
     const std::size_t size_at = image + std::strlen("\x1b_Ga=T,f=100,t=s,S=");
     EXPECT_EQ(std::to_string(png.size()),
               terminal.written.substr(size_at, terminal.written.find(',', size_at) - size_at));
-    ExpectPaddedPicture(png, picture, DefaultPalette(), device->Info().width,
-                        device->Info().height);
+    test::ExpectPaddedPicture(png, picture, core::DefaultPalette(), device->Info().width,
+                              device->Info().height);
     EXPECT_TRUE(TakeSharedMemory(name).empty()) << "the object outlived its reading";
   }
 }
@@ -154,14 +161,15 @@ TEST(TerminalDevices, KittyOnThisMachineReadsEachImageFromSharedMemory) {
 TEST(TerminalDevices, KittyImagesNeverReadAreRemovedByTheDevice) {
   KittyTerminal terminal(true);
   terminal.size = {24, 80, 800, 480};
-  std::unique_ptr<Device> device = OpenTerminalPixelDevice(terminal, 0, PixelProtocol::Kitty);
+  std::unique_ptr<core::Device> device =
+      OpenTerminalPixelDevice(terminal, 0, core::PixelProtocol::Kitty);
   ASSERT_NE(device, nullptr);
   device->EnterGraphics();
-  Framebuffer picture = KnownPicture(device->Info().width, device->Info().height);
+  core::Framebuffer picture = test::KnownPicture(device->Info().width, device->Info().height);
   std::vector<std::string> names;
   for (int frame = 0; frame < 12; ++frame) {
     terminal.written.clear();
-    device->Present(picture, TextLayer{});
+    device->Present(picture, core::TextLayer{});
     const std::size_t image = terminal.written.find("\x1b_Ga=T,f=100,t=s,");
     ASSERT_NE(image, std::string::npos);
     names.emplace_back(Payload(terminal.written, image));
@@ -179,19 +187,20 @@ TEST(TerminalDevices, KittyImagesNeverReadAreRemovedByTheDevice) {
 TEST(TerminalDevices, KittyElsewhereGetsTheImageInsideTheSequencesAndNoObjectStays) {
   KittyTerminal terminal(false);
   terminal.size = {24, 80, 800, 480};
-  std::unique_ptr<Device> device = OpenTerminalPixelDevice(terminal, 0, PixelProtocol::Kitty);
+  std::unique_ptr<core::Device> device =
+      OpenTerminalPixelDevice(terminal, 0, core::PixelProtocol::Kitty);
   ASSERT_NE(device, nullptr);
   ASSERT_FALSE(terminal.query_name.empty());
   EXPECT_TRUE(TakeSharedMemory(terminal.query_name).empty()) << "the query's object was left";
   device->EnterGraphics();
-  Framebuffer picture = KnownPicture(device->Info().width, device->Info().height);
+  core::Framebuffer picture = test::KnownPicture(device->Info().width, device->Info().height);
   terminal.written.clear();
-  device->Present(picture, TextLayer{});
+  device->Present(picture, core::TextLayer{});
   EXPECT_EQ(terminal.written.find("t=s"), std::string::npos);
   const std::size_t image = terminal.written.find("\x1b_Ga=T,f=100,c=");
   ASSERT_NE(image, std::string::npos);
-  ExpectPaddedPicture(KittyPayload(terminal.written.substr(image)), picture, DefaultPalette(),
-                      device->Info().width, device->Info().height);
+  test::ExpectPaddedPicture(test::KittyPayload(terminal.written.substr(image)), picture,
+                            core::DefaultPalette(), device->Info().width, device->Info().height);
 }
 
 // kitty answers a command without q=2, every piece of an image's
@@ -199,14 +208,15 @@ TEST(TerminalDevices, KittyElsewhereGetsTheImageInsideTheSequencesAndNoObjectSta
 TEST(TerminalDevices, EveryKittyCommandAsksForNoReply) {
   test::FakeTerminal terminal;
   terminal.size = {24, 80, 800, 480};
-  std::unique_ptr<Device> device = OpenTerminalPixelDevice(terminal, 0, PixelProtocol::Kitty);
+  std::unique_ptr<core::Device> device =
+      OpenTerminalPixelDevice(terminal, 0, core::PixelProtocol::Kitty);
   ASSERT_NE(device, nullptr);
   // Opening asks kitty, with a reply, whether it reads shared memory.
   terminal.written.clear();
   device->EnterGraphics();
-  Framebuffer picture = ColourRuns(device->Info().width, device->Info().height);
-  device->Present(picture, TextLayer{});
-  device->Present(picture, TextLayer{});
+  core::Framebuffer picture = test::ColourRuns(device->Info().width, device->Info().height);
+  device->Present(picture, core::TextLayer{});
+  device->Present(picture, core::TextLayer{});
   device->LeaveGraphics();
   int commands = 0;
   for (std::size_t at = terminal.written.find("\x1b_G"); at != std::string::npos;
@@ -222,21 +232,22 @@ TEST(TerminalDevices, EveryKittyCommandAsksForNoReply) {
 // Kitty fits its images to whole cells itself: the screen has no bands to
 // keep, and the image sent is the screen with no padding.
 TEST_P(PixelSizeNegotiation, KittyImageIsTheScreen) {
-  Framebuffer picture = PresentKnownPicture(PixelProtocol::Kitty);
+  core::Framebuffer picture = PresentKnownPicture(core::PixelProtocol::Kitty);
   ASSERT_GT(picture.width, 0) << "no device opened";
   int width = 0, height = 0;
   std::vector<std::uint32_t> rgb;
   const std::size_t image = terminal.written.find("\x1b_Ga=T");
   ASSERT_NE(image, std::string::npos);
-  ASSERT_TRUE(DecodePng(KittyPayload(terminal.written.substr(image)), width, height, rgb));
+  ASSERT_TRUE(
+      test::DecodePng(test::KittyPayload(terminal.written.substr(image)), width, height, rgb));
   ASSERT_EQ(width, picture.width);
   ASSERT_EQ(height, picture.height);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
       ASSERT_EQ(rgb[static_cast<std::size_t>(y) * width + x],
-                IndexRgb(DefaultPalette(), picture.At(x, y)))
+                core::IndexRgb(core::DefaultPalette(), picture.At(x, y)))
           << x << "," << y;
 }
 
 }  // namespace
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::terminal

@@ -20,14 +20,14 @@
 #include "tests/support/graph_inspection.h"
 #include "tests/support/graphics_fake_terminal.h"
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::terminal {
 namespace {
 
 // What a terminal tells of its cells, and the character device's pixel
 // aspect (xasp against a yasp of 10000) that follows.
 struct ShapeCase {
   const char* name;
-  TerminalAccess::Size size;
+  console::TerminalAccess::Size size;
   std::map<std::string, std::string> answers;
   std::uint16_t xasp;
   int queries;
@@ -43,7 +43,8 @@ TEST_P(CharacterCellShape, GivesThePixelsTheirShapeAndAsksNoMoreThanNeeded) {
   terminal.size = c.size;
   terminal.answers = c.answers;
   if (c.silent) terminal.attributes.clear();
-  std::unique_ptr<Device> device = OpenTerminalCharacterDevice(terminal, 0, SymbolKind::Braille);
+  std::unique_ptr<core::Device> device =
+      OpenTerminalCharacterDevice(terminal, 0, core::SymbolKind::Braille);
   ASSERT_NE(device, nullptr);
   EXPECT_EQ(device->Info().xasp, c.xasp);
   EXPECT_EQ(terminal.queries, c.queries);
@@ -71,7 +72,8 @@ TEST(TerminalRemeasure, CharacterDeviceTakesTheNewCellsAndKeepsItsWayOfAsking) {
   test::FakeTerminal terminal;
   terminal.size = {35, 128, 0, 0};
   terminal.answers = {{"\x1b[14t", "\x1b[4;805;1280t"}};
-  std::unique_ptr<Device> device = OpenTerminalCharacterDevice(terminal, 0, SymbolKind::Braille);
+  std::unique_ptr<core::Device> device =
+      OpenTerminalCharacterDevice(terminal, 0, core::SymbolKind::Braille);
   ASSERT_NE(device, nullptr);
   EXPECT_FALSE(device->Remeasure()) << "nothing changed";
 
@@ -86,7 +88,8 @@ TEST(TerminalRemeasure, CharacterDeviceTakesTheNewCellsAndKeepsItsWayOfAsking) {
 
   test::FakeTerminal silent;
   silent.size = {24, 80, 0, 0};
-  std::unique_ptr<Device> unanswered = OpenTerminalCharacterDevice(silent, 0, SymbolKind::Braille);
+  std::unique_ptr<core::Device> unanswered =
+      OpenTerminalCharacterDevice(silent, 0, core::SymbolKind::Braille);
   silent.size = {30, 100, 0, 0};
   silent.queries = 0;
   ASSERT_TRUE(unanswered->Remeasure());
@@ -99,7 +102,8 @@ TEST(TerminalRemeasure, PixelDeviceAsksForTheCellAgainAndTakesTheNewCells) {
   test::FakeTerminal terminal;
   terminal.size = {24, 80, 0, 0};
   terminal.answers = {{"\x1b[16t", "\x1b[6;20;10t"}};
-  std::unique_ptr<Device> device = OpenTerminalPixelDevice(terminal, 0, PixelProtocol::Sixel);
+  std::unique_ptr<core::Device> device =
+      OpenTerminalPixelDevice(terminal, 0, core::PixelProtocol::Sixel);
   ASSERT_NE(device, nullptr);
   EXPECT_EQ(device->Info().width, 800);
   EXPECT_EQ(device->Info().height, 440);
@@ -119,7 +123,8 @@ TEST(TerminalRemeasure, SixelScreenStaysWithinTheLimitTheTerminalTells) {
   test::FakeTerminal terminal;
   terminal.size = {90, 200, 0, 0};
   terminal.answers = {{"\x1b[16t", "\x1b[6;13;6t"}, {"\x1b[?2;4;0S", "\x1b[?2;0;1000;1000S"}};
-  std::unique_ptr<Device> sixel = OpenTerminalPixelDevice(terminal, 0, PixelProtocol::Sixel);
+  std::unique_ptr<core::Device> sixel =
+      OpenTerminalPixelDevice(terminal, 0, core::PixelProtocol::Sixel);
   ASSERT_NE(sixel, nullptr);
   EXPECT_EQ(sixel->Info().width, 166 * 6);
   EXPECT_EQ(sixel->Info().height, 76 * 13);
@@ -127,7 +132,8 @@ TEST(TerminalRemeasure, SixelScreenStaysWithinTheLimitTheTerminalTells) {
   EXPECT_FALSE(sixel->Remeasure()) << "a larger window changes nothing beyond the limit";
 
   terminal.size = {90, 200, 0, 0};
-  std::unique_ptr<Device> kitty = OpenTerminalPixelDevice(terminal, 0, PixelProtocol::Kitty);
+  std::unique_ptr<core::Device> kitty =
+      OpenTerminalPixelDevice(terminal, 0, core::PixelProtocol::Kitty);
   ASSERT_NE(kitty, nullptr);
   EXPECT_EQ(kitty->Info().width, 200 * 6);
   EXPECT_EQ(kitty->Info().height, 89 * 13);
@@ -145,17 +151,17 @@ class PixelFontOnLargeCells : public ::testing::TestWithParam<FontCase> {};
 
 TEST_P(PixelFontOnLargeCells, TakesTheWholeMultipleNearestTheCell) {
   const FontCase& c = GetParam();
-  for (const PixelProtocol protocol :
-       {PixelProtocol::Sixel, PixelProtocol::Kitty, PixelProtocol::Iterm2}) {
+  for (const core::PixelProtocol protocol :
+       {core::PixelProtocol::Sixel, core::PixelProtocol::Kitty, core::PixelProtocol::Iterm2}) {
     test::ConsoleWithTerminal console;
     console.terminal.size = {54, 96, 96 * c.cell_width, 54 * c.cell_height};
-    Graph graph(console, [&](std::int16_t& device, std::int16_t& mode) {
-      device = TerminalPixelDevice;
+    core::Graph graph(console, [&](std::int16_t& device, std::int16_t& mode) {
+      device = core::TerminalPixelDevice;
       return OpenTerminalPixelDevice(console.terminal, mode, protocol);
     });
     std::int16_t device = 0, mode = 0;
     graph.InitGraph(device, mode);
-    ASSERT_EQ(device, TerminalPixelDevice);
+    ASSERT_EQ(device, core::TerminalPixelDevice);
     EXPECT_EQ(graph.TextHeight("M"), c.font) << "cells " << c.cell_height;
     EXPECT_EQ(graph.TextWidth("Mm"), 2 * c.font);
   }
@@ -172,7 +178,8 @@ INSTANTIATE_TEST_SUITE_P(CellHeights, PixelFontOnLargeCells,
 TEST(TerminalRemeasure, PixelFontFollowsTheCells) {
   test::FakeTerminal terminal;
   terminal.size = {50, 160, 1600, 1000};
-  std::unique_ptr<Device> device = OpenTerminalPixelDevice(terminal, 0, PixelProtocol::Kitty);
+  std::unique_ptr<core::Device> device =
+      OpenTerminalPixelDevice(terminal, 0, core::PixelProtocol::Kitty);
   ASSERT_NE(device, nullptr);
   EXPECT_EQ(device->Info().char_height, 8);
 
@@ -193,9 +200,9 @@ TEST(TerminalRemeasure, PixelFontFollowsTheCells) {
 TEST(TerminalRemeasure, GraphTakesTheNewSizeAndHasThePictureDrawnAnew) {
   test::ConsoleWithTerminal console;
   console.terminal.size = {24, 80, 0, 0};
-  Graph graph(console, [&console](std::int16_t& device, std::int16_t& mode) {
-    device = TerminalCharacterDevice;
-    return OpenTerminalCharacterDevice(console.terminal, mode, SymbolKind::Braille);
+  core::Graph graph(console, [&console](std::int16_t& device, std::int16_t& mode) {
+    device = core::TerminalCharacterDevice;
+    return OpenTerminalCharacterDevice(console.terminal, mode, core::SymbolKind::Braille);
   });
   int redrawn = 0;
   std::size_t written_at_redraw = 0;
@@ -219,7 +226,7 @@ TEST(TerminalRemeasure, GraphTakesTheNewSizeAndHasThePictureDrawnAnew) {
   EXPECT_EQ(redrawn, 1);
   EXPECT_EQ(graph.GetMaxX(), 199);
   EXPECT_EQ(graph.GetMaxY(), 159);
-  EXPECT_EQ(PixelAt(graph, 199, 159), 15) << "drawn on the new screen";
+  EXPECT_EQ(test::PixelAt(graph, 199, 159), 15) << "drawn on the new screen";
   EXPECT_EQ(written_at_redraw, 0u) << "nothing presented before the picture was drawn anew";
   EXPECT_GT(console.terminal.written.size(), 0u);
 
@@ -233,4 +240,4 @@ TEST(TerminalRemeasure, GraphTakesTheNewSizeAndHasThePictureDrawnAnew) {
 }
 
 }  // namespace
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::terminal

@@ -7,21 +7,21 @@
 #include "graphics/core/device_kinds.h"
 #include "graphics/terminal/modes.h"
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::terminal {
 namespace {
 
 // ------------------------------------------------------------ geometry
 
 TEST(TerminalGeometry, CharacterScreenFollowsTheTerminalAndItsCellShape) {
-  CharacterGeometry braille = CharacterDeviceGeometry({24, 80, 0, 0}, SymbolKind::Braille);
+  CharacterGeometry braille = CharacterDeviceGeometry({24, 80, 0, 0}, core::SymbolKind::Braille);
   EXPECT_EQ(braille.width, 160);
   EXPECT_EQ(braille.height, 96);
   EXPECT_EQ(braille.xasp, 10000);  // cells twice as tall as wide
-  CharacterGeometry blocks = CharacterDeviceGeometry({50, 100, 0, 0}, SymbolKind::HalfBlocks);
+  CharacterGeometry blocks = CharacterDeviceGeometry({50, 100, 0, 0}, core::SymbolKind::HalfBlocks);
   EXPECT_EQ(blocks.width, 100);
   EXPECT_EQ(blocks.height, 100);
   // Cells of 10 x 15 pixels: braille pixels 5 wide and 3.75 tall.
-  CharacterGeometry wide = CharacterDeviceGeometry({24, 80, 800, 360}, SymbolKind::Braille);
+  CharacterGeometry wide = CharacterDeviceGeometry({24, 80, 800, 360}, core::SymbolKind::Braille);
   EXPECT_EQ(wide.xasp, 13333);
 }
 
@@ -30,7 +30,7 @@ TEST(TerminalGeometry, CharacterScreenFollowsTheTerminalAndItsCellShape) {
 TEST(TerminalGeometry, LargeWindowsKeepTheirCellShape) {
   struct Case {
     const char* name;
-    TerminalAccess::Size size;
+    console::TerminalAccess::Size size;
     std::uint16_t xasp;
   };
   const Case cases[] = {
@@ -42,16 +42,16 @@ TEST(TerminalGeometry, LargeWindowsKeepTheirCellShape) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(CharacterDeviceGeometry(c.size, SymbolKind::Braille).xasp, c.xasp);
+    EXPECT_EQ(CharacterDeviceGeometry(c.size, core::SymbolKind::Braille).xasp, c.xasp);
   }
 }
 
 TEST(TerminalGeometry, ATinyTerminalStillGetsRoomForTheMargins) {
   // The font's height is the cell's: 4 rows for braille, so the line pitch is 7.
-  CharacterGeometry braille = CharacterDeviceGeometry({5, 20, 0, 0}, SymbolKind::Braille);
+  CharacterGeometry braille = CharacterDeviceGeometry({5, 20, 0, 0}, core::SymbolKind::Braille);
   EXPECT_GE(braille.height, 8 * 7 + 8);
   EXPECT_GE(braille.width, 8 * 7 + 8);
-  CharacterGeometry blocks = CharacterDeviceGeometry({5, 20, 0, 0}, SymbolKind::HalfBlocks);
+  CharacterGeometry blocks = CharacterDeviceGeometry({5, 20, 0, 0}, core::SymbolKind::HalfBlocks);
   EXPECT_GE(blocks.height, 8 * 5 + 8);
 }
 
@@ -73,14 +73,15 @@ TEST(TerminalGeometry, NoTerminalDeviceIsLargerThanTheBound) {
   PixelDeviceSize({1000, 3000, 0, 0}, {7, 15}, width, height);
   EXPECT_EQ(width, 8190);   // whole cells: 1170 of 7
   EXPECT_EQ(height, 8190);  // 546 of 15
-  CharacterGeometry braille = CharacterDeviceGeometry({10000, 10000, 0, 0}, SymbolKind::Braille);
+  CharacterGeometry braille =
+      CharacterDeviceGeometry({10000, 10000, 0, 0}, core::SymbolKind::Braille);
   EXPECT_EQ(braille.width, MaxCharacterColumns * 2);
   EXPECT_EQ(braille.height, MaxCharacterRows * 4);
   CharacterGeometry blocks =
-      CharacterDeviceGeometry({10000, 10000, 65535, 65535}, SymbolKind::HalfBlocks);
+      CharacterDeviceGeometry({10000, 10000, 65535, 65535}, core::SymbolKind::HalfBlocks);
   EXPECT_EQ(blocks.width, MaxCharacterColumns);
   EXPECT_EQ(blocks.height, MaxCharacterRows * 2);
 }
 
 }  // namespace
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::terminal

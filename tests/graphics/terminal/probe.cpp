@@ -12,12 +12,12 @@
 
 int main(int argc, char** argv) {
   using namespace cirvel;
-  TerminalConsole& console = OpenConsole();
+  terminal::TerminalConsole& console = terminal::OpenConsole();
   console.SetBackground(1);
   console.SetForeground(14);
   console.WriteText("text before the picture");
   console.EndLine();
-  static graphics::Graph graph(console, graphics::RealDevices(console));
+  static graphics::core::Graph graph(console, graphics::RealDevices(console));
   std::int16_t device = static_cast<std::int16_t>(argc > 1 ? std::atoi(argv[1]) : 0);
   std::int16_t mode = static_cast<std::int16_t>(argc > 2 ? std::atoi(argv[2]) : 0);
   graph.InitGraph(device, mode);
@@ -46,5 +46,5 @@ int main(int argc, char** argv) {
   graph.MoveTo(0, 0);
   graph.LineTo(graph.GetMaxX(), 0);
   console.NextKey();
-  QuitGraphics(graph, console);
+  explorer::QuitGraphics(graph, console);
 }

@@ -35,11 +35,11 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-namespace cirvel::graphics {
+namespace cirvel::graphics::window {
 namespace {
 
 // What the window a device opened by OpenWindowDevice shows.
-const ShownWindow& AsWindow(Device& device) { return dynamic_cast<ShownWindow&>(device); }
+const ShownWindow& AsWindow(core::Device& device) { return dynamic_cast<ShownWindow&>(device); }
 
 class WindowDeviceTest : public ::testing::Test {
  protected:
@@ -66,13 +66,13 @@ class WindowDeviceTest : public ::testing::Test {
     while (SDL_GetTicks64() == start) SDL_Delay(1);
   }
   // A character as itself, an extended key as 0 and its scan code.
-  static std::string PumpedKeys(KeySource& keys) {
+  static std::string PumpedKeys(console::KeySource& keys) {
     UntilTheNextPollIsDue();
-    KeyQueue queue;
+    console::KeyQueue queue;
     keys.Pump(queue);
     std::string typed;
     while (!queue.Empty()) {
-      const KeyPress key = queue.Pop();
+      const console::KeyPress key = queue.Pop();
       if (key.extended()) typed.push_back('\0');
       typed.push_back(static_cast<char>(key.code()));
     }
@@ -111,24 +111,24 @@ TEST_F(WindowDeviceTest, WindowAskedForByNumberWithoutADisplaysAddressDoesNotSta
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
   }
   test::ScriptedConsole console;
-  Graph graph(console, RealDevices(console));
-  std::int16_t device = WindowDevice, mode = 1;
+  core::Graph graph(console, RealDevices(console));
+  std::int16_t device = core::WindowDevice, mode = 1;
   graph.InitGraph(device, mode);
   EXPECT_LT(device, 0);
 }
 
 TEST_F(WindowDeviceTest, OpensDrawsAndPresentsTheFramebuffer) {
-  std::unique_ptr<Device> window = OpenWindowDevice(1, true);
+  std::unique_ptr<core::Device> window = OpenWindowDevice(1, true);
   ASSERT_NE(window, nullptr) << SDL_GetError();
   EXPECT_EQ(window->Info().device, 1);
   EXPECT_EQ(window->Info().width, 640);
   EXPECT_EQ(window->Info().height, 480);
   window->EnterGraphics();
-  Framebuffer picture;
+  core::Framebuffer picture;
   picture.Resize(640, 480);
   picture.Fill(1);
-  PlotLine(picture, 10, 20, 100, 20, 14, 1);
-  window->Present(picture, TextLayer{});
+  core::PlotLine(picture, 10, 20, 100, 20, 14, 1);
+  window->Present(picture, core::TextLayer{});
   std::uint32_t rgb = 0;
   ASSERT_TRUE(AsWindow(*window).ShownPixel(50, 20, rgb));
   EXPECT_EQ(rgb, 0xFFFF55u);  // yellow
@@ -139,14 +139,14 @@ TEST_F(WindowDeviceTest, OpensDrawsAndPresentsTheFramebuffer) {
 }
 
 TEST_F(WindowDeviceTest, TallPixelsAreShownStretchedToTheirShape) {
-  std::unique_ptr<Device> window = OpenWindowDevice(0, true);
+  std::unique_ptr<core::Device> window = OpenWindowDevice(0, true);
   ASSERT_NE(window, nullptr) << SDL_GetError();
   window->EnterGraphics();
-  Framebuffer picture;
+  core::Framebuffer picture;
   picture.Resize(640, 350);
   picture.Fill(1);
-  for (int y : {0, 100, 349}) PlotLine(picture, 0, y, 639, y, 14, 1);
-  window->Present(picture, TextLayer{});
+  for (int y : {0, 100, 349}) core::PlotLine(picture, 0, y, 639, y, 14, 1);
+  window->Present(picture, core::TextLayer{});
   int width = 0, height = 0;
   AsWindow(*window).ShownSize(width, height);
   EXPECT_EQ(width % 640, 0);
@@ -159,7 +159,7 @@ TEST_F(WindowDeviceTest, TallPixelsAreShownStretchedToTheirShape) {
 }
 
 TEST_F(WindowDeviceTest, TallPixelAndSmallPaletteModesExist) {
-  DeviceInfo info;
+  core::DeviceInfo info;
   ASSERT_TRUE(WindowModeInfo(0, info));
   EXPECT_EQ(info.height, 350);
   EXPECT_EQ(info.xasp, 7750);
@@ -172,9 +172,9 @@ TEST_F(WindowDeviceTest, TallPixelAndSmallPaletteModesExist) {
 }
 
 TEST_F(WindowDeviceTest, KeysArriveInTheConsolesCodes) {
-  std::unique_ptr<Device> window = OpenWindowDevice(1, true);
+  std::unique_ptr<core::Device> window = OpenWindowDevice(1, true);
   ASSERT_NE(window, nullptr) << SDL_GetError();
-  KeySource* keys = window->Keys();
+  console::KeySource* keys = window->Keys();
   ASSERT_NE(keys, nullptr);
   PumpedKeys(*keys);  // whatever SDL queued on opening
 
@@ -199,9 +199,9 @@ TEST_F(WindowDeviceTest, KeysArriveInTheConsolesCodes) {
 }
 
 TEST_F(WindowDeviceTest, EveryControlKeyArrivesAsItsPcCode) {
-  std::unique_ptr<Device> window = OpenWindowDevice(1, true);
+  std::unique_ptr<core::Device> window = OpenWindowDevice(1, true);
   ASSERT_NE(window, nullptr) << SDL_GetError();
-  KeySource* keys = window->Keys();
+  console::KeySource* keys = window->Keys();
   PumpedKeys(*keys);
   struct Case {
     SDL_Keycode key;
@@ -241,9 +241,9 @@ volatile std::sig_atomic_t Interrupts = 0;
 void CountInterrupt(int) { Interrupts = Interrupts + 1; }
 
 TEST_F(WindowDeviceTest, BreakTypedInTheWindowInterruptsLikeTheTerminal) {
-  std::unique_ptr<Device> window = OpenWindowDevice(1, true);
+  std::unique_ptr<core::Device> window = OpenWindowDevice(1, true);
   ASSERT_NE(window, nullptr) << SDL_GetError();
-  KeySource* keys = window->Keys();
+  console::KeySource* keys = window->Keys();
   PumpedKeys(*keys);
   auto previous = std::signal(SIGINT, CountInterrupt);
   Interrupts = 0;
@@ -267,7 +267,7 @@ TEST_F(WindowDeviceTest, BreakTypedInTheWindowInterruptsLikeTheTerminal) {
 }
 
 TEST_F(WindowDeviceTest, ClosingTheWindowActsAsEsc) {
-  std::unique_ptr<Device> window = OpenWindowDevice(1, true);
+  std::unique_ptr<core::Device> window = OpenWindowDevice(1, true);
   ASSERT_NE(window, nullptr) << SDL_GetError();
   PumpedKeys(*window->Keys());
   SDL_Event close{};
@@ -283,14 +283,14 @@ TEST_F(WindowDeviceTest, ClosingTheWindowActsAsEsc) {
 
 TEST_F(WindowDeviceTest, WindowKeysReachTheConsoleThroughTheGraph) {
   test::ScriptedConsole console;
-  Graph graph(console, [](std::int16_t& device, std::int16_t& mode) {
-    std::unique_ptr<Device> window = OpenWindowDevice(mode, true);
+  core::Graph graph(console, [](std::int16_t& device, std::int16_t& mode) {
+    std::unique_ptr<core::Device> window = OpenWindowDevice(mode, true);
     if (window) device = 1;
     return window;
   });
   std::int16_t device = 1, mode = 1;
   graph.InitGraph(device, mode);
-  ASSERT_TRUE(IsOpen(graph));
+  ASSERT_TRUE(test::IsOpen(graph));
   UntilTheNextPollIsDue();
   while (console.KeyWaiting()) console.NextKey();
   SDL_Event event{};
@@ -299,7 +299,7 @@ TEST_F(WindowDeviceTest, WindowKeysReachTheConsoleThroughTheGraph) {
   SDL_PushEvent(&event);
   UntilTheNextPollIsDue();
   EXPECT_TRUE(console.KeyWaiting());
-  EXPECT_EQ(console.NextKey(), Key::Left);
+  EXPECT_EQ(console.NextKey(), console::Key::Left);
   graph.CloseGraph();
 }
 
@@ -321,22 +321,22 @@ struct WindowHistory {
 
 TEST_F(WindowDeviceTest, SetUpShowsTheWindowOnlyOnceThereIsAPicture) {
   test::ScriptedConsole console;
-  Graph graph(console, [](std::int16_t& device, std::int16_t& mode) {
-    std::unique_ptr<Device> window = OpenWindowDevice(mode == 0 ? 1 : mode, true);
+  core::Graph graph(console, [](std::int16_t& device, std::int16_t& mode) {
+    std::unique_ptr<core::Device> window = OpenWindowDevice(mode == 0 ? 1 : mode, true);
     if (window) device = 1, mode = window->Info().mode;
     return window;
   });
-  Dialogue dialogue(console, [&] { QuitGraphics(graph, console); });
-  ExplorerState state;
-  auto arrays = std::make_unique<GraphicsPermutation>();
-  ExplorerProgram program{Texts::Cirvel4Title, nullptr};
-  Explorer explorer{dialogue, graph, state, *arrays, program};
+  console::Dialogue dialogue(console, [&] { explorer::QuitGraphics(graph, console); });
+  explorer::ExplorerState state;
+  auto arrays = std::make_unique<josephus::GraphicsPermutation>();
+  explorer::ExplorerProgram program{explorer::Texts::Cirvel4Title, nullptr};
+  explorer::Explorer explorer{dialogue, graph, state, *arrays, program};
   WindowHistory history;
   SDL_AddEventWatch(&WindowHistory::Watch, &history);
   // The pause after the device report, then n, m and f.
   console.Script(" 10\r2\r1\r");
-  SetUpGraphics(explorer);
-  ASSERT_TRUE(IsOpen(graph));
+  explorer::SetUpGraphics(explorer);
+  ASSERT_TRUE(test::IsOpen(graph));
   EXPECT_EQ(history.events, "") << "detection and the dialogue show nothing";
   graph.ClearViewPort();
   graph.Present();
@@ -350,4 +350,4 @@ TEST_F(WindowDeviceTest, SetUpShowsTheWindowOnlyOnceThereIsAPicture) {
 }
 
 }  // namespace
-}  // namespace cirvel::graphics
+}  // namespace cirvel::graphics::window
