@@ -13,8 +13,8 @@ if(TARGET Cirvel4 AND TARGET Cirvel5)
 endif()
 # The PNG encoder's compressor beside zlib's and libdeflate's, on the
 # explorers' pictures.
-if(TARGET cirvel::explorer_memory_picture AND CIRVEL_PNG)
+if(TARGET cirvel::explorer AND CIRVEL_PNG)
   pkg_check_modules(LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
   cirvel_benchmark(bench_deflate ${CMAKE_CURRENT_SOURCE_DIR}/deflate_bench.cpp
-    LIBS cirvel::explorer_memory_picture cirvel::graphics::encode PkgConfig::ZLIB PkgConfig::LIBDEFLATE)
+    LIBS cirvel::explorer cirvel::graphics::encode PkgConfig::ZLIB PkgConfig::LIBDEFLATE)
 endif()
