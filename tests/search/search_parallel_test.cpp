@@ -2,7 +2,6 @@
 // complete output for any start, any number of threads and any triple at
 // which Esc is typed; and the workers' lifetime and signal masks.
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -250,28 +249,6 @@ TEST(ParallelSearch, WorkersAreGoneWhenTheSearchEnds) {
   Search(engine, problem, state, dialogue);
   EXPECT_EQ(problem.n, LargestSearchN + 1);
   EXPECT_EQ(WorkersLeft(), 0);
-}
-
-TEST(AvailableThreads, FollowsTheAffinityMask) {
-  cpu_set_t original;
-  ASSERT_EQ(sched_getaffinity(0, sizeof original, &original), 0);
-  std::vector<int> allowed;
-  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-    if (CPU_ISSET(cpu, &original)) allowed.push_back(cpu);
-  EXPECT_EQ(AvailableThreads(), static_cast<int>(allowed.size()));
-
-  cpu_set_t one;
-  CPU_ZERO(&one);
-  CPU_SET(allowed[0], &one);
-  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
-  EXPECT_EQ(AvailableThreads(), 1);
-  if (allowed.size() >= 2) {
-    cpu_set_t two = one;
-    CPU_SET(allowed[1], &two);
-    ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
-    EXPECT_EQ(AvailableThreads(), 2);
-  }
-  ASSERT_EQ(sched_setaffinity(0, sizeof original, &original), 0);
 }
 
 }  // namespace

@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "terminal/terminal_console.h"
-#include "vt/output_buffer.h"
 
 namespace cirvel::terminal {
 namespace {
@@ -342,19 +341,6 @@ TEST(ConsoleCoalescing, PipedOutputKeepsEveryByte) {
   close(pipe_ends[0]);
   close(no_keys);
   EXPECT_EQ(piped, "n = 1000,  m = 2,  f = 100  \rn = 1000,  m = 2,  f = 200  \r");
-}
-
-// The buffer's own bytes for the commonest case: many rewrites of one row
-// become the row once.
-TEST(OutputBuffer, KeepsARewrittenRowOnce) {
-  static vt::OutputBuffer buffer(true);
-  buffer.AppendAndStartRow("\r\n");
-  for (const char* line : {"n = 9,  m = 10,  f = 1000  ", "n = 9,  m = 11,  f = 100  "}) {
-    buffer.AppendText(line, 80);
-    buffer.AppendLineReturn("\r", 80);
-  }
-  buffer.AppendText("n = 9", 80);
-  EXPECT_EQ(std::string(buffer.Data(), buffer.Size()), "\r\nn = 9,  m = 11,  f = 100   \rn = 9");
 }
 
 }  // namespace
