@@ -27,7 +27,7 @@ struct Bytes {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace cirvel::graphics;
+  namespace core = cirvel::graphics::core;
   Bytes in{data, size};
   core::Framebuffer screen;
   screen.Resize(1 + in.Next() % 48, 1 + in.Next() % 48);

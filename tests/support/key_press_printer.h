@@ -6,9 +6,10 @@
 
 #include "console/console.h"
 
-namespace cirvel::test {
+// GoogleTest finds it beside the type it prints.
+namespace cirvel::console {
 
-inline void PrintTo(console::KeyPress key, std::ostream* os) {
+inline void PrintTo(KeyPress key, std::ostream* os) {
   const int code = key.code();
   if (key.extended())
     *os << "extended " << code;
@@ -18,4 +19,4 @@ inline void PrintTo(console::KeyPress key, std::ostream* os) {
     *os << "character " << code;
 }
 
-}  // namespace cirvel::test
+}  // namespace cirvel::console

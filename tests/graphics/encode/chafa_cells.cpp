@@ -16,7 +16,7 @@
 
 namespace cirvel::test {
 
-using namespace cirvel::graphics;
+namespace core = graphics::core;
 
 namespace {
 
