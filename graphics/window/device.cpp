@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "console/graphics_hooks.h"
 #include "graphics/core/device.h"
 #include "graphics/core/palette.h"
 #include "graphics/core/parallel_parts.h"
@@ -15,10 +16,6 @@
 #include "graphics/window/display.h"
 #include "graphics/window/keys.h"
 #include "graphics/window/modes.h"
-
-namespace cirvel::console {
-class KeySource;
-}  // namespace cirvel::console
 
 namespace cirvel::graphics::window {
 
