@@ -1,11 +1,11 @@
 // Answers a pause ("Type any key to continue, or Esc to quit ...") of a
 // program on a pseudo-terminal.
 //
-// A pause drops the keys typed ahead of it, and its prompt shows just
-// before it does: a key sent the moment the prompt appears may be dropped.
-// So the key is sent again until the program writes what follows the pause;
-// a key a prompt ignores (a cursor key) does no harm where a repeat lands
-// after the pause.
+// A pause drops the keys typed ahead of it, and the screen may still show
+// an earlier pause's prompt: a key sent when a prompt is seen may reach the
+// program before this pause and be dropped. So the key is sent again until
+// the program writes what follows the pause; a key a prompt ignores (a
+// cursor key) does no harm where a repeat lands after the pause.
 #pragma once
 
 #include <string_view>
