@@ -5,7 +5,6 @@
 // starts it again. terminal.html?program=Cirvel4&n=N&m=M&f=F types the
 // answers of the explorer's set-up for the user.
 import { FitAddon } from './xterm/addon-fit.mjs';
-import { ImageAddon } from './xterm/addon-image.mjs';
 import { Terminal } from './xterm/xterm.mjs';
 import { KeyBar } from './key_bar.mjs';
 import { PictureLayer } from './picture_layer.mjs';
@@ -94,7 +93,6 @@ function openTerminal() {
   const fit = new FitAddon();
   terminal.loadAddon(fit);
   page.fit = fit;
-  terminal.loadAddon(new ImageAddon());
   terminal.open(host);
   fitColumns(terminal, fit);
   let fitting = false;
