@@ -1,7 +1,7 @@
 # cmake -DSITE=... -DPAGE_DIRECTORY=... -DPROGRAM_DIRECTORY=... -DMODULES=... -P assemble_site.cmake
 #
 # The static site, made anew: the pages, the five programs (loader and
-# WebAssembly; Cirvel3 also in its build for workers), and xterm.js with its two addons and their licences. Every
+# WebAssembly; Cirvel3 also in its build for workers), and xterm.js with its fit addon and their licences. Every
 # address in it is relative, so the folder works from any static host.
 file(REMOVE_RECURSE ${SITE})
 file(MAKE_DIRECTORY ${SITE}/xterm)
@@ -24,9 +24,7 @@ function(copy_module source destination)
   file(WRITE ${destination} "${text}")
 endfunction()
 copy_module(${MODULES}/@xterm/xterm/lib/xterm.mjs ${SITE}/xterm/xterm.mjs)
-copy_module(${MODULES}/@xterm/addon-image/lib/addon-image.mjs ${SITE}/xterm/addon-image.mjs)
 copy_module(${MODULES}/@xterm/addon-fit/lib/addon-fit.mjs ${SITE}/xterm/addon-fit.mjs)
 file(COPY ${MODULES}/@xterm/xterm/css/xterm.css DESTINATION ${SITE}/xterm)
 file(COPY_FILE ${MODULES}/@xterm/xterm/LICENSE ${SITE}/xterm/LICENSE.xterm)
-file(COPY_FILE ${MODULES}/@xterm/addon-image/LICENSE ${SITE}/xterm/LICENSE.addon-image)
 file(COPY_FILE ${MODULES}/@xterm/addon-fit/LICENSE ${SITE}/xterm/LICENSE.addon-fit)

@@ -34,6 +34,8 @@ export class ProgramSession {
     this.keyWaits = 0;
     this.exitCode = null;
     this.failure = null;
+    // The terminal shows all the program wrote and the page says it ended.
+    this.endShown = false;
     // performance.now() when the terminal had taken in the program's first
     // output, its banner.
     this.firstOutputParsedMs = null;
@@ -149,7 +151,13 @@ export class ProgramSession {
     this.wake = this.turn = null;
     for (const listener of this.listeners) listener.dispose();
     this.listeners = [];
-    this.onEnd(this);
+    // The page tells of the end once the terminal shows all the program
+    // wrote, which it may still be parsing: the end bar takes the
+    // terminal's last rows, and the output is all in place before they go.
+    queueMicrotask(() => this.terminal.write('', () => {
+      this.endShown = true;
+      this.onEnd(this);
+    }));
   }
 
   input(bytes) {

@@ -5,7 +5,6 @@
 // starts it again. terminal.html?program=Cirvel4&n=N&m=M&f=F types the
 // answers of the explorer's set-up for the user.
 import { FitAddon } from './xterm/addon-fit.mjs';
-import { ImageAddon } from './xterm/addon-image.mjs';
 import { Terminal } from './xterm/xterm.mjs';
 import { KeyBar } from './key_bar.mjs';
 import { PictureLayer } from './picture_layer.mjs';
@@ -56,6 +55,18 @@ const againButton = document.getElementById('again');
 const pictureLink = document.getElementById('picture-link');
 const linkNotice = document.getElementById('link-notice');
 
+// Fits the terminal to its box. A full row leaves the cursor waiting past
+// its last column for the next character, and xterm.js's resize takes it
+// back onto that column, where the next character would overwrite the
+// row's last: while the width stays, it waits where it was.
+function fitKeepingWrap(terminal, fit) {
+  const columns = terminal.cols;
+  const waiting = terminal.buffer.active.cursorX >= columns;
+  fit.fit();
+  // The cursor's column can be set only inside xterm.js.
+  if (waiting && terminal.cols === columns) terminal._core.buffer.x = columns;
+}
+
 // The font size at which the terminal has at least 80 columns: this size
 // where it fits, else the largest smaller one that does.
 function fitColumns(terminal, fit) {
@@ -69,7 +80,7 @@ function fitColumns(terminal, fit) {
       if (!proposed || proposed.cols >= LeastColumns) break;
     }
   }
-  fit.fit();
+  fitKeepingWrap(terminal, fit);
 }
 
 const notice = document.getElementById('notice');
@@ -94,7 +105,6 @@ function openTerminal() {
   const fit = new FitAddon();
   terminal.loadAddon(fit);
   page.fit = fit;
-  terminal.loadAddon(new ImageAddon());
   terminal.open(host);
   fitColumns(terminal, fit);
   let fitting = false;
@@ -213,6 +223,8 @@ async function start() {
       printErr: (text) => console.error(text),
     });
   } catch (error) {
+    // The page says the program could not be started, not that it ended.
+    session.onEnd = () => {};
     session.fail(error && error.message ? error.message : error);
     throw error;
   }

@@ -123,9 +123,10 @@ export async function typeWhenWaiting(page, bytes) {
   await page.evaluate((text) => window.cirvelPage.terminal.input(text, true), bytes);
 }
 
-// Waits until the program has ended.
+// Waits until the program has ended, and the page shows all it wrote and
+// says so.
 export async function untilEnded(page) {
-  await page.waitForFunction(() => window.cirvelPage.session.ended, { polling: 'raf' });
+  await page.waitForFunction(() => window.cirvelPage.session.endShown, { polling: 'raf' });
 }
 
 // The terminal's text: its rows from the first, wrapped rows joined into

@@ -96,3 +96,30 @@ test('a paste beyond what the page holds is cut at a line end, visibly, and the 
     await page.close();
   }
 });
+
+// Keys come one piece each, as a keyboard's do, and faster than the program
+// reads them: typed while it still shows its prompt, and tapped on the key
+// bar among them. Each answers once, in its order.
+test('keys typed ahead of the prompts, the key bar\'s Enter among them, are each taken once, in order', async () => {
+  const answers = ['20', '\r', '10', '\r', '2', '\r', '1', '\r'];
+  const native = await runPiped('Cirvel1', [' ', ...answers, '\x1b'].join(''));
+  const { page } = await openProgram(site.browser, site.server, 'Cirvel1');
+  try {
+    await typeWhenWaiting(page, ' ');
+    await page.evaluate(() => window.cirvelPage.keyBar.setShown(true));
+    const enter = await page.$('::-p-aria([name="Enter"][role="button"])');
+    // No piece waits for the program to be done with the one before.
+    for (const piece of answers) {
+      if (piece === '\r') await enter.click();
+      else await page.evaluate((keys) => [...keys].forEach((key) => window.cirvelPage.terminal.input(key, true)), piece);
+    }
+    await typeWhenWaiting(page, '\x1b');
+    await untilEnded(page);
+    const session = await page.evaluate(() => ({ taken: window.cirvelPage.session.inputTaken, exitCode: window.cirvelPage.session.exitCode }));
+    assert.equal(session.exitCode, 0);
+    assert.equal(session.taken, [' ', ...answers, '\x1b'].join('').length);
+    assert.deepEqual(await terminalText(page), shownLines(native.output));
+  } finally {
+    await page.close();
+  }
+});
