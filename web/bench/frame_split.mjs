@@ -4,15 +4,17 @@
 // program's wake from its wait, the drawing in WebAssembly up to the frame's
 // hand-over, and the hand-over to the canvas (the upload); the medians of
 // each, and how often the program gave the page its turn within a frame.
-// With --profile, Chrome's sampling profile of the frames of each case as
+// With --isolated, the page is cross-origin isolated and the explorer
+// draws on workers. With --profile, Chrome's sampling profile of the frames of each case as
 // well: the share of each function's own time, the busiest first (build the
 // site with --profiling-funcs in the link to see the functions' names).
 //
-//   node web/bench/frame_split.mjs [--profile]
+//   node web/bench/frame_split.mjs [--isolated] [--profile]
 //
 // The page's clock counts in steps of 0.1 ms without the isolation headers.
 import { openBrowser, openProgram, typeWhenWaiting, untilWaiting } from '../tests/page_driver.mjs';
 import { Site } from '../tests/native_programs.mjs';
+import { IsolationHeaders, serveFolder } from '../static_server.mjs';
 
 const Frames = 40;
 const Window = { width: 1600, height: 1000 };
@@ -20,6 +22,7 @@ const Right = '\x1b[C';
 const ProfileIntervalUs = 50;
 const ProfileRows = 20;
 const profiling = process.argv.includes('--profile');
+const isolated = process.argv.includes('--isolated');
 
 const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
@@ -88,11 +91,13 @@ function ownTimes(profile) {
 }
 
 const site = await openBrowser(Site);
+const server = isolated ? await serveFolder(Site, 0, IsolationHeaders) : site.server;
 try {
-  console.log(`Cirvel4 frame, n = 15000, f stepped by Right, ${Frames} frames (window ${Window.width} x ${Window.height}), medians in ms`);
+  console.log(`Cirvel4 frame, n = 15000, f stepped by Right, ${Frames} frames (window ${Window.width} x ${Window.height})` +
+    `${isolated ? ', cross-origin isolated' : ''}, medians in ms`);
   for (const ratio of [1, 2]) {
     for (const m of [2, 7500]) {
-      const { page } = await openProgram(site.browser, site.server, 'Cirvel4', { ...Window, ratio });
+      const { page } = await openProgram(site.browser, server, 'Cirvel4', { ...Window, ratio });
       try {
         await untilWaiting(page);
         for (const piece of [' ', '15000\r', `${m}\r`, '1\r']) await typeWhenWaiting(page, piece);
@@ -120,5 +125,6 @@ try {
     }
   }
 } finally {
+  if (isolated) await server.close();
   await site.close();
 }
