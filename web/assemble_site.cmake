@@ -1,7 +1,8 @@
 # cmake -DSITE=... -DPAGE_DIRECTORY=... -DPROGRAM_DIRECTORY=... -DMODULES=... -P assemble_site.cmake
 #
 # The static site, made anew: the pages, the five programs (loader and
-# WebAssembly; Cirvel3 also in its build for workers), and xterm.js with its fit addon and their licences. Every
+# WebAssembly; Cirvel3, Cirvel4 and Cirvel5 also in their builds for
+# workers), and xterm.js with its fit addon and their licences. Every
 # address in it is relative, so the folder works from any static host.
 file(REMOVE_RECURSE ${SITE})
 file(MAKE_DIRECTORY ${SITE}/xterm)
@@ -12,9 +13,12 @@ file(COPY ${pages} DESTINATION ${SITE})
 foreach(program Cirvel1 Cirvel2 Cirvel3 Cirvel4 Cirvel5)
   file(COPY ${PROGRAM_DIRECTORY}/${program}.js ${PROGRAM_DIRECTORY}/${program}.wasm DESTINATION ${SITE})
 endforeach()
-# Cirvel3 on workers, for a cross-origin isolated page, and its workers' script.
-file(COPY ${PROGRAM_DIRECTORY}/Cirvel3_threads.js ${PROGRAM_DIRECTORY}/Cirvel3_threads.wasm
-  ${PROGRAM_DIRECTORY}/Cirvel3_threads.worker.js DESTINATION ${SITE})
+# Cirvel3, Cirvel4 and Cirvel5 on workers, for a cross-origin isolated page,
+# and their workers' scripts.
+foreach(program Cirvel3 Cirvel4 Cirvel5)
+  file(COPY ${PROGRAM_DIRECTORY}/${program}_threads.js ${PROGRAM_DIRECTORY}/${program}_threads.wasm
+    ${PROGRAM_DIRECTORY}/${program}_threads.worker.js DESTINATION ${SITE})
+endforeach()
 
 # The packages' source maps are for their own developers: the references to
 # them go, so that no tool asks the host for files it does not have.

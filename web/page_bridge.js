@@ -57,10 +57,12 @@ mergeInto(LibraryManager.library, {
     return Module['cirvelSession'].picture.takesIndexes ? 1 : 0;
   },
 
-  // The canvas copies the pixels at once; the texts are kept.
+  // The canvas copies the pixels at once; the texts are kept. An ImageData
+  // takes no memory shared with workers: a program on workers hands a copy.
   cirvel_page_picture_frame: function (rgba, width, height, texts, textsLength) {
-    Module['cirvelSession'].picture.frame(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4),
-      width, height, HEAPU8.slice(texts, texts + textsLength));
+    var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
+    if (typeof SharedArrayBuffer !== 'undefined' && pixels.buffer instanceof SharedArrayBuffer) pixels = pixels.slice();
+    Module['cirvelSession'].picture.frame(pixels, width, height, HEAPU8.slice(texts, texts + textsLength));
   },
 
   cirvel_page_picture_indexed_frame: function (indexes, width, height, colours, texts, textsLength) {

@@ -7,7 +7,11 @@
 //    goals: the key to the painted frame within 16 ms at ratio 1, and the
 //    key to the picture on the canvas at most 1.5 times the native program's
 //    frame on the memory device of the same pixels and font
-//    (bench_explorers' BM_ExplorerFrame/Solution/Memory), in the same run;
+//    (bench_explorers' BM_ExplorerFrame/Solution/Memory), in the same run,
+//    for the page as `./cirvel serve` serves it: cross-origin isolated,
+//    where the explorer draws a large frame on several threads as the
+//    native one does; the page from a host without the isolation headers,
+//    on one thread, is shown beside the native frame held to one core;
 //  - the time from loading a program's page to its banner on the screen;
 //    goal: within a second;
 //  - the sizes of the programs' WebAssembly and of a program's page, plain
@@ -21,6 +25,7 @@ import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
 import { NativeBin, Site } from '../tests/native_programs.mjs';
+import { IsolationHeaders, serveFolder } from '../static_server.mjs';
 import { openBrowser, openProgram, typeWhenWaiting, untilWaiting } from '../tests/page_driver.mjs';
 import { deviceReport } from '../tests/page_pictures.mjs';
 
@@ -40,9 +45,9 @@ const median = (values) => {
 const min = (values) => Math.min(...values);
 
 // The page's frames for (15000, m, 1) and then f + 1 for every Right at
-// that ratio, and the device's size.
-async function pageFrames(site, m, ratio) {
-  const { page } = await openProgram(site.browser, site.server, 'Cirvel4', { ...Window, ratio });
+// that ratio, and the device's size; the page served by `server`.
+async function pageFrames(site, server, m, ratio) {
+  const { page } = await openProgram(site.browser, server, 'Cirvel4', { ...Window, ratio });
   try {
     await untilWaiting(page);
     const { width, height } = await deviceReport(page);
@@ -117,11 +122,11 @@ function nativeFrames(width, height, scale, oneCore = false) {
 }
 
 // Milliseconds from the start of loading the program's page to its banner
-// taken in by the terminal, over several loads.
-async function bannerTimes(site, program) {
+// taken in by the terminal, over several loads; the page served by `server`.
+async function bannerTimes(site, server, program) {
   const times = [];
   for (let i = 0; i < Loads; ++i) {
-    const { page } = await openProgram(site.browser, site.server, program);
+    const { page } = await openProgram(site.browser, server, program);
     try {
       await page.waitForFunction(() => window.cirvelPage.session.firstOutputParsedMs !== null);
       times.push(await page.evaluate(() => window.cirvelPage.session.firstOutputParsedMs));
@@ -147,6 +152,11 @@ function sizes() {
     const wasm = size(`${program}.wasm`);
     programs[program] = { wasm, page: add(add(wasm, size(`${program}.js`)), shared) };
   }
+  // The builds for workers, with their workers' script.
+  for (const program of ['Cirvel3_threads', 'Cirvel4_threads', 'Cirvel5_threads']) {
+    const wasm = size(`${program}.wasm`);
+    programs[program] = { wasm, page: add(add(add(wasm, size(`${program}.js`)), size(`${program}.worker.js`)), shared) };
+  }
   return programs;
 }
 
@@ -154,19 +164,23 @@ const kib = (bytes) => `${(bytes / 1024).toFixed(1)} KiB`;
 const ms = (value) => `${value.toFixed(2)} ms`;
 
 const site = await openBrowser(Site);
+const isolatedServer = await serveFolder(Site, 0, IsolationHeaders);
 let missed = false;
 try {
   console.log(`Cirvel4 frame, n = 15000, f stepped by Right, ${Frames} frames in the page (window ${Window.width} x ${Window.height})`);
   for (const ratio of [1, 2]) {
-    const page = {};
-    for (const m of [2, 7500]) page[m] = await pageFrames(site, m, ratio);
+    const page = {}, onWorkers = {};
+    for (const m of [2, 7500]) {
+      page[m] = await pageFrames(site, site.server, m, ratio);
+      onWorkers[m] = await pageFrames(site, isolatedServer, m, ratio);
+    }
     const { width, height } = page[2];
     const scale = Math.max(1, Math.floor(ratio));
     const native = await nativeFrames(width, height, scale);
     const oneCore = await nativeFrames(width, height, scale, true);
     console.log(`  ratio ${ratio}: canvas ${width} x ${height}, font ${scale}x`);
     for (const m of [2, 7500]) {
-      const { onCanvas, painted } = page[m];
+      const { onCanvas, painted } = onWorkers[m];
       const lo = min(onCanvas) / native[m].min;
       const mid = median(onCanvas) / native[m].median;
       const nativeOk = Math.max(lo, mid) <= NativeGoal;
@@ -175,20 +189,27 @@ try {
       console.log(`    m = ${m}: key to canvas min ${ms(min(onCanvas))}, median ${ms(median(onCanvas))}; ` +
         `native memory device min ${ms(native[m].min)}, median ${ms(native[m].median)}; ` +
         `page / native: min ${lo.toFixed(2)}x, median ${mid.toFixed(2)}x (goal <= ${NativeGoal}x) ${nativeOk ? 'ok' : 'MISSED'}`);
-      console.log(`      native on one core, as the page's one thread: min ${ms(oneCore[m].min)}, ` +
-        `median ${ms(oneCore[m].median)}; page / native on one core: min ${(min(onCanvas) / oneCore[m].min).toFixed(2)}x, ` +
-        `median ${(median(onCanvas) / oneCore[m].median).toFixed(2)}x`);
       console.log(`      key to the frame painted after it: min ${ms(min(painted))}, median ${ms(median(painted))}` +
         (ratio === 1 ? ` (goal <= ${PaintedGoalMs} ms) ${paintedOk ? 'ok' : 'MISSED'}` : ''));
+      const one = page[m].onCanvas;
+      console.log(`      without the isolation headers, on one thread: key to canvas min ${ms(min(one))}, median ${ms(median(one))}; ` +
+        `page / native: min ${(min(one) / native[m].min).toFixed(2)}x, median ${(median(one) / native[m].median).toFixed(2)}x`);
+      console.log(`      native on one core: min ${ms(oneCore[m].min)}, median ${ms(oneCore[m].median)}; ` +
+        `one-thread page / native on one core: min ${(min(one) / oneCore[m].min).toFixed(2)}x, ` +
+        `median ${(median(one) / oneCore[m].median).toFixed(2)}x`);
     }
   }
 
   console.log(`From loading a program's page to its banner, ${Loads} loads each (goal: within 1000 ms)`);
-  for (const program of ['Cirvel1', 'Cirvel2', 'Cirvel3', 'Cirvel4', 'Cirvel5']) {
-    const times = await bannerTimes(site, program);
+  // On a cross-origin isolated page Cirvel3, Cirvel4 and Cirvel5 load
+  // their builds for workers, with the workers.
+  const loads = ['Cirvel1', 'Cirvel2', 'Cirvel3', 'Cirvel4', 'Cirvel5'].map((program) => [program, site.server, ''])
+    .concat(['Cirvel3', 'Cirvel4', 'Cirvel5'].map((program) => [program, isolatedServer, ' on workers (cross-origin isolated)']));
+  for (const [program, server, where] of loads) {
+    const times = await bannerTimes(site, server, program);
     const ok = Math.max(...times) <= 1000;
     missed ||= !ok;
-    console.log(`  ${program}: min ${ms(min(times))}, median ${ms(median(times))}, max ${ms(Math.max(...times))} ${ok ? 'ok' : 'MISSED'}`);
+    console.log(`  ${program}${where}: min ${ms(min(times))}, median ${ms(median(times))}, max ${ms(Math.max(...times))} ${ok ? 'ok' : 'MISSED'}`);
   }
 
   console.log('Sizes: plain / gzipped');
@@ -196,6 +217,7 @@ try {
     console.log(`  ${program}: wasm ${kib(wasm.plain)} / ${kib(wasm.gzipped)}; its page in all ${kib(whole.plain)} / ${kib(whole.gzipped)}`);
   }
 } finally {
+  await isolatedServer.close();
   await site.close();
 }
 process.exitCode = missed ? 1 : 0;

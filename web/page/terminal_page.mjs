@@ -193,10 +193,12 @@ function showNotStarted(error) {
 }
 
 // Where the page may share memory with workers (its host sent the
-// cross-origin isolation headers), Cirvel3 searches on every processor in
-// its build for workers; elsewhere each program is the one-thread build.
+// cross-origin isolation headers), Cirvel3 searches on every processor and
+// the explorers draw their large frames on several, in their builds for
+// workers; elsewhere each program is the one-thread build.
+const ProgramsOnWorkers = ['Cirvel3', 'Cirvel4', 'Cirvel5'];
 function programFile() {
-  return name === 'Cirvel3' && window.crossOriginIsolated === true ? 'Cirvel3_threads' : name;
+  return ProgramsOnWorkers.includes(name) && window.crossOriginIsolated === true ? `${name}_threads` : name;
 }
 
 async function start() {

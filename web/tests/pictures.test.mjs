@@ -12,6 +12,7 @@ import {
   untilWaiting,
 } from './page_driver.mjs';
 import { Site } from './native_programs.mjs';
+import { IsolationHeaders, serveFolder } from '../static_server.mjs';
 import { assertPictureOf, deviceReport } from './page_pictures.mjs';
 
 // Up to the first picture: the pause after the device report, and n, m, f.
@@ -137,6 +138,35 @@ for (const kind of Browsers) {
           assert.deepEqual(failures, []);
         } finally {
           await page.close();
+        }
+      });
+    }
+
+    // A cross-origin isolated page loads the explorers' builds for workers,
+    // which draw a large frame in strips on several threads; keys step f.
+    for (const program of ['Cirvel4', 'Cirvel5']) {
+      test(`${program} on workers: n = 15000 on a large window at ratios 1 and 2, and the frames after keys`, async () => {
+        const server = await serveFolder(Site, 0, IsolationHeaders);
+        try {
+          for (const ratio of [1, 2]) {
+            const { page, requests, failures } = await openProgram(site.browser, server, program, { width: 1600, height: 1000, ratio, processors: 4 });
+            try {
+              assert.equal(await page.evaluate(() => window.crossOriginIsolated), true);
+              await setUp(page, [15000, 7500, 1]);
+              await assertPictureOf(page, program, [15000, 7500, 1]);
+              await pressWhenWaiting(page, 'ArrowRight');
+              await assertPictureOf(page, program, [15000, 7500, 2]);
+              await pressWhenWaiting(page, 'ArrowDown');
+              await assertPictureOf(page, program, [15000, 7499, 2]);
+              assert.ok(requests.asked.some((address) => address.endsWith(`/${program}_threads.wasm`)),
+                `the page did not load ${program}'s build for workers`);
+              assert.deepEqual(failures, []);
+            } finally {
+              await page.close();
+            }
+          }
+        } finally {
+          await server.close();
         }
       });
     }
