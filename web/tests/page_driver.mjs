@@ -4,12 +4,14 @@
 // tests and the benchmark.
 import assert from 'node:assert/strict';
 import { mkdtemp, rm } from 'node:fs/promises';
+import { after, before, describe } from 'node:test';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
 import puppeteer from 'puppeteer-core';
 
 import { serveFolder } from '../static_server.mjs';
+import { Site } from './native_programs.mjs';
 
 // Where the browsers are: CIRVEL_CHROMIUM and CIRVEL_FIREFOX, else Debian's.
 const ChromiumPath = process.env.CIRVEL_CHROMIUM || '/usr/bin/chromium';
@@ -64,6 +66,24 @@ export async function openBrowser(site, kind = 'chromium') {
       await cleanUp();
     },
   };
+}
+
+// The tests of `body` in each browser of Browsers, under the title
+// `title(kind)`: the site is served and the browser started before them and
+// both stopped after. `site` holds the server and the browser once started.
+export function inEachBrowser(title, body) {
+  for (const kind of Browsers) {
+    describe(title(kind), () => {
+      const site = {};
+      before(async () => {
+        Object.assign(site, await openBrowser(Site, kind));
+      });
+      after(async () => {
+        await site.close?.();
+      });
+      body(site, kind);
+    });
+  }
 }
 
 // Opens the program's page at that window size (CSS pixels; `ratio`, the

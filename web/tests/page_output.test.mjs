@@ -2,10 +2,9 @@
 // output is cut into writes and whatever the page does to the terminal
 // while xterm.js is still parsing it.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { test } from 'node:test';
 
-import { Browsers, openBrowser, openProgram, terminalText, untilEnded, untilWaiting } from './page_driver.mjs';
-import { Site } from './native_programs.mjs';
+import { inEachBrowser, openProgram, terminalText, untilEnded, untilWaiting } from './page_driver.mjs';
 
 // Writes that each end with a row full, so that the cursor waits in the
 // row's last column for the next character: the output's bytes as the
@@ -20,46 +19,36 @@ const Cases = [
   { name: 'the key bar takes rows from the terminal during the output', showKeys: true },
 ];
 
-for (const kind of Browsers) {
-  describe(kind, () => {
-    let site;
-    before(async () => {
-      site = await openBrowser(Site, kind);
+inEachBrowser((kind) => kind, (site) => {
+  for (const { name, showKeys } of Cases) {
+    test(name, async () => {
+      const { page, failures } = await openProgram(site.browser, site.server, 'Cirvel1');
+      try {
+        await untilWaiting(page);
+        const columns = await page.evaluate(({ writes, rowsAWrite, showKeys }) => {
+          const { session, terminal, keyBar } = window.cirvelPage;
+          const encoder = new TextEncoder();
+          const write = (i) => session.write(encoder.encode(String.fromCharCode(97 + (i % 26)).repeat(terminal.cols * rowsAWrite)));
+          session.write(encoder.encode('\x1b[H\x1b[2J'));
+          for (let i = 0; i < writes / 2; ++i) write(i);
+          if (showKeys) keyBar.setShown(true);
+          for (let i = writes / 2; i < writes; ++i) write(i);
+          session.end(0);
+          return terminal.cols;
+        }, { writes: Writes, rowsAWrite: RowsAWrite, showKeys });
+        await untilEnded(page);
+        // The end bar came once the terminal had parsed all the output.
+        assert.equal(await page.evaluate(() => window.cirvelPage.session.unparsed), 0);
+        assert.equal(await page.$eval('#end', (bar) => bar.hidden), false);
+        const text = (await terminalText(page)).join('');
+        let expected = '';
+        for (let i = 0; i < Writes; ++i) expected += String.fromCharCode(97 + (i % 26)).repeat(columns * RowsAWrite);
+        assert.equal(text.length, expected.length);
+        assert.equal(text, expected);
+        assert.deepEqual(failures, []);
+      } finally {
+        await page.close();
+      }
     });
-    after(async () => {
-      await site?.close();
-    });
-
-    for (const { name, showKeys } of Cases) {
-      test(name, async () => {
-        const { page, failures } = await openProgram(site.browser, site.server, 'Cirvel1');
-        try {
-          await untilWaiting(page);
-          const columns = await page.evaluate(({ writes, rowsAWrite, showKeys }) => {
-            const { session, terminal, keyBar } = window.cirvelPage;
-            const encoder = new TextEncoder();
-            const write = (i) => session.write(encoder.encode(String.fromCharCode(97 + (i % 26)).repeat(terminal.cols * rowsAWrite)));
-            session.write(encoder.encode('\x1b[H\x1b[2J'));
-            for (let i = 0; i < writes / 2; ++i) write(i);
-            if (showKeys) keyBar.setShown(true);
-            for (let i = writes / 2; i < writes; ++i) write(i);
-            session.end(0);
-            return terminal.cols;
-          }, { writes: Writes, rowsAWrite: RowsAWrite, showKeys });
-          await untilEnded(page);
-          // The end bar came once the terminal had parsed all the output.
-          assert.equal(await page.evaluate(() => window.cirvelPage.session.unparsed), 0);
-          assert.equal(await page.$eval('#end', (bar) => bar.hidden), false);
-          const text = (await terminalText(page)).join('');
-          let expected = '';
-          for (let i = 0; i < Writes; ++i) expected += String.fromCharCode(97 + (i % 26)).repeat(columns * RowsAWrite);
-          assert.equal(text.length, expected.length);
-          assert.equal(text, expected);
-          assert.deepEqual(failures, []);
-        } finally {
-          await page.close();
-        }
-      });
-    }
-  });
-}
+  }
+});

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  assertOwnFilesOnly, Browsers, openBrowser, openProgram, terminalText, typeWhenWaiting, untilEnded,
+  assertOwnFilesOnly, inEachBrowser, openProgram, terminalText, typeWhenWaiting, untilEnded,
 } from './page_driver.mjs';
 import { runPiped, runPipedUntil, shownLines, Site } from './native_programs.mjs';
 import { IsolationHeaders, serveFolder } from '../static_server.mjs';
@@ -41,97 +41,87 @@ async function typeAll(page, keys) {
 }
 
 // Each browser the page is tested in.
-for (const kind of Browsers) {
-  describe(kind, () => {
-    let site;
-    before(async () => {
-      site = await openBrowser(Site, kind);
-    });
-    after(async () => {
-      await site?.close();
-    });
-
-    for (const program of ['Cirvel1', 'Cirvel2']) {
-      describe(program, () => {
-        for (const report of Reports) {
-          test(report.name, async () => {
-            const native = await runPiped(program, report.keys.join(''));
-            assert.equal(native.code, 0);
-            const { page, requests, failures } = await openProgram(site.browser, site.server, program);
-            try {
-              await typeAll(page, report.keys);
-              await untilEnded(page);
-              assert.equal(await page.evaluate(() => window.cirvelPage.session.exitCode), 0);
-              assert.deepEqual(await terminalText(page), shownLines(native.output));
-              assert.deepEqual(failures, []);
-              assertOwnFilesOnly(requests, site.server);
-            } finally {
-              await page.close();
-            }
-          });
-        }
-      });
-    }
-
-    // Cirvel3 on a host without the isolation headers runs on the page's one
-    // thread; on a cross-origin isolated one its build for workers searches on
-    // four threads, whatever the machine has. The records and their order are
-    // the native program's either way, and Esc ends the sweep.
-    for (const isolated of [false, true]) {
-      describe(`Cirvel3${isolated ? ', cross-origin isolated, on four threads' : ''}`, () => {
-        let server;
-        before(async () => {
-          server = isolated ? await serveFolder(Site, 0, IsolationHeaders) : site.server;
+inEachBrowser((kind) => kind, (site) => {
+  for (const program of ['Cirvel1', 'Cirvel2']) {
+    describe(program, () => {
+      for (const report of Reports) {
+        test(report.name, async () => {
+          const native = await runPiped(program, report.keys.join(''));
+          assert.equal(native.code, 0);
+          const { page, requests, failures } = await openProgram(site.browser, site.server, program);
+          try {
+            await typeAll(page, report.keys);
+            await untilEnded(page);
+            assert.equal(await page.evaluate(() => window.cirvelPage.session.exitCode), 0);
+            assert.deepEqual(await terminalText(page), shownLines(native.output));
+            assert.deepEqual(failures, []);
+            assertOwnFilesOnly(requests, site.server);
+          } finally {
+            await page.close();
+          }
         });
-        after(async () => {
-          if (isolated) await server?.close();
-        });
+      }
+    });
+  }
 
-        const isRecord = (line) => /^n = \d+, {2}m = \d+, {2}f = \d+:/.test(line);
-        // The first records, and all that the program wrote before them.
-        const firstRecords = (lines, count) => {
-          let records = 0;
-          const end = lines.findIndex((line) => isRecord(line) && ++records === count);
-          return end < 0 ? null : lines.slice(0, end + 1);
-        };
-
-        for (const [name, keys, count] of [
-          ['from n = 100', [' ', '100\r', '2\r', '1\r'], 16],
-          ['from a start where m passes n + 2', [' ', '10\r', '11\r', '3\r'], 12],
-        ]) {
-          test(`the first records ${name} and Esc`, async () => {
-            const native = await runPipedUntil('Cirvel3', keys.join(''), (lines) => firstRecords(lines, count) !== null);
-            const { page, requests, failures } = await openProgram(site.browser, server, 'Cirvel3',
-              isolated ? { processors: 4 } : {});
-            try {
-              assert.equal(await page.evaluate(() => window.crossOriginIsolated), isolated);
-              await typeAll(page, keys);
-              await page.waitForFunction((wanted) => {
-                const buffer = window.cirvelPage.terminal.buffer.active;
-                let records = 0;
-                for (let y = 0; y < buffer.length; ++y) {
-                  if (/^n = \d+, {2}m = \d+, {2}f = \d+:/.test(buffer.getLine(y).translateToString(true))) ++records;
-                }
-                return records >= wanted;
-              }, { polling: 100 }, count);
-              const shown = firstRecords(await terminalText(page), count);
-              // Esc during the sweep ends the program.
-              await page.evaluate(() => window.cirvelPage.terminal.input('\x1b', true));
-              await untilEnded(page);
-              assert.equal(await page.evaluate(() => window.cirvelPage.session.exitCode), 0);
-              assert.deepEqual(shown, firstRecords(native, count));
-              assert.deepEqual(failures, []);
-              assertOwnFilesOnly(requests, server);
-              const loaded = requests.asked.map((url) => new URL(url).pathname);
-              assert.equal(loaded.includes('/Cirvel3_threads.wasm'), isolated);
-              assert.equal(loaded.includes('/Cirvel3_threads.worker.js'), isolated);
-              assert.equal(loaded.includes('/Cirvel3.wasm'), !isolated);
-            } finally {
-              await page.close();
-            }
-          });
-        }
+  // Cirvel3 on a host without the isolation headers runs on the page's one
+  // thread; on a cross-origin isolated one its build for workers searches on
+  // four threads, whatever the machine has. The records and their order are
+  // the native program's either way, and Esc ends the sweep.
+  for (const isolated of [false, true]) {
+    describe(`Cirvel3${isolated ? ', cross-origin isolated, on four threads' : ''}`, () => {
+      let server;
+      before(async () => {
+        server = isolated ? await serveFolder(Site, 0, IsolationHeaders) : site.server;
       });
-    }
-  });
-}
+      after(async () => {
+        if (isolated) await server?.close();
+      });
+
+      const isRecord = (line) => /^n = \d+, {2}m = \d+, {2}f = \d+:/.test(line);
+      // The first records, and all that the program wrote before them.
+      const firstRecords = (lines, count) => {
+        let records = 0;
+        const end = lines.findIndex((line) => isRecord(line) && ++records === count);
+        return end < 0 ? null : lines.slice(0, end + 1);
+      };
+
+      for (const [name, keys, count] of [
+        ['from n = 100', [' ', '100\r', '2\r', '1\r'], 16],
+        ['from a start where m passes n + 2', [' ', '10\r', '11\r', '3\r'], 12],
+      ]) {
+        test(`the first records ${name} and Esc`, async () => {
+          const native = await runPipedUntil('Cirvel3', keys.join(''), (lines) => firstRecords(lines, count) !== null);
+          const { page, requests, failures } = await openProgram(site.browser, server, 'Cirvel3',
+            isolated ? { processors: 4 } : {});
+          try {
+            assert.equal(await page.evaluate(() => window.crossOriginIsolated), isolated);
+            await typeAll(page, keys);
+            await page.waitForFunction((wanted) => {
+              const buffer = window.cirvelPage.terminal.buffer.active;
+              let records = 0;
+              for (let y = 0; y < buffer.length; ++y) {
+                if (/^n = \d+, {2}m = \d+, {2}f = \d+:/.test(buffer.getLine(y).translateToString(true))) ++records;
+              }
+              return records >= wanted;
+            }, { polling: 100 }, count);
+            const shown = firstRecords(await terminalText(page), count);
+            // Esc during the sweep ends the program.
+            await page.evaluate(() => window.cirvelPage.terminal.input('\x1b', true));
+            await untilEnded(page);
+            assert.equal(await page.evaluate(() => window.cirvelPage.session.exitCode), 0);
+            assert.deepEqual(shown, firstRecords(native, count));
+            assert.deepEqual(failures, []);
+            assertOwnFilesOnly(requests, server);
+            const loaded = requests.asked.map((url) => new URL(url).pathname);
+            assert.equal(loaded.includes('/Cirvel3_threads.wasm'), isolated);
+            assert.equal(loaded.includes('/Cirvel3_threads.worker.js'), isolated);
+            assert.equal(loaded.includes('/Cirvel3.wasm'), !isolated);
+          } finally {
+            await page.close();
+          }
+        });
+      }
+    });
+  }
+});
