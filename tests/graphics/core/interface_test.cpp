@@ -485,5 +485,82 @@ TEST(GraphPresentation, LinesDrawnLaterShowWhatEachOperationDrawnAtOnceShows) {
   EXPECT_EQ(g.graph.Screen().pixels, cleared);
 }
 
+// Flat lines crowded into a few rows, all of them on one row, or long steep
+// ones beside them leave most strips' work to one of them, the others with
+// next to nothing to light, and the screen is still that of the lines drawn
+// one after another.
+TEST(GraphPresentation, LinesCrowdedIntoAFewRowsDrawAsOneAfterAnother) {
+  struct Case {
+    const char* name;
+    int flat_lines, steep_lines;
+    int flat_top, flat_rows;  // the band the flat lines lie in
+  };
+  const Case cases[] = {
+      {"a band through the middle", 3000, 300, 480, 40},
+      {"one row", 2000, 0, 700, 1},
+      {"the top row, steep lines below", 2000, 2000, 0, 1},
+      {"a band off the bottom", 2000, 500, 990, 30},
+  };
+  for (const Case& c : cases) {
+    Opened g({.info = {.device = 9, .mode = 2, .width = 1600, .height = 1000}});
+    Framebuffer reference;
+    reference.Resize(1600, 1000);
+    std::mt19937 random(20270103);
+    const int lines = c.flat_lines + c.steep_lines;
+    for (int i = 0; i < lines; ++i) {
+      const auto colour = static_cast<std::uint8_t>(1 + random() % 15);
+      const int thickness = i % 5 == 0 ? ThickWidth : NormWidth;
+      g.graph.SetColor(colour);
+      g.graph.SetLineStyle(thickness);
+      int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+      if (i < c.flat_lines) {
+        x0 = static_cast<int>(random() % 200) - 20;
+        x1 = 1400 + static_cast<int>(random() % 220);
+        y0 = c.flat_top + static_cast<int>(random() % c.flat_rows);
+        y1 = c.flat_top + static_cast<int>(random() % c.flat_rows);
+      } else {
+        x0 = static_cast<int>(random() % 1600);
+        x1 = x0 + static_cast<int>(random() % 41) - 20;
+        y0 = static_cast<int>(random() % 100) - 10;
+        y1 = 900 + static_cast<int>(random() % 110);
+      }
+      if (i % 2 == 1) {
+        std::swap(x0, x1);
+        std::swap(y0, y1);
+      }
+      g.graph.MoveTo(x0, y0);
+      g.graph.LineTo(x1, y1);
+      PlotLine(reference, x0, y0, x1, y1, colour, thickness);
+    }
+    ASSERT_EQ(g.graph.Screen().pixels, reference.pixels) << c.name;
+  }
+}
+
+// A line with an end too far off the screen to wait with the others is
+// drawn at once, over the lines before it and under those after it.
+TEST(GraphPresentation, LinesReachingFarOffTheScreenKeepTheirOrder) {
+  struct Far {
+    int x, y;
+  };
+  for (const Far far :
+       {Far{320, 40000}, Far{-40000, 100}, Far{40000, -40000}, Far{320, 32768}, Far{-32769, 240}}) {
+    Opened g;
+    Framebuffer reference;
+    reference.Resize(640, 480);
+    const auto line = [&](int colour, int x0, int y0, int x1, int y1) {
+      g.graph.SetColor(colour);
+      g.graph.MoveTo(x0, y0);
+      g.graph.LineTo(x1, y1);
+      PlotLine(reference, x0, y0, x1, y1, static_cast<std::uint8_t>(colour), NormWidth);
+    };
+    line(1, 0, 100, 639, 100);
+    line(2, 0, 240, 639, 240);
+    line(3, 320, 240, far.x, far.y);
+    line(4, 300, 100, 340, 100);
+    line(5, 200, 240, 440, 240);
+    ASSERT_EQ(g.graph.Screen().pixels, reference.pixels) << far.x << ", " << far.y;
+  }
+}
+
 }  // namespace
 }  // namespace cirvel::graphics::core
