@@ -52,6 +52,12 @@ void PendingLines::DrawOn(Framebuffer& screen) {
       for (const Line& l : lines_)
         PlotLineWithin(screen, top, bottom, l.x0, l.y0, l.x1, l.y1, l.colour, l.thickness);
     });
+    // Every worker has read the lines, and the next frame's are written
+    // over them: taken back here in one pass of stores, their cache lines
+    // cost a fraction of what they cost one by one as each line is added
+    // (in the page, a picture of thirty thousand chords took 0.9 ms more to
+    // add its lines after a frame drawn on workers than after one without).
+    std::fill(lines_.begin(), lines_.end(), Line{});
   }
   Discard();
 }
